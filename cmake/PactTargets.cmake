@@ -1,0 +1,39 @@
+# Shared settings for every target of ours: warnings as errors and one precompiled header
+# that all libraries reuse (same flags everywhere, so the header is built once).
+
+add_library(pact_base INTERFACE)
+target_link_libraries(pact_base INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network)
+target_compile_options(pact_base INTERFACE -Wall -Wextra -Werror)
+target_compile_definitions(pact_base INTERFACE QT_USE_QSTRINGBUILDER)
+
+add_library(pact_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(pact_pch PUBLIC pact_base)
+target_precompile_headers(pact_pch PUBLIC
+  <QByteArray> <QDate> <QDateTime> <QHash> <QList> <QObject> <QString> <QStringList>
+  <QVariant> <QVector> <QSqlDatabase> <QSqlQuery> <QSqlError> <QSqlRecord>
+  <memory> <vector> <functional> <optional>)
+
+# pact_library(name SOURCES ... [LIBS ...]): one static library per folder.
+function(pact_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC pact_base ${ARG_LIBS})
+  target_precompile_headers(${name} REUSE_FROM pact_pch)
+endfunction()
+
+# pact_test(name SOURCES ... LIBS ... [LABELS ...] [DB]): a Qt Test executable under CTest.
+# DB tests are registered twice: on SQLite, and with label pg on the throwaway PostgreSQL.
+function(pact_test name)
+  cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pact_base Qt6::Test pact_testsupport ${ARG_LIBS})
+  target_precompile_headers(${name} REUSE_FROM pact_testsupport)
+  set(env "QT_QPA_PLATFORM=offscreen")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env};PACT_TEST_ENGINE=sqlite")
+  if(ARG_DB)
+    add_test(NAME ${name}_pg COMMAND ${name})
+    set_tests_properties(${name}_pg PROPERTIES LABELS "pg;${ARG_LABELS}" ENVIRONMENT "${env};PACT_TEST_ENGINE=pg")
+  endif()
+endfunction()

@@ -1,0 +1,258 @@
+#include "common/db/database.h"
+
+#include "common/db/seed.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+QString newConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("pact-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString describe(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.trimmed();
+}
+
+}  // namespace
+
+ConnectionSettings ConnectionSettings::sqlite(const QString &file)
+{
+    ConnectionSettings s;
+    s.engine = Engine::SQLite;
+    s.sqliteFile = QFileInfo(file).absoluteFilePath();
+    return s;
+}
+
+ConnectionSettings ConnectionSettings::postgres(const QString &host, int port, const QString &user,
+                                                const QString &password, const QString &database)
+{
+    ConnectionSettings s;
+    s.engine = Engine::PostgreSQL;
+    s.host = host;
+    s.port = port;
+    s.user = user;
+    s.password = password;
+    s.database = database;
+    return s;
+}
+
+DbError::DbError(Kind kind, const QString &text) : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text)
+{
+}
+
+Database::Database(const ConnectionSettings &settings)
+    : m_settings(settings), m_dialect(settings.engine), m_name(newConnectionName())
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Database::connect()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
+    if (m_settings.engine == Engine::SQLite) {
+        db.setDatabaseName(m_settings.sqliteFile);
+        // Server and clients on one computer share the file: wait for a lock instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db.setHostName(m_settings.host);
+        db.setPort(m_settings.port);
+        db.setUserName(m_settings.user);
+        db.setPassword(m_settings.password);
+        db.setDatabaseName(m_settings.database);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+    if (!db.open())
+        throw DbError(DbError::Kind::Connection, describe(db.lastError()));
+    if (m_settings.engine == Engine::SQLite)
+        exec(QStringLiteral("pragma journal_mode=wal"));
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)
+{
+    if (settings.engine == Engine::SQLite && !QFileInfo::exists(settings.sqliteFile))
+        throw DbError(DbError::Kind::Connection, QStringLiteral("数据库文件不存在：%1").arg(settings.sqliteFile));
+    std::unique_ptr<Database> db(new Database(settings));
+    db->connect();
+    db->checkVersion();
+    return db;
+}
+
+bool Database::exists(const ConnectionSettings &settings)
+{
+    if (settings.engine == Engine::SQLite)
+        return QFileInfo::exists(settings.sqliteFile);
+    return openMaintenance(settings)->count(QStringLiteral("select count(*) from pg_database where datname=?"),
+                                            {settings.database}) > 0;
+}
+
+std::unique_ptr<Database> Database::openMaintenance(const ConnectionSettings &settings)
+{
+    ConnectionSettings maintenance = settings;
+    maintenance.database = QStringLiteral("postgres");
+    std::unique_ptr<Database> db(new Database(maintenance));
+    db->connect();
+    return db;
+}
+
+QString Database::quotedIdentifier(const QString &name) const
+{
+    return connection().driver()->escapeIdentifier(name, QSqlDriver::TableName);
+}
+
+void Database::create(const ConnectionSettings &settings, const SeedOptions &seed)
+{
+    if (exists(settings))
+        throw DbError(DbError::Kind::Schema, QStringLiteral("数据库已经存在：%1").arg(
+                                                 settings.engine == Engine::SQLite ? settings.sqliteFile : settings.database));
+    if (settings.engine == Engine::SQLite)
+        QDir().mkpath(QFileInfo(settings.sqliteFile).absolutePath());
+    if (settings.engine == Engine::PostgreSQL) {
+        const auto admin = openMaintenance(settings);
+        admin->exec(QStringLiteral("create database %1 encoding 'UTF8' template template0")
+                        .arg(admin->quotedIdentifier(settings.database)));
+    }
+    try {
+        Database db(settings);
+        db.connect();
+        Transaction tx(db);
+        for (const TableDef &table : schema::tables()) {
+            for (const QString &statement : db.dialect().createStatements(table))
+                db.exec(statement);
+        }
+        db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
+        writeInitialRows(db, seed);
+        tx.commit();
+    } catch (const DbError &) {
+        dropHalfMade(settings);
+        throw;
+    }
+}
+
+void Database::dropHalfMade(const ConnectionSettings &settings)
+{
+    if (settings.engine == Engine::SQLite) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(settings.sqliteFile + QLatin1String(suffix));
+        return;
+    }
+    const auto admin = openMaintenance(settings);
+    admin->exec(QStringLiteral("drop database if exists %1").arg(admin->quotedIdentifier(settings.database)));
+}
+
+void Database::checkVersion()
+{
+    qint64 version = 0;
+    try {
+        version = scalar(QStringLiteral("select max(version) from dbversion")).toLongLong();
+    } catch (const DbError &) {
+        throw DbError(DbError::Kind::Schema, QStringLiteral("不是合同管理数据库：没有版本记录"));
+    }
+    if (version != schema::Version)
+        throw DbError(DbError::Kind::Schema,
+                      QStringLiteral("数据库版本为 %1，本程序需要版本 %2").arg(version).arg(schema::Version));
+}
+
+void Database::fail(const QSqlError &error) const
+{
+    if (m_dialect.isUniqueViolation(error))
+        throw DbError(DbError::Kind::Duplicate, describe(error));
+    throw DbError(DbError::Kind::Statement, describe(error));
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (values.isEmpty()) {
+        // PostgreSQL cannot prepare DDL such as "create database"; nothing to bind anyway.
+        if (!query.exec(sql))
+            fail(query.lastError());
+        return query;
+    }
+    if (!query.prepare(sql))
+        fail(query.lastError());
+    for (const QVariant &value : values)
+        query.addBindValue(m_dialect.toDb(value));
+    if (!query.exec())
+        fail(query.lastError());
+    return query;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(sql, values);
+    if (!query.next())
+        return {};
+    return m_dialect.fromDb(query.value(0), Dialect::isMoneyColumn(query.record().fieldName(0)));
+}
+
+qint64 Database::count(const QString &sql, const QVariantList &values)
+{
+    return scalar(sql, values).toLongLong();
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    if (m_db.m_depth == 0) {
+        if (!m_db.connection().transaction())
+            m_db.fail(m_db.connection().lastError());
+        m_db.m_rollbackOnly = false;
+    }
+    ++m_db.m_depth;
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (--m_db.m_depth > 0)
+        return;
+    QSqlDatabase connection = m_db.connection();
+    if (m_db.m_rollbackOnly) {
+        connection.rollback();
+        throw DbError(DbError::Kind::Statement, QStringLiteral("事务中的一步失败，全部操作已撤销"));
+    }
+    if (!connection.commit()) {
+        const QSqlError error = connection.lastError();
+        connection.rollback();
+        m_db.fail(error);
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    if (--m_db.m_depth > 0) {
+        m_db.m_rollbackOnly = true;
+        return;
+    }
+    m_db.connection().rollback();
+}

@@ -1,0 +1,115 @@
+#pragma once
+#include "common/db/dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+// Where the contract database is and how to log in.
+struct ConnectionSettings
+{
+    Engine engine = Engine::SQLite;
+    QString sqliteFile;  // SQLite: absolute path of the database file
+    QString host;        // PostgreSQL
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database = QLatin1String(schema::DatabaseName);
+
+    static ConnectionSettings sqlite(const QString &file);
+    static ConnectionSettings postgres(const QString &host, int port, const QString &user, const QString &password,
+                                       const QString &database = QLatin1String(schema::DatabaseName));
+};
+
+// A failed database operation. Duplicate: a unique index refused the row (windows show their own
+// duplicate message); RowMissing: the row to change or delete is gone.
+class DbError : public std::runtime_error
+{
+public:
+    enum class Kind { Connection, Duplicate, RowMissing, Schema, Statement };
+    DbError(Kind kind, const QString &text);
+    Kind kind() const { return m_kind; }
+    const QString &text() const { return m_text; }
+
+private:
+    Kind m_kind;
+    QString m_text;
+};
+
+// What goes into a new database besides the tables.
+struct SeedOptions
+{
+    QString companyName;
+    QString adminPassword;
+};
+
+// One connection to the contract database. Every statement binds its values; column names come
+// only from fixed lists in the code.
+class Database
+{
+public:
+    // Opens an existing database and checks its schema version.
+    static std::unique_ptr<Database> open(const ConnectionSettings &settings);
+    // Creates the database (PostgreSQL through the maintenance database "postgres"), its tables and
+    // initial rows; refuses when it exists already.
+    static void create(const ConnectionSettings &settings, const SeedOptions &seed);
+    static bool exists(const ConnectionSettings &settings);
+    // PostgreSQL: a connection to the maintenance database "postgres" with the same login.
+    static std::unique_ptr<Database> openMaintenance(const ConnectionSettings &settings);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const Dialect &dialect() const { return m_dialect; }
+    const ConnectionSettings &settings() const { return m_settings; }
+    QSqlDatabase connection() const;
+    // A name quoted as an identifier by the driver, for the few statements that cannot bind one.
+    QString quotedIdentifier(const QString &name) const;
+
+    // Runs one statement with its values bound in order; throws DbError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // First column of the first row (converted by the dialect), or an invalid value for no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // The number of rows a "select count(*) ..." gives.
+    qint64 count(const QString &sql, const QVariantList &values = {});
+
+    // Transactions are taken by Transaction; these are its primitives.
+    bool inTransaction() const { return m_depth > 0; }
+
+private:
+    friend class Transaction;
+    Database(const ConnectionSettings &settings);
+    void connect();
+    void checkVersion();
+    static void dropHalfMade(const ConnectionSettings &settings);
+    [[noreturn]] void fail(const QSqlError &error) const;
+
+    ConnectionSettings m_settings;
+    Dialect m_dialect;
+    QString m_name;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Starts a transaction unless one is open; the outermost scope commits when commit() is called
+// and rolls back when it ends without (an exception, an early return). An inner scope that ends
+// without commit() dooms the whole transaction.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,397 @@
+#include "common/db/dataset.h"
+
+#include "common/db/database.h"
+#include "common/db/schema.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <numeric>
+
+Dataset::Dataset(QObject *parent) : QAbstractTableModel(parent) {}
+
+Dataset::Dataset(Database *db, const QString &table, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db), m_table(table)
+{
+}
+
+void Dataset::open(const QString &sql, const QVariantList &values)
+{
+    close();
+    QSqlQuery query = m_db->exec(sql, values);
+    const QSqlRecord record = query.record();
+    const Dialect &dialect = m_db->dialect();
+    beginResetModel();
+    m_sql = sql;
+    m_values = values;
+    for (int i = 0; i < record.count(); ++i) {
+        m_fields << record.fieldName(i);
+        m_moneyField.push_back(Dialect::isMoneyColumn(record.fieldName(i)));
+    }
+    const int width = m_fields.size();
+    while (query.next()) {
+        for (int i = 0; i < width; ++i)
+            m_cells.push_back(dialect.fromDb(query.value(i), m_moneyField[size_t(i)]));
+    }
+    m_state = State::Browse;
+    endResetModel();
+    emit stateChanged(m_state);
+    moveCurrent(count() > 0 ? 0 : -1);
+}
+
+void Dataset::reopen()
+{
+    const QString sql = m_sql;
+    const QVariantList values = m_values;
+    open(sql, values);
+}
+
+void Dataset::close()
+{
+    if (m_state == State::Closed)
+        return;
+    beginResetModel();
+    m_fields.clear();
+    m_moneyField.clear();
+    m_cells.clear();
+    m_original.clear();
+    m_changed.clear();
+    m_state = State::Closed;
+    endResetModel();
+    emit stateChanged(m_state);
+    moveCurrent(-1);
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant Dataset::value(int row, int field) const
+{
+    if (row < 0 || row >= count() || field < 0 || field >= m_fields.size())
+        return {};
+    return cell(row, field);
+}
+
+QVariant Dataset::value(int row, const QString &name) const
+{
+    return value(row, fieldIndex(name));
+}
+
+QVariant Dataset::field(const QString &name) const
+{
+    return value(m_current, name);
+}
+
+bool Dataset::setCurrentRow(int row)
+{
+    if (m_state == State::Edit || m_state == State::Insert || row < -1 || row >= count())
+        return row == m_current;
+    moveCurrent(row);
+    return true;
+}
+
+void Dataset::moveCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+void Dataset::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void Dataset::requireField(int field, const QString &name) const
+{
+    if (field < 0)
+        throw DbError(DbError::Kind::Statement, QStringLiteral("数据集中没有字段：%1").arg(name));
+}
+
+void Dataset::requireWritable() const
+{
+    if (!schema::table(m_table) || fieldIndex(QStringLiteral("id")) < 0)
+        throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不能写入：%1").arg(m_table));
+}
+
+void Dataset::append()
+{
+    if (m_state != State::Browse)
+        throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在浏览状态"));
+    requireWritable();
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_cells.resize(m_cells.size() + size_t(m_fields.size()));
+    endInsertRows();
+    m_changed.assign(size_t(m_fields.size()), 0);
+    setState(State::Insert);
+    moveCurrent(row);
+}
+
+void Dataset::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_state != State::Browse || m_current < 0)
+        throw DbError(DbError::Kind::Statement, QStringLiteral("没有可修改的记录"));
+    requireWritable();
+    const auto first = m_cells.begin() + std::ptrdiff_t(m_current) * m_fields.size();
+    m_original.assign(first, first + m_fields.size());
+    m_changed.assign(size_t(m_fields.size()), 0);
+    setState(State::Edit);
+}
+
+void Dataset::setField(const QString &name, const QVariant &value)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在编辑状态"));
+    const int f = fieldIndex(name);
+    requireField(f, name);
+    cell(m_current, f) = value;
+    m_changed[size_t(f)] = 1;
+    emit dataChanged(index(m_current, f), index(m_current, f));
+}
+
+void Dataset::post()
+{
+    if (m_state == State::Insert)
+        insertRow();
+    else if (m_state == State::Edit)
+        updateRow();
+    else
+        return;
+    m_original.clear();
+    m_changed.clear();
+    setState(State::Browse);
+}
+
+void Dataset::insertRow()
+{
+    const TableDef *table = schema::table(m_table);
+    QStringList columns;
+    QVariantList values;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const ColumnDef *column = table->column(m_fields[f]);
+        const QVariant &v = cell(m_current, f);
+        if (!column || v.isNull() || column->kind == ColumnKind::Identity)
+            continue;
+        columns << column->name;
+        values << v;
+    }
+    const QString marks = QStringList(QList<QString>(values.size(), QStringLiteral("?"))).join(u',');
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("insert into %1 default values").arg(m_table)
+                            : QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, columns.join(u','), marks);
+    QSqlQuery query = m_db->exec(sql + m_db->dialect().returningId(), values);
+    QVariant id = query.next() ? query.value(0) : query.lastInsertId();
+    const int idField = fieldIndex(QStringLiteral("id"));
+    if (!cell(m_current, idField).isNull())
+        id = cell(m_current, idField);
+    refetch(m_current, id);
+}
+
+void Dataset::updateRow()
+{
+    const TableDef *table = schema::table(m_table);
+    QStringList assignments;
+    QVariantList values;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const ColumnDef *column = table->column(m_fields[f]);
+        if (!m_changed[size_t(f)] || !column || column->kind == ColumnKind::Identity)
+            continue;
+        assignments << column->name + QStringLiteral("=?");
+        values << cell(m_current, f);
+    }
+    if (assignments.isEmpty())
+        return;
+    const QVariant id = m_original[size_t(fieldIndex(QStringLiteral("id")))];
+    values << id;
+    QSqlQuery query = m_db->exec(
+        QStringLiteral("update %1 set %2 where id=?").arg(m_table, assignments.join(QStringLiteral(", "))), values);
+    if (query.numRowsAffected() == 0)
+        throw DbError(DbError::Kind::RowMissing, QStringLiteral("该记录已被删除"));
+    refetch(m_current, id);
+}
+
+// Reads the row back, so that defaults and the engine's own forms of the values show.
+void Dataset::refetch(int row, const QVariant &id)
+{
+    const TableDef *table = schema::table(m_table);
+    QStringList columns;
+    std::vector<int> fields;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (const ColumnDef *column = table->column(m_fields[f])) {
+            columns << column->name;
+            fields.push_back(f);
+        }
+    }
+    QSqlQuery query = m_db->exec(QStringLiteral("select %1 from %2 where id=?").arg(columns.join(u','), m_table), {id});
+    if (!query.next())
+        return;
+    for (size_t i = 0; i < fields.size(); ++i)
+        cell(row, fields[i]) = m_db->dialect().fromDb(query.value(int(i)), m_moneyField[size_t(fields[i])]);
+    emit dataChanged(index(row, 0), index(row, m_fields.size() - 1));
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Insert) {
+        removeRowAt(m_current);
+    } else if (m_state == State::Edit) {
+        std::copy(m_original.begin(), m_original.end(), m_cells.begin() + std::ptrdiff_t(m_current) * m_fields.size());
+        emit dataChanged(index(m_current, 0), index(m_current, m_fields.size() - 1));
+    } else {
+        return;
+    }
+    m_original.clear();
+    m_changed.clear();
+    setState(State::Browse);
+}
+
+void Dataset::deleteCurrent()
+{
+    if (m_state != State::Browse || m_current < 0)
+        throw DbError(DbError::Kind::Statement, QStringLiteral("没有可删除的记录"));
+    requireWritable();
+    QSqlQuery query = m_db->exec(QStringLiteral("delete from %1 where id=?").arg(m_table),
+                                 {field(QStringLiteral("id"))});
+    if (query.numRowsAffected() == 0)
+        throw DbError(DbError::Kind::RowMissing, QStringLiteral("该记录已被删除"));
+    removeRowAt(m_current);
+}
+
+void Dataset::removeRowAt(int row)
+{
+    beginRemoveRows({}, row, row);
+    const auto first = m_cells.begin() + std::ptrdiff_t(row) * m_fields.size();
+    m_cells.erase(first, first + m_fields.size());
+    endRemoveRows();
+    m_current = -2;  // force the signal: the record under the cursor has changed
+    moveCurrent(std::min(row, count() - 1));
+}
+
+std::vector<int> Dataset::sortedOrder(int field, Qt::SortOrder order) const
+{
+    const int n = count();
+    std::vector<int> rows(static_cast<size_t>(n));
+    std::iota(rows.begin(), rows.end(), 0);
+    const bool descending = order == Qt::DescendingOrder;
+    auto sortBy = [&](auto less) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    };
+    // Nulls before any value, as an empty text sorts first.
+    auto nullFirst = [&](int a, int b, auto valueLess) {
+        const bool na = cell(a, field).isNull();
+        const bool nb = cell(b, field).isNull();
+        if (na || nb)
+            return na && !nb;
+        return valueLess(cell(a, field), cell(b, field));
+    };
+    const QVariant *sample = nullptr;
+    for (int r = 0; r < n && !sample; ++r) {
+        if (!cell(r, field).isNull())
+            sample = &cell(r, field);
+    }
+    const int type = sample ? sample->typeId() : QMetaType::QString;
+    if (type == qMetaTypeId<Money>()) {
+        sortBy([&](int a, int b) {
+            return nullFirst(a, b, [](const QVariant &x, const QVariant &y) { return x.value<Money>() < y.value<Money>(); });
+        });
+    } else if (type == QMetaType::LongLong || type == QMetaType::Double) {
+        sortBy([&](int a, int b) {
+            return nullFirst(a, b, [](const QVariant &x, const QVariant &y) { return x.toDouble() < y.toDouble(); });
+        });
+    } else {
+        // Chinese text in pinyin order, as a user of the Chinese locale expects.
+        QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(n));
+        for (int r = 0; r < n; ++r)
+            keys.push_back(collator.sortKey(cell(r, field).toString()));
+        sortBy([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    }
+    return rows;
+}
+
+void Dataset::sortBy(const QString &name, Qt::SortOrder order)
+{
+    const int field = fieldIndex(name);
+    requireField(field, name);
+    if (m_state != State::Browse)
+        throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在浏览状态"));
+    const std::vector<int> order_ = sortedOrder(field, order);
+    std::vector<int> newPosition(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        newPosition[size_t(order_[i])] = int(i);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<QVariant> sorted;
+    sorted.reserve(m_cells.size());
+    const int width = m_fields.size();
+    for (int row : order_) {
+        auto first = std::make_move_iterator(m_cells.begin() + std::ptrdiff_t(row) * width);
+        sorted.insert(sorted.end(), first, first + width);
+    }
+    m_cells.swap(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after << index(newPosition[size_t(i.row())], i.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (m_current >= 0)
+        moveCurrent(newPosition[size_t(m_current)]);
+}
+
+Money Dataset::sum(const QString &name) const
+{
+    const int field = fieldIndex(name);
+    requireField(field, name);
+    Money total;
+    for (int r = 0; r < count(); ++r) {
+        const QVariant &v = cell(r, field);
+        if (v.typeId() == qMetaTypeId<Money>())
+            total += v.value<Money>();
+    }
+    return total;
+}
+
+int Dataset::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int Dataset::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_fields.size();
+}
+
+QVariant Dataset::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QVariant &v = cell(index.row(), index.column());
+    if (role == Qt::DisplayRole && v.typeId() == qMetaTypeId<Money>())
+        return v.value<Money>().toDisplay();
+    return v;
+}
+
+QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fields.size())
+        return m_fields[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include "common/db/money.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class Database;
+
+// The rows of one query, loaded whole, shared by the grids, panes and editors of a window.
+// It writes through to one table by `id`: append/edit, setField, then post (or cancel);
+// deleteCurrent removes the current row. Sorting is done on the loaded rows, without a new query.
+class Dataset : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class State { Closed, Browse, Edit, Insert };
+
+    explicit Dataset(QObject *parent = nullptr);
+    Dataset(Database *db, const QString &table, QObject *parent = nullptr);
+
+    void setDatabase(Database *db) { m_db = db; }
+    Database *database() const { return m_db; }
+    // The table that post and deleteCurrent write to.
+    void setTable(const QString &table) { m_table = table; }
+    const QString &table() const { return m_table; }
+
+    // Runs the query and loads every row; throws DbError (and is then closed).
+    void open(const QString &sql, const QVariantList &values = {});
+    // Runs the last query again with the same values.
+    void reopen();
+    void close();
+    bool isOpen() const { return m_state != State::Closed; }
+    State state() const { return m_state; }
+    const QString &sql() const { return m_sql; }
+
+    int count() const { return m_fields.isEmpty() ? 0 : int(m_cells.size() / size_t(m_fields.size())); }
+    bool isEmpty() const { return count() == 0; }
+    const QStringList &fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &name) const;  // case-insensitive; -1 when absent
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString &name) const;
+
+    // The current row (also the row being edited or appended); -1 when there are no rows.
+    int currentRow() const { return m_current; }
+    // False while a change is pending (post or cancel it first).
+    bool setCurrentRow(int row);
+    QVariant field(const QString &name) const;
+
+    void append();
+    void edit();
+    void setField(const QString &name, const QVariant &value);
+    // Writes the pending change; on failure throws DbError and keeps it pending.
+    void post();
+    void cancel();
+    // Deletes the current row from the table and the list; throws DbError (RowMissing when
+    // another workstation deleted it first).
+    void deleteCurrent();
+
+    // Stable sort of the loaded rows; the current row and selections follow their records.
+    void sortBy(const QString &name, Qt::SortOrder order);
+    Money sum(const QString &name) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void stateChanged(Dataset::State state);
+
+private:
+    QVariant &cell(int row, int field) { return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(field)]; }
+    const QVariant &cell(int row, int field) const
+    {
+        return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(field)];
+    }
+    void requireField(int field, const QString &name) const;
+    void requireWritable() const;
+    void setState(State state);
+    void moveCurrent(int row);
+    void insertRow();
+    void updateRow();
+    void refetch(int row, const QVariant &id);
+    void removeRowAt(int row);
+    std::vector<int> sortedOrder(int field, Qt::SortOrder order) const;
+
+    Database *m_db = nullptr;
+    QString m_table;
+    QString m_sql;
+    QVariantList m_values;
+    QStringList m_fields;
+    std::vector<char> m_moneyField;
+    std::vector<QVariant> m_cells;  // row after row
+    std::vector<QVariant> m_original;  // the edited row before the change
+    std::vector<char> m_changed;
+    int m_current = -1;
+    State m_state = State::Closed;
+};

@@ -1,0 +1,45 @@
+#pragma once
+#include "common/db/schema.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Every difference between the two engines lives here: DDL, the case-insensitive LIKE, and how
+// values cross the driver (money as an integer count on SQLite and exact decimal text on
+// PostgreSQL, bits as 0/1, dates and time stamps as text).
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+
+    Engine engine() const { return m_engine; }
+    QString driverName() const;
+
+    QString columnType(const ColumnDef &column) const;
+    // create table plus its indexes
+    QStringList createStatements(const TableDef &table) const;
+
+    // "like" on SQLite (already case-insensitive for ASCII), "ilike" on PostgreSQL.
+    QString likeOperator() const;
+    // Appended to an insert to get the new id back in the same statement ("" where the driver
+    // reports it by itself).
+    QString returningId() const;
+
+    // A value as it is bound: Money to the stored form, bool to 0/1, dates to text.
+    QVariant toDb(const QVariant &value) const;
+    // A value as the programs see it: money columns (by name) as Money, every integer as
+    // qlonglong, exact decimals and time stamps as text.
+    QVariant fromDb(const QVariant &value, bool moneyColumn) const;
+
+    // Money columns of the tables, and money aliases of the statistics queries.
+    static bool isMoneyColumn(const QString &name);
+
+    bool isUniqueViolation(const QSqlError &error) const;
+
+private:
+    Engine m_engine;
+};

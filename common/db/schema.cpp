@@ -1,0 +1,182 @@
+#include "common/db/schema.h"
+
+#include "common/db/permissions.h"
+
+namespace {
+
+ColumnDef id() { return {QStringLiteral("id"), ColumnKind::Identity}; }
+ColumnDef clientId() { return {QStringLiteral("id"), ColumnKind::ClientId}; }
+ColumnDef text(const char *name, int width) { return {QLatin1String(name), ColumnKind::Text, width}; }
+ColumnDef longText(const char *name) { return {QLatin1String(name), ColumnKind::LongText}; }
+ColumnDef money(const char *name) { return {QLatin1String(name), ColumnKind::Money}; }
+ColumnDef bit(const char *name, int byDefault = 0) { return {QLatin1String(name), ColumnKind::Bit, 0, byDefault}; }
+ColumnDef date(const char *name) { return {QLatin1String(name), ColumnKind::DateText}; }
+ColumnDef integer(const char *name) { return {QLatin1String(name), ColumnKind::Integer}; }
+
+IndexDef unique(QStringList columns) { return {std::move(columns), true}; }
+IndexDef plain(QStringList columns) { return {std::move(columns), false}; }
+
+// lrr, lrrq, xgr, xgrq: who entered and who last changed a record, and when; `after` follows them.
+std::vector<ColumnDef> withStamps(std::vector<ColumnDef> columns, std::vector<ColumnDef> after = {})
+{
+    columns.insert(columns.end(), {text("lrr", 50), date("lrrq"), text("xgr", 50), date("xgrq")});
+    columns.insert(columns.end(), after.begin(), after.end());
+    return columns;
+}
+
+TableDef contracts()
+{
+    std::vector<ColumnDef> c = {
+        id(), text("htbh", 50), text("htmc", 200), text("htfl", 100), text("sfklx", 20), money("htje"),
+        text("money_type", 50), text("jsfs", 50), date("htqdrq"), text("htzt", 50), text("ssxm", 100),
+        text("htxs", 50), text("htzxfs", 50), text("zrbm", 100), text("zrr", 50), text("ywy", 50),
+        text("htbd", 200), date("start_date"), date("end_date"), text("htjf", 200), text("htjf_fzr", 50),
+        text("htyf", 200), text("htyf_fzr", 50), longText("htzynr"), longText("htycqk"), text("dzhtlj", 255),
+        text("swhtwz", 200), bit("htsfgd"), text("lrr", 50), date("htlrrq"), text("xgr", 50), date("htxgrq"),
+        text("bz", 255)};
+    for (const char *custom : {"zdy1", "zdy2", "zdy3", "zdy4", "zdy5", "zdy6"})
+        c.push_back(text(custom, 200));
+    return {QStringLiteral("pactinfo"), c,
+            {unique({"htbh"}), plain({"htfl"}), plain({"htqdrq"}), plain({"start_date"}), plain({"end_date"})}};
+}
+
+std::vector<TableDef> followUpRecords()
+{
+    return {
+        {QStringLiteral("sfkjl"),
+         withStamps({id(), text("htbh", 50), text("sfbh", 50), money("fpje"), money("sjje"), text("jsfs", 50),
+                     date("sfrq")}, {text("bz", 255)}),
+         {unique({"sfbh"}), plain({"htbh"}), plain({"sfrq"})}},
+        {QStringLiteral("htzxqk"),
+         withStamps({id(), text("htbh", 50), date("rq"), text("zxjd", 100), text("zrr", 50), longText("htzxqksm")}),
+         {plain({"htbh"}), plain({"rq"})}},
+        {QStringLiteral("htbgqk"),
+         withStamps({id(), text("htbh", 50), text("bgbh", 50), text("bgxm", 50), text("bgq", 255), text("bgh", 255),
+                     date("bgrq"), longText("bgsm"), text("sqr", 50), date("sqrq"), text("pzr", 50), date("pzrq"),
+                     text("bz", 255)}),
+         {unique({"bgbh"}), plain({"htbh"}), plain({"bgrq"})}},
+        {QStringLiteral("htwyqk"),
+         withStamps({id(), text("htbh", 50), text("wybh", 50), text("htjd", 50), text("dfdsr", 200),
+                     text("wyyy", 255), date("wyksrq"), date("wyjsrq"), money("wyje"), text("clcx", 255),
+                     longText("cljg"), text("bz", 255)}),
+         {unique({"wybh"}), plain({"htbh"}), plain({"wyksrq"})}},
+        {QStringLiteral("htspqk"),
+         withStamps({id(), text("htbh", 50), text("spbh", 50), date("sprq"), longText("spyy"), text("spyj", 255),
+                     text("spfs", 100), money("spje"), text("bz", 255)}),
+         {unique({"spbh"}), plain({"htbh"}), plain({"sprq"})}},
+    };
+}
+
+TableDef tree(const char *table, const char *nameColumn)
+{
+    return {QLatin1String(table),
+            {clientId(), integer("pid"), text(nameColumn, 100), text("pyjm", 100)},
+            {unique({QLatin1String(nameColumn)})}};
+}
+
+// A code list: an id and a unique name, some with a short code.
+TableDef codeList(const char *table, const char *nameColumn, bool withShortCode)
+{
+    TableDef t{QLatin1String(table), {id(), text(nameColumn, 100)}, {unique({QLatin1String(nameColumn)})}};
+    if (withShortCode)
+        t.columns.push_back(text("pyjm", 100));
+    return t;
+}
+
+std::vector<TableDef> referenceData()
+{
+    return {
+        {QStringLiteral("wldwzl"),
+         {id(), text("dwbh", 50), text("dwmc", 200), integer("lbid"), text("flmc", 100), text("pyjm", 100),
+          text("lxr", 50), text("lxdh", 50), text("mobile", 50), text("lxcz", 50), text("lxdz", 255),
+          text("yzbm", 20), text("dzyj", 100), text("khyh", 200), text("yhzh", 100), text("sh", 50),
+          text("gsfr", 50), longText("bz")},
+         {unique({"dwbh"}), plain({"dwmc"}), plain({"lbid"})}},
+        tree("dwfl", "fl_name"),
+        tree("htfl", "htfl_name"),
+        tree("xmgl", "xm_name"),
+        codeList("htztset", "htzt", false),
+        codeList("htxsset", "xsmc", false),
+        codeList("htzxfsset", "htzxfs", false),
+        codeList("jsfsset", "jsfs", false),
+        codeList("moneytypeset", "moneytype", false),
+        codeList("departset", "departname", true),
+        codeList("zrrset", "zrr", true),
+        codeList("ywyset", "ywy", true),
+        {QStringLiteral("ybqh"),
+         {id(), text("province", 50), text("city", 50), text("post_id", 10), text("tel_id", 10)},
+         {unique({"province", "city"})}},
+    };
+}
+
+TableDef operators()
+{
+    std::vector<ColumnDef> c = {id(), text("czy", 50), text("pass", 255)};
+    for (const Permission &p : permissions())
+        c.push_back(bit(p.column, p.grantedToNewOperator ? 1 : 0));
+    return {QStringLiteral("operator"), c, {unique({"czy"})}};
+}
+
+std::vector<TableDef> settingsAndRegistry()
+{
+    return {
+        {QStringLiteral("tongzhi"),
+         withStamps({id(), text("tzbh", 50), text("tzmc", 200), text("tznb", 50), longText("tznr"),
+                     text("tzry", 255), text("zycd", 50), date("kstx_date"), date("jstx_date"), text("bz", 255)}),
+         {unique({"tzbh"}), plain({"kstx_date"}), plain({"jstx_date"})}},
+        {QStringLiteral("zdsz"), {id(), text("zd", 10), text("old_name", 50), text("new_name", 50)}, {}},
+        {QStringLiteral("fieldshow"),
+         {id(), integer("index_id"), text("field", 50), text("f_name", 50), integer("f_width"), bit("is_show", 1)},
+         {}},
+        {QStringLiteral("baseset"),
+         {id(), text("fwqmc", 255), text("user_name", 100), text("pwd_str", 255), text("BackPath", 255),
+          text("LastBackDate", 19), text("softname", 100), text("gs_name", 200), text("gs_fr", 50),
+          text("gs_dh", 50), text("gs_dz", 255), integer("wldwid_length"), bit("httx_alert"), integer("httx_days"),
+          integer("main_treeview_width"), bit("HTID_Add"), bit("SFKID_Add"), bit("HtbgID_Add"), bit("HtwyID_Add"),
+          bit("HtspID_Add"), bit("TZID_Add")},
+         {}},
+        {QStringLiteral("cstate"),
+         {id(), text("Client_IP", 50), text("Client_User", 100), text("Client_Port", 10),
+          {QStringLiteral("Client_InTime"), ColumnKind::DateTime}},
+         {plain({"Client_IP", "Client_Port"})}},
+        {QStringLiteral("dbversion"), {id(), integer("version")}, {}},
+    };
+}
+
+std::vector<TableDef> allTables()
+{
+    std::vector<TableDef> all{contracts()};
+    for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry()})
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
+
+const ColumnDef *TableDef::column(const QString &name) const
+{
+    for (const ColumnDef &c : columns) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+namespace schema {
+
+const std::vector<TableDef> &tables()
+{
+    static const std::vector<TableDef> list = allTables();
+    return list;
+}
+
+const TableDef *table(const QString &name)
+{
+    for (const TableDef &t : tables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace schema

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The contract database, described once; the dialect turns it into each engine's DDL.
+enum class ColumnKind {
+    Identity,  // id assigned by the database in insertion order
+    ClientId,  // id assigned by the program (the three classification trees)
+    Integer,
+    Text,      // short text of `width` characters
+    LongText,
+    Money,     // exact, four decimals
+    Bit,       // 0 or 1
+    DateText,  // "yyyy-mm-dd", compared as text; empty when not given
+    DateTime,
+};
+
+struct ColumnDef
+{
+    QString name;
+    ColumnKind kind;
+    int width = 0;         // Text only
+    int defaultBit = 0;    // Bit only
+};
+
+struct IndexDef
+{
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef
+{
+    QString name;
+    std::vector<ColumnDef> columns;
+    std::vector<IndexDef> indexes;
+
+    const ColumnDef *column(const QString &name) const;  // case-insensitive, nullptr when absent
+};
+
+namespace schema {
+
+constexpr int Version = 1;
+constexpr const char *DatabaseName = "ltpact22";
+
+const std::vector<TableDef> &tables();
+const TableDef *table(const QString &name);  // nullptr when absent
+
+}  // namespace schema

@@ -1,0 +1,106 @@
+#include "common/db/seed.h"
+
+#include "common/crypto/storedcipher.h"
+#include "common/db/database.h"
+#include "common/db/permissions.h"
+
+#include <QStringList>
+
+namespace {
+
+void insertRow(Database &db, const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(u',');
+    db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(u','), marks), values);
+}
+
+void treeRoots(Database &db)
+{
+    const struct { const char *table, *nameColumn, *root; } trees[] = {
+        {"dwfl", "fl_name", "往来单位分类"}, {"htfl", "htfl_name", "合同分类"}, {"xmgl", "xm_name", "项目分类"}};
+    for (const auto &t : trees) {
+        insertRow(db, QLatin1String(t.table), {QStringLiteral("id"), QStringLiteral("pid"), QLatin1String(t.nameColumn), QStringLiteral("pyjm")},
+                  {0, -1, QString::fromUtf8(t.root), QString()});
+    }
+}
+
+void administrator(Database &db, const QString &password)
+{
+    QStringList columns{QStringLiteral("czy"), QStringLiteral("pass")};
+    QVariantList values{QString::fromUtf8(AdministratorName), encipherStored(password)};
+    for (const Permission &p : permissions()) {
+        columns << QLatin1String(p.column);
+        values << 1;
+    }
+    insertRow(db, QStringLiteral("operator"), columns, values);
+}
+
+void settingsRow(Database &db, const QString &company)
+{
+    insertRow(db, QStringLiteral("baseset"),
+              {"fwqmc", "user_name", "pwd_str", "BackPath", "LastBackDate", "softname", "gs_name", "gs_fr", "gs_dh",
+               "gs_dz", "wldwid_length", "httx_alert", "httx_days", "main_treeview_width", "HTID_Add", "SFKID_Add",
+               "HtbgID_Add", "HtwyID_Add", "HtspID_Add", "TZID_Add"},
+              {QString(), QString(), QString(), QStringLiteral("123"), QString(), QString::fromUtf8(SoftwareName),
+               company, QString(), QString(), QString(), 4, 1, 7, 180, 1, 1, 1, 1, 1, 1});
+}
+
+void customFieldNames(Database &db)
+{
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("自定义%1").arg(i);
+        insertRow(db, QStringLiteral("zdsz"), {"zd", "old_name", "new_name"}, {QStringLiteral("zdy%1").arg(i), name, name});
+    }
+}
+
+// The main contract grid's columns in their order, with titles and widths in pixels.
+void gridColumns(Database &db)
+{
+    const struct { const char *field, *title; int width; } columns[] = {
+        {"htbh", "合同编号", 130},      {"htmc", "合同名称", 200},     {"htfl", "合同分类", 100},
+        {"sfklx", "收付类型", 70},      {"htje", "合同金额", 100},     {"money_type", "货币类型", 70},
+        {"jsfs", "结算方式", 80},       {"htqdrq", "签订日期", 85},    {"htzt", "合同状态", 80},
+        {"ssxm", "所属项目", 100},      {"htxs", "合同形式", 80},      {"htzxfs", "执行方式", 80},
+        {"zrbm", "责任部门", 100},      {"zrr", "责任人", 70},         {"htbd", "合同标的", 150},
+        {"start_date", "开始日期", 85}, {"end_date", "结束日期", 85},  {"htjf", "合同甲方", 180},
+        {"htjf_fzr", "甲方负责人", 80}, {"htyf", "合同乙方", 180},     {"htyf_fzr", "乙方负责人", 80},
+        {"htzynr", "合同主要内容", 200}, {"htycqk", "合同异常情况", 200}, {"dzhtlj", "电子合同路径", 200},
+        {"swhtwz", "实物合同位置", 120}, {"htsfgd", "合同归档", 60},    {"ywy", "业务员", 70},
+        {"htlrrq", "录入日期", 85},     {"lrr", "录入人", 70},         {"xgr", "修改人", 70},
+        {"htxgrq", "修改日期", 85},     {"bz", "备注", 150},           {"zdy1", "自定义1", 100},
+        {"zdy2", "自定义2", 100},       {"zdy3", "自定义3", 100},      {"zdy4", "自定义4", 100},
+        {"zdy5", "自定义5", 100},       {"zdy6", "自定义6", 100},
+    };
+    int position = 0;
+    for (const auto &c : columns) {
+        insertRow(db, QStringLiteral("fieldshow"), {"index_id", "field", "f_name", "f_width", "is_show"},
+                  {position++, QLatin1String(c.field), QString::fromUtf8(c.title), c.width, 1});
+    }
+}
+
+void starterCodes(Database &db)
+{
+    const struct { const char *table, *column, *names; } lists[] = {
+        {"htztset", "htzt", "未执行 执行中 已完成 已终止"},
+        {"moneytypeset", "moneytype", "人民币 美元 欧元 港币 日元"},
+        {"jsfsset", "jsfs", "现金 转账 支票 银行汇票 电汇"},
+        {"htxsset", "xsmc", "书面合同 电子合同 口头合同"},
+        {"htzxfsset", "htzxfs", "一次性执行 分期执行 长期执行"},
+    };
+    for (const auto &list : lists) {
+        for (const QString &name : QString::fromUtf8(list.names).split(u' '))
+            insertRow(db, QLatin1String(list.table), {QLatin1String(list.column)}, {name});
+    }
+}
+
+}  // namespace
+
+void writeInitialRows(Database &db, const SeedOptions &seed)
+{
+    treeRoots(db);
+    administrator(db, seed.adminPassword);
+    settingsRow(db, seed.companyName);
+    customFieldNames(db);
+    gridColumns(db);
+    starterCodes(db);
+}

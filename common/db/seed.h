@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+class Database;
+struct SeedOptions;
+
+// The password of "系统管理员" in a new database, until the administrator changes it.
+inline const char *const InitialAdminPassword = "admin";
+inline const char *const AdministratorName = "系统管理员";
+inline const char *const SoftwareName = "岚拓合同管理系统 V2.2 SQL网络版";
+
+// Rows a new database starts with: tree roots, the administrator, the settings row, custom-field
+// names, the main grid's columns and a few entries of the code lists that the user may delete.
+void writeInitialRows(Database &db, const SeedOptions &seed);

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# pact: deps | build | run | test | bench
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+BUILD=${PACT_BUILD_DIR:-$ROOT/build}
+
+PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev
+  libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev nettle-dev
+  fonts-wqy-microhei xvfb poppler-utils postgresql
+)
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+deps() {
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "pact: installing ${missing[*]}"
+  as_root apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  # One compiler cache for every clone on this machine.
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pact-ccache}
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  fi
+  cmake --build "$BUILD" -j "$(nproc)"
+}
+
+# A throwaway PostgreSQL cluster in a temporary folder, on a free loopback port.
+PG_DIR=
+pg_start() {
+  local bin run=() port
+  bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+  PG_DIR=$(mktemp -d /tmp/pact-pg.XXXXXX)
+  if [ "$(id -u)" = 0 ]; then
+    chown postgres: "$PG_DIR"
+    run=(runuser -u postgres --)
+  fi
+  local password
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  printf '%s\n' "$password" >"$PG_DIR/pw"
+  chmod 600 "$PG_DIR/pw"
+  [ "$(id -u)" = 0 ] && chown postgres: "$PG_DIR/pw"
+  "${run[@]}" "$bin/initdb" -D "$PG_DIR/data" -U pact --auth=scram-sha-256 --pwfile="$PG_DIR/pw" \
+    -E UTF8 --locale=C.UTF-8 >"$PG_DIR/initdb.log" 2>&1 || { cat "$PG_DIR/initdb.log"; return 1; }
+  for port in $(seq 55432 55632); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && continue
+    if "${run[@]}" "$bin/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w -t 60 \
+        -o "-p $port -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+        start >/dev/null; then
+      export PACT_PG_HOST=127.0.0.1 PACT_PG_PORT=$port PACT_PG_USER=pact PACT_PG_PASSWORD=$password
+      echo "pact: PostgreSQL on 127.0.0.1:$port"
+      return 0
+    fi
+  done
+  cat "$PG_DIR/server.log"
+  return 1
+}
+
+pg_stop() {
+  [ -n "$PG_DIR" ] || return 0
+  local bin run=()
+  bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+  [ "$(id -u)" = 0 ] && run=(runuser -u postgres --)
+  "${run[@]}" "$bin/pg_ctl" -D "$PG_DIR/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$PG_DIR"
+  PG_DIR=
+}
+
+run_tests() {
+  local status=0
+  cd "$BUILD"
+  echo "== tests on SQLite"
+  ctest -LE pg --output-on-failure -j "$(nproc)" || status=1
+  echo "== database tests on PostgreSQL"
+  trap pg_stop EXIT
+  pg_start
+  ctest -L pg --output-on-failure -j "$(nproc)" || status=1
+  pg_stop
+  return $status
+}
+
+run_benchmarks() {
+  trap pg_stop EXIT
+  pg_start
+  local b
+  for b in "$BUILD"/bin/bench_*; do
+    echo "== $(basename "$b")"
+    QT_QPA_PLATFORM=offscreen "$b"
+  done
+  pg_stop
+}
+
+case "${1:-}" in
+  deps) deps ;;
+  build) deps; build ;;
+  run) deps; build ;;
+  test) deps; build; run_tests ;;
+  bench) deps; build; run_benchmarks ;;
+  *) echo "usage: ./pact deps|build|run|test|bench" >&2; exit 2 ;;
+esac

@@ -1,0 +1,50 @@
+#include "tests/support/testdb.h"
+
+#include "common/db/seed.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QUuid>
+
+Engine TestDatabase::engine()
+{
+    return qEnvironmentVariable("PACT_TEST_ENGINE") == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+ConnectionSettings TestDatabase::freshSettings(const QTemporaryDir &dir)
+{
+    if (engine() == Engine::SQLite)
+        return ConnectionSettings::sqlite(dir.filePath(QStringLiteral("ltpact22.db")));
+    if (qEnvironmentVariableIsEmpty("PACT_PG_HOST"))
+        qFatal("PACT_TEST_ENGINE=pg needs PACT_PG_HOST, PACT_PG_PORT, PACT_PG_USER, PACT_PG_PASSWORD (./pact test sets them)");
+    const QString name = QStringLiteral("pact_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    return ConnectionSettings::postgres(qEnvironmentVariable("PACT_PG_HOST"),
+                                        qEnvironmentVariableIntValue("PACT_PG_PORT"),
+                                        qEnvironmentVariable("PACT_PG_USER"), qEnvironmentVariable("PACT_PG_PASSWORD"),
+                                        name);
+}
+
+void TestDatabase::drop(const ConnectionSettings &settings)
+{
+    if (settings.engine == Engine::SQLite)
+        return;  // the temporary folder goes with the file
+    const auto admin = Database::openMaintenance(settings);
+    admin->exec(QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
+}
+
+TestDatabase::TestDatabase() : m_settings(freshSettings(m_dir))
+{
+    Database::create(m_settings, {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword)});
+    m_db = Database::open(m_settings);
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_db.reset();
+    drop(m_settings);
+}
+
+std::unique_ptr<Database> TestDatabase::openAnother() const
+{
+    return Database::open(m_settings);
+}
