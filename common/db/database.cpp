@@ -89,8 +89,11 @@ void Database::connect()
     }
     if (!db.open())
         throw DbError(DbError::Kind::Connection, describe(db.lastError()));
-    if (m_settings.engine == Engine::SQLite)
+    if (m_settings.engine == Engine::SQLite) {
         exec(QStringLiteral("pragma journal_mode=wal"));
+        // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
+        exec(QStringLiteral("pragma cache_size=-65536"));
+    }
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)

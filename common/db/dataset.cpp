@@ -32,6 +32,7 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     }
     const int width = m_fields.size();
     while (query.next()) {
+        m_rows.push_back(m_cells.size());
         for (int i = 0; i < width; ++i)
             m_cells.push_back(dialect.fromDb(query.value(i), m_moneyField[size_t(i)]));
     }
@@ -56,6 +57,7 @@ void Dataset::close()
     m_fields.clear();
     m_moneyField.clear();
     m_cells.clear();
+    m_rows.clear();
     m_original.clear();
     m_changed.clear();
     m_state = State::Closed;
@@ -133,6 +135,7 @@ void Dataset::append()
     requireWritable();
     const int row = count();
     beginInsertRows({}, row, row);
+    m_rows.push_back(m_cells.size());
     m_cells.resize(m_cells.size() + size_t(m_fields.size()));
     endInsertRows();
     m_changed.assign(size_t(m_fields.size()), 0);
@@ -147,7 +150,7 @@ void Dataset::edit()
     if (m_state != State::Browse || m_current < 0)
         throw DbError(DbError::Kind::Statement, QStringLiteral("没有可修改的记录"));
     requireWritable();
-    const auto first = m_cells.begin() + std::ptrdiff_t(m_current) * m_fields.size();
+    const auto first = m_cells.begin() + std::ptrdiff_t(m_rows[size_t(m_current)]);
     m_original.assign(first, first + m_fields.size());
     m_changed.assign(size_t(m_fields.size()), 0);
     setState(State::Edit);
@@ -250,7 +253,7 @@ void Dataset::cancel()
     if (m_state == State::Insert) {
         removeRowAt(m_current);
     } else if (m_state == State::Edit) {
-        std::copy(m_original.begin(), m_original.end(), m_cells.begin() + std::ptrdiff_t(m_current) * m_fields.size());
+        std::copy(m_original.begin(), m_original.end(), m_cells.begin() + std::ptrdiff_t(m_rows[size_t(m_current)]));
         emit dataChanged(index(m_current, 0), index(m_current, m_fields.size() - 1));
     } else {
         return;
@@ -275,8 +278,10 @@ void Dataset::deleteCurrent()
 void Dataset::removeRowAt(int row)
 {
     beginRemoveRows({}, row, row);
-    const auto first = m_cells.begin() + std::ptrdiff_t(row) * m_fields.size();
-    m_cells.erase(first, first + m_fields.size());
+    // The values stay in m_cells, unused, until the next open: removing them would move every
+    // later record.
+    std::fill_n(m_cells.begin() + std::ptrdiff_t(m_rows[size_t(row)]), m_fields.size(), QVariant());
+    m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     m_current = -2;  // force the signal: the record under the cursor has changed
     moveCurrent(std::min(row, count() - 1));
@@ -288,31 +293,34 @@ std::vector<int> Dataset::sortedOrder(int field, Qt::SortOrder order) const
     std::vector<int> rows(static_cast<size_t>(n));
     std::iota(rows.begin(), rows.end(), 0);
     const bool descending = order == Qt::DescendingOrder;
-    auto sortBy = [&](auto less) {
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    // Keys are taken out once; nulls sort before any value, as an empty text does.
+    auto sortByKeys = [&](const auto &keys) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            return descending ? keys[size_t(b)] < keys[size_t(a)] : keys[size_t(a)] < keys[size_t(b)];
+        });
     };
-    // Nulls before any value, as an empty text sorts first.
-    auto nullFirst = [&](int a, int b, auto valueLess) {
-        const bool na = cell(a, field).isNull();
-        const bool nb = cell(b, field).isNull();
-        if (na || nb)
-            return na && !nb;
-        return valueLess(cell(a, field), cell(b, field));
-    };
-    const QVariant *sample = nullptr;
-    for (int r = 0; r < n && !sample; ++r) {
-        if (!cell(r, field).isNull())
-            sample = &cell(r, field);
+    int type = QMetaType::QString;
+    for (int r = 0; r < n; ++r) {
+        if (!cell(r, field).isNull()) {
+            type = cell(r, field).typeId();
+            break;
+        }
     }
-    const int type = sample ? sample->typeId() : QMetaType::QString;
-    if (type == qMetaTypeId<Money>()) {
-        sortBy([&](int a, int b) {
-            return nullFirst(a, b, [](const QVariant &x, const QVariant &y) { return x.value<Money>() < y.value<Money>(); });
-        });
-    } else if (type == QMetaType::LongLong || type == QMetaType::Double) {
-        sortBy([&](int a, int b) {
-            return nullFirst(a, b, [](const QVariant &x, const QVariant &y) { return x.toDouble() < y.toDouble(); });
-        });
+    if (type == qMetaTypeId<Money>() || type == QMetaType::LongLong || type == QMetaType::Double) {
+        std::vector<std::pair<bool, double>> keys;
+        std::vector<std::pair<bool, qint64>> exact;
+        const bool isMoney = type == qMetaTypeId<Money>();
+        for (int r = 0; r < n; ++r) {
+            const QVariant &v = cell(r, field);
+            if (type == QMetaType::Double)
+                keys.emplace_back(!v.isNull(), v.toDouble());
+            else
+                exact.emplace_back(!v.isNull(), isMoney ? v.value<Money>().units() : v.toLongLong());
+        }
+        if (type == QMetaType::Double)
+            sortByKeys(keys);
+        else
+            sortByKeys(exact);
     } else {
         // Chinese text in pinyin order, as a user of the Chinese locale expects.
         QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
@@ -320,7 +328,10 @@ std::vector<int> Dataset::sortedOrder(int field, Qt::SortOrder order) const
         keys.reserve(size_t(n));
         for (int r = 0; r < n; ++r)
             keys.push_back(collator.sortKey(cell(r, field).toString()));
-        sortBy([&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+            return descending ? c > 0 : c < 0;
+        });
     }
     return rows;
 }
@@ -331,20 +342,16 @@ void Dataset::sortBy(const QString &name, Qt::SortOrder order)
     requireField(field, name);
     if (m_state != State::Browse)
         throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在浏览状态"));
-    const std::vector<int> order_ = sortedOrder(field, order);
-    std::vector<int> newPosition(order_.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        newPosition[size_t(order_[i])] = int(i);
+    const std::vector<int> sorted = sortedOrder(field, order);
+    std::vector<int> newPosition(sorted.size());
+    std::vector<size_t> rows(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        newPosition[size_t(sorted[i])] = int(i);
+        rows[i] = m_rows[size_t(sorted[i])];
+    }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<QVariant> sorted;
-    sorted.reserve(m_cells.size());
-    const int width = m_fields.size();
-    for (int row : order_) {
-        auto first = std::make_move_iterator(m_cells.begin() + std::ptrdiff_t(row) * width);
-        sorted.insert(sorted.end(), first, first + width);
-    }
-    m_cells.swap(sorted);
+    m_rows.swap(rows);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

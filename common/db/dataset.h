@@ -36,7 +36,7 @@ public:
     State state() const { return m_state; }
     const QString &sql() const { return m_sql; }
 
-    int count() const { return m_fields.isEmpty() ? 0 : int(m_cells.size() / size_t(m_fields.size())); }
+    int count() const { return int(m_rows.size()); }
     bool isEmpty() const { return count() == 0; }
     const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const;  // case-insensitive; -1 when absent
@@ -73,11 +73,8 @@ Q_SIGNALS:
     void stateChanged(Dataset::State state);
 
 private:
-    QVariant &cell(int row, int field) { return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(field)]; }
-    const QVariant &cell(int row, int field) const
-    {
-        return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(field)];
-    }
+    QVariant &cell(int row, int field) { return m_cells[m_rows[size_t(row)] + size_t(field)]; }
+    const QVariant &cell(int row, int field) const { return m_cells[m_rows[size_t(row)] + size_t(field)]; }
     void requireField(int field, const QString &name) const;
     void requireWritable() const;
     void setState(State state);
@@ -94,7 +91,8 @@ private:
     QVariantList m_values;
     QStringList m_fields;
     std::vector<char> m_moneyField;
-    std::vector<QVariant> m_cells;  // row after row
+    std::vector<QVariant> m_cells;  // the values of each loaded or appended record, one after the other
+    std::vector<size_t> m_rows;     // where each row's values start in m_cells, in the order shown
     std::vector<QVariant> m_original;  // the edited row before the change
     std::vector<char> m_changed;
     int m_current = -1;

@@ -108,9 +108,9 @@ QVariant Dialect::toDb(const QVariant &value) const
     return value;
 }
 
-QVariant Dialect::fromDb(const QVariant &value, bool moneyColumn) const
+QVariant Dialect::fromDb(QVariant value, bool moneyColumn) const
 {
-    if (value.isNull())
+    if (value.isNull() || (!moneyColumn && value.typeId() == QMetaType::QString))
         return value;
     if (moneyColumn) {
         switch (value.typeId()) {

@@ -33,7 +33,7 @@ public:
     QVariant toDb(const QVariant &value) const;
     // A value as the programs see it: money columns (by name) as Money, every integer as
     // qlonglong, exact decimals and time stamps as text.
-    QVariant fromDb(const QVariant &value, bool moneyColumn) const;
+    QVariant fromDb(QVariant value, bool moneyColumn) const;
 
     // Money columns of the tables, and money aliases of the statistics queries.
     static bool isMoneyColumn(const QString &name);

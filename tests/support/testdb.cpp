@@ -2,8 +2,6 @@
 
 #include "common/db/seed.h"
 
-#include <QAtomicInteger>
-#include <QCoreApplication>
 #include <QUuid>
 
 Engine TestDatabase::engine()
@@ -11,11 +9,16 @@ Engine TestDatabase::engine()
     return qEnvironmentVariable("PACT_TEST_ENGINE") == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
 }
 
-ConnectionSettings TestDatabase::freshSettings(const QTemporaryDir &dir)
+bool TestDatabase::postgresConfigured()
 {
-    if (engine() == Engine::SQLite)
+    return !qEnvironmentVariableIsEmpty("PACT_PG_HOST");
+}
+
+ConnectionSettings TestDatabase::freshSettings(const QTemporaryDir &dir, Engine engine)
+{
+    if (engine == Engine::SQLite)
         return ConnectionSettings::sqlite(dir.filePath(QStringLiteral("ltpact22.db")));
-    if (qEnvironmentVariableIsEmpty("PACT_PG_HOST"))
+    if (!postgresConfigured())
         qFatal("PACT_TEST_ENGINE=pg needs PACT_PG_HOST, PACT_PG_PORT, PACT_PG_USER, PACT_PG_PASSWORD (./pact test sets them)");
     const QString name = QStringLiteral("pact_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     return ConnectionSettings::postgres(qEnvironmentVariable("PACT_PG_HOST"),
@@ -32,7 +35,7 @@ void TestDatabase::drop(const ConnectionSettings &settings)
     admin->exec(QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
 }
 
-TestDatabase::TestDatabase() : m_settings(freshSettings(m_dir))
+TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engine))
 {
     Database::create(m_settings, {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword)});
     m_db = Database::open(m_settings);

@@ -12,7 +12,7 @@
 class TestDatabase
 {
 public:
-    TestDatabase();
+    explicit TestDatabase(Engine engine = TestDatabase::engine());
     ~TestDatabase();
 
     Database &db() { return *m_db; }
@@ -21,8 +21,9 @@ public:
     std::unique_ptr<Database> openAnother() const;
 
     static Engine engine();
+    static bool postgresConfigured();
     // Settings for a database that does not exist yet (SQLite: a file in `dir`).
-    static ConnectionSettings freshSettings(const QTemporaryDir &dir);
+    static ConnectionSettings freshSettings(const QTemporaryDir &dir, Engine engine = TestDatabase::engine());
     static void drop(const ConnectionSettings &settings);
 
 private:

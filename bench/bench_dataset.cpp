@@ -1,0 +1,71 @@
+// Dataset against the bare driver on a register of 100,000 contracts, in-memory sorting, and the
+// speed of short codes. Prints figures; never fails on them.
+#include "bench/support/register.h"
+#include "bench/support/timing.h"
+#include "client/foundation/shortcode.h"
+#include "common/db/dataset.h"
+#include "tests/support/testdb.h"
+
+#include <QCoreApplication>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int Contracts = 100000;
+
+void benchEngine(Engine engine, const char *name)
+{
+    TestDatabase t(engine);
+    const double fill = bestSeconds(1, [&] { fillRegister(t.db(), Contracts); });
+    const QString sql = QStringLiteral("select * from pactinfo");
+
+    qint64 bareCells = 0;
+    const double bare = bestSeconds(3, [&] {
+        QSqlQuery q(t.db().connection());
+        q.setForwardOnly(true);
+        q.exec(sql);
+        const int width = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < width; ++i)
+                bareCells += q.value(i).isValid();
+        }
+    });
+    Dataset ds(&t.db(), QStringLiteral("pactinfo"));
+    const double open = bestSeconds(3, [&] { ds.open(sql); }, [&] { ds.close(); });
+    const double sortText = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htmc"), Qt::AscendingOrder); });
+    const double sortMoney = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htje"), Qt::DescendingOrder); });
+
+    std::printf("%s: %d contracts, %d columns (written in %.1f s)\n", name, ds.count(), int(ds.fieldNames().size()), fill);
+    std::printf("  bare QSqlQuery fetch      %7.3f s\n", bare);
+    std::printf("  Dataset open              %7.3f s   ratio %.2f (target <= 1.5)\n", open, open / bare);
+    std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.2)\n", sortText);
+    std::printf("  sort by money (htje)      %7.3f s   (target <= 0.2)\n", sortMoney);
+}
+
+void benchShortCodes()
+{
+    const QString text = QStringLiteral("北京岚拓科技有限公司合同管理系统中华人民共和国长城重庆银行");
+    const int rounds = 50000;
+    shortcode::of(text);  // load the table outside the measurement
+    int sink = 0;
+    const double seconds = bestSeconds(3, [&] {
+        for (int i = 0; i < rounds; ++i)
+            sink += shortcode::of(text).size();
+    });
+    const double perSecond = double(text.size()) * rounds / seconds;
+    std::printf("short codes: %.0f characters/s (target >= 1,000,000)%s\n", perSecond, sink ? "" : " ");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchShortCodes();
+    benchEngine(Engine::SQLite, "SQLite");
+    if (TestDatabase::postgresConfigured())
+        benchEngine(Engine::PostgreSQL, "PostgreSQL");
+    else
+        std::printf("PostgreSQL: skipped (no PACT_PG_HOST; ./pact bench starts one)\n");
+    return 0;
+}
