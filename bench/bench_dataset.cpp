@@ -31,11 +31,13 @@ void benchEngine(Engine engine, const char *name)
         }
     });
     Dataset ds(&t.db(), QStringLiteral("pactinfo"));
-    const double open = bestSeconds(3, [&] { ds.open(sql); }, [&] { ds.close(); });
+    const double open = bestSeconds(
+        3, [&] { ds.open(sql); }, [&] { ds.close(); });
     const double sortText = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htmc"), Qt::AscendingOrder); });
     const double sortMoney = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htje"), Qt::DescendingOrder); });
 
-    std::printf("%s: %d contracts, %d columns (written in %.1f s)\n", name, ds.count(), int(ds.fieldNames().size()), fill);
+    std::printf("%s: %d contracts, %d columns (written in %.1f s)\n", name, ds.count(), int(ds.fieldNames().size()),
+                fill);
     std::printf("  bare QSqlQuery fetch      %7.3f s\n", bare);
     std::printf("  Dataset open              %7.3f s   ratio %.2f (target <= 1.5)\n", open, open / bare);
     std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.2)\n", sortText);

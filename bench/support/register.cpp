@@ -10,10 +10,11 @@ namespace {
 
 const QStringList &words()
 {
-    static const QStringList list = QStringLiteral(
-        "北京 上海 广州 深圳 华东 华南 建设 工程 设备 采购 销售 服务 技术 咨询 物流 仓储 软件 开发 维护 租赁 "
-        "钢材 水泥 电缆 办公 家具 印刷 广告 运输 安装 改造 培训 检测 保险 能源 电力 机械 化工 医药 食品 纺织")
-                                        .split(u' ');
+    static const QStringList list =
+        QStringLiteral(
+            "北京 上海 广州 深圳 华东 华南 建设 工程 设备 采购 销售 服务 技术 咨询 物流 仓储 软件 开发 维护 租赁 "
+            "钢材 水泥 电缆 办公 家具 印刷 广告 运输 安装 改造 培训 检测 保险 能源 电力 机械 化工 医药 食品 纺织")
+            .split(u' ');
     return list;
 }
 
@@ -46,10 +47,11 @@ private:
 
 void fillRegister(Database &db, int count)
 {
-    const QStringList columns = QStringLiteral(
-        "htbh htmc htfl sfklx htje money_type jsfs htqdrq htzt ssxm htxs htzxfs zrbm zrr ywy htbd start_date end_date "
-        "htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq xgr htxgrq bz zdy1")
-                                    .split(u' ');
+    const QStringList columns =
+        QStringLiteral("htbh htmc htfl sfklx htje money_type jsfs htqdrq htzt ssxm htxs htzxfs zrbm zrr ywy htbd "
+                       "start_date end_date "
+                       "htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq xgr htxgrq bz zdy1")
+            .split(u' ');
     const int batch = 10;  // rows per statement: Qt binds many placeholders slowly
     QStringList row;
     for (int i = 0; i < columns.size(); ++i)
@@ -73,11 +75,11 @@ void fillRegister(Database &db, int count)
                    << (g.below(2) ? QStringLiteral("收款") : QStringLiteral("付款")) << QVariant::fromValue(g.amount())
                    << QStringLiteral("人民币") << QStringLiteral("转账") << signedOn << QStringLiteral("执行中")
                    << g.words(2, QStringLiteral("项目")) << QStringLiteral("书面合同") << QStringLiteral("分期执行")
-                   << g.words(1, QStringLiteral("部")) << g.pick(people) << g.pick(people) << g.words(2)
-                   << signedOn << g.date(2022) << g.words(2, QStringLiteral("有限公司")) << g.pick(people)
-                   << g.words(2, QStringLiteral("股份公司")) << g.pick(people) << g.words(12) << QString()
-                   << QString() << QStringLiteral("档案室") << g.below(2) << g.pick(people) << signedOn << QString()
-                   << QString() << g.words(4) << QString();
+                   << g.words(1, QStringLiteral("部")) << g.pick(people) << g.pick(people) << g.words(2) << signedOn
+                   << g.date(2022) << g.words(2, QStringLiteral("有限公司")) << g.pick(people)
+                   << g.words(2, QStringLiteral("股份公司")) << g.pick(people) << g.words(12) << QString() << QString()
+                   << QStringLiteral("档案室") << g.below(2) << g.pick(people) << signedOn << QString() << QString()
+                   << g.words(4) << QString();
         }
         db.exec(QStringLiteral("insert into pactinfo (%1) values %2").arg(columns.join(u','), rows.join(u',')), values);
     }

@@ -7,8 +7,7 @@
 
 // Best of `runs` wall-clock times of `work`, in seconds (the least disturbed run); `before` runs
 // ahead of each, untimed.
-template <typename Work, typename Before>
-double bestSeconds(int runs, Work work, Before before)
+template <typename Work, typename Before> double bestSeconds(int runs, Work work, Before before)
 {
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {
@@ -21,8 +20,7 @@ double bestSeconds(int runs, Work work, Before before)
     return best;
 }
 
-template <typename Work>
-double bestSeconds(int runs, Work work)
+template <typename Work> double bestSeconds(int runs, Work work)
 {
     return bestSeconds(runs, work, [] {});
 }

@@ -82,8 +82,8 @@ QString StoredCipher::encipher(const QString &text)
 
 QString StoredCipher::decipher(const QString &base64)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
     return gbk::decode(decipherBytes(*decoded));

@@ -48,13 +48,11 @@ ConnectionSettings ConnectionSettings::postgres(const QString &host, int port, c
 }
 
 DbError::DbError(Kind kind, const QString &text) : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text)
-{
-}
+{}
 
 Database::Database(const ConnectionSettings &settings)
     : m_settings(settings), m_dialect(settings.engine), m_name(newConnectionName())
-{
-}
+{}
 
 Database::~Database()
 {
@@ -131,8 +129,9 @@ QString Database::quotedIdentifier(const QString &name) const
 void Database::create(const ConnectionSettings &settings, const SeedOptions &seed)
 {
     if (exists(settings))
-        throw DbError(DbError::Kind::Schema, QStringLiteral("数据库已经存在：%1").arg(
-                                                 settings.engine == Engine::SQLite ? settings.sqliteFile : settings.database));
+        throw DbError(DbError::Kind::Schema,
+                      QStringLiteral("数据库已经存在：%1")
+                          .arg(settings.engine == Engine::SQLite ? settings.sqliteFile : settings.database));
     if (settings.engine == Engine::SQLite)
         QDir().mkpath(QFileInfo(settings.sqliteFile).absolutePath());
     if (settings.engine == Engine::PostgreSQL) {

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <numeric>
 
-Dataset::Dataset(QObject *parent) : QAbstractTableModel(parent) {}
+Dataset::Dataset(QObject *parent) : QAbstractTableModel(parent)
+{}
 
 Dataset::Dataset(Database *db, const QString &table, QObject *parent)
     : QAbstractTableModel(parent), m_db(db), m_table(table)
-{
-}
+{}
 
 void Dataset::open(const QString &sql, const QVariantList &values)
 {
@@ -25,7 +25,6 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     const Dialect &dialect = m_db->dialect();
     beginResetModel();
     m_sql = sql;
-    m_values = values;
     for (int i = 0; i < record.count(); ++i) {
         m_fields << record.fieldName(i);
         m_moneyField.push_back(Dialect::isMoneyColumn(record.fieldName(i)));
@@ -40,13 +39,6 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     endResetModel();
     emit stateChanged(m_state);
     moveCurrent(count() > 0 ? 0 : -1);
-}
-
-void Dataset::reopen()
-{
-    const QString sql = m_sql;
-    const QVariantList values = m_values;
-    open(sql, values);
 }
 
 void Dataset::close()
@@ -195,8 +187,8 @@ void Dataset::insertRow()
     }
     const QString marks = QStringList(QList<QString>(values.size(), QStringLiteral("?"))).join(u',');
     const QString sql = columns.isEmpty()
-                            ? QStringLiteral("insert into %1 default values").arg(m_table)
-                            : QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, columns.join(u','), marks);
+        ? QStringLiteral("insert into %1 default values").arg(m_table)
+        : QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, columns.join(u','), marks);
     QSqlQuery query = m_db->exec(sql + m_db->dialect().returningId(), values);
     QVariant id = query.next() ? query.value(0) : query.lastInsertId();
     const int idField = fieldIndex(QStringLiteral("id"));
@@ -268,8 +260,8 @@ void Dataset::deleteCurrent()
     if (m_state != State::Browse || m_current < 0)
         throw DbError(DbError::Kind::Statement, QStringLiteral("没有可删除的记录"));
     requireWritable();
-    QSqlQuery query = m_db->exec(QStringLiteral("delete from %1 where id=?").arg(m_table),
-                                 {field(QStringLiteral("id"))});
+    QSqlQuery query =
+        m_db->exec(QStringLiteral("delete from %1 where id=?").arg(m_table), {field(QStringLiteral("id"))});
     if (query.numRowsAffected() == 0)
         throw DbError(DbError::Kind::RowMissing, QStringLiteral("该记录已被删除"));
     removeRowAt(m_current);

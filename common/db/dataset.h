@@ -29,8 +29,6 @@ public:
 
     // Runs the query and loads every row; throws DbError (and is then closed).
     void open(const QString &sql, const QVariantList &values = {});
-    // Runs the last query again with the same values.
-    void reopen();
     void close();
     bool isOpen() const { return m_state != State::Closed; }
     State state() const { return m_state; }
@@ -88,11 +86,10 @@ private:
     Database *m_db = nullptr;
     QString m_table;
     QString m_sql;
-    QVariantList m_values;
     QStringList m_fields;
     std::vector<char> m_moneyField;
-    std::vector<QVariant> m_cells;  // the values of each loaded or appended record, one after the other
-    std::vector<size_t> m_rows;     // where each row's values start in m_cells, in the order shown
+    std::vector<QVariant> m_cells;     // the values of each loaded or appended record, one after the other
+    std::vector<size_t> m_rows;        // where each row's values start in m_cells, in the order shown
     std::vector<QVariant> m_original;  // the edited row before the change
     std::vector<char> m_changed;
     int m_current = -1;

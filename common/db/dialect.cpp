@@ -69,7 +69,7 @@ QStringList Dialect::createStatements(const TableDef &table) const
     QStringList statements{QStringLiteral("create table %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")))};
     for (const IndexDef &index : table.indexes) {
         const QString name = (index.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + table.name + u'_' +
-                             index.columns.join(u'_');
+            index.columns.join(u'_');
         statements << QStringLiteral("create %1index %2 on %3 (%4)")
                           .arg(index.unique ? QStringLiteral("unique ") : QString(), name.toLower(), table.name,
                                index.columns.join(QStringLiteral(", ")));
@@ -160,5 +160,5 @@ bool Dialect::isUniqueViolation(const QSqlError &error) const
         return code == QLatin1String("23505");
     // SQLITE_CONSTRAINT_UNIQUE / _PRIMARYKEY, or the plain constraint code with its message
     return code == QLatin1String("2067") || code == QLatin1String("1555") ||
-           (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE")));
+        (code == QLatin1String("19") && error.databaseText().contains(QLatin1String("UNIQUE")));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+// Tables laid out by hand.
+// clang-format off
 // A new operator may do the daily work: enter, change, view and print contracts and their records,
 // keep the reference lists and run the statistics. Administration, deleting, data maintenance,
 // company data, custom fields and report layouts are left to an administrator to grant.
@@ -88,3 +90,4 @@ bool isPermissionColumn(const QString &column)
     const auto &list = permissions();
     return std::any_of(list.begin(), list.end(), [&](const Permission &p) { return column == QLatin1String(p.column); });
 }
+// clang-format on

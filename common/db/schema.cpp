@@ -2,6 +2,8 @@
 
 #include "common/db/permissions.h"
 
+// Tables laid out by hand.
+// clang-format off
 namespace {
 
 ColumnDef id() { return {QStringLiteral("id"), ColumnKind::Identity}; }
@@ -180,3 +182,4 @@ const TableDef *table(const QString &name)
 }
 
 }  // namespace schema
+// clang-format on

@@ -9,7 +9,7 @@ enum class ColumnKind {
     Identity,  // id assigned by the database in insertion order
     ClientId,  // id assigned by the program (the three classification trees)
     Integer,
-    Text,      // short text of `width` characters
+    Text,  // short text of `width` characters
     LongText,
     Money,     // exact, four decimals
     Bit,       // 0 or 1
@@ -21,8 +21,8 @@ struct ColumnDef
 {
     QString name;
     ColumnKind kind;
-    int width = 0;         // Text only
-    int defaultBit = 0;    // Bit only
+    int width = 0;       // Text only
+    int defaultBit = 0;  // Bit only
 };
 
 struct IndexDef

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+// Tables laid out by hand.
+// clang-format off
 namespace {
 
 void insertRow(Database &db, const QString &table, const QStringList &columns, const QVariantList &values)
@@ -104,3 +106,4 @@ void writeInitialRows(Database &db, const SeedOptions &seed)
     gridColumns(db);
     starterCodes(db);
 }
+// clang-format on

@@ -33,7 +33,8 @@ QString keyOf(const QString &line)
 
 }  // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path))
+{}
 
 bool IniFile::exists() const
 {

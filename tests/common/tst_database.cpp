@@ -14,9 +14,10 @@ namespace {
 const QList<QPair<QString, QString>> &expectedTables()
 {
     static const QList<QPair<QString, QString>> tables = {
-        {"pactinfo", "id htbh htmc htfl sfklx htje money_type jsfs htqdrq htzt ssxm htxs htzxfs zrbm zrr ywy htbd "
-                     "start_date end_date htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq "
-                     "xgr htxgrq bz zdy1 zdy2 zdy3 zdy4 zdy5 zdy6"},
+        {"pactinfo",
+         "id htbh htmc htfl sfklx htje money_type jsfs htqdrq htzt ssxm htxs htzxfs zrbm zrr ywy htbd "
+         "start_date end_date htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq "
+         "xgr htxgrq bz zdy1 zdy2 zdy3 zdy4 zdy5 zdy6"},
         {"sfkjl", "id htbh sfbh fpje sjje jsfs sfrq lrr lrrq xgr xgrq bz"},
         {"htzxqk", "id htbh rq zxjd zrr htzxqksm lrr lrrq xgr xgrq"},
         {"htbgqk", "id htbh bgbh bgxm bgq bgh bgrq bgsm sqr sqrq pzr pzrq bz lrr lrrq xgr xgrq"},
@@ -35,25 +36,27 @@ const QList<QPair<QString, QString>> &expectedTables()
         {"zrrset", "id zrr pyjm"},
         {"ywyset", "id ywy pyjm"},
         {"ybqh", "id province city post_id tel_id"},
-        {"operator", "id czy pass "
-             "xtgl_modi_pass xtgl_add_edit_user xtgl_setquanxian xtgl_xtcs xtgl_tongzhi xtgl_gridset "
-             "xtgl_gridsave base_wldwzl base_wldwzl_add base_wldwzl_edit base_wldwzl_delete base_wldwzl_inexcel "
-             "base_wldwfl base_htfl base_xmgl base_htzt_set base_htxs_set base_zxfs_set "
-             "base_jsfs_set base_moneytype_set base_zrbm_set base_zrr_set base_ywy_set base_gsxx_set "
-             "base_zdy_set htgl_addht htgl_copyaddht htgl_editht htgl_deleteht htgl_viewht "
-             "htgl_batchedithtfl htgl_batcheditzrbm htgl_ht_inexcel htgl_sfkjl_add htgl_sfkjl_edit htgl_sfkjl_delete "
-             "htgl_zxqk_add htgl_zxqk_edit htgl_zxqk_delete htgl_htbg_add htgl_htbg_edit htgl_htbg_delete "
-             "htgl_htwy_add htgl_htwy_edit htgl_htwy_delete htgl_htsp_add htgl_htsp_edit htgl_htsp_delete "
-             "htprint_dqht htprint_dqht_sfkjl htprint_dqht_zxqk htprint_dqht_bgqk htprint_dqht_wyqk htprint_dqht_spqk "
-             "htprint_htzlinfo htprint_htys1 htprint_htys2 htprint_report_set htprint_export tj_htsl "
-             "tj_htsfkmx tj_htsfkhz tj_wldwsfkhz tj_ywysfkhz tj_htzxqk tj_htbgqk "
-             "tj_htwyqk tj_htspqk tj_ht_tongzhi sjwh_sjbf sjwh_sjcsh "},
+        {"operator",
+         "id czy pass "
+         "xtgl_modi_pass xtgl_add_edit_user xtgl_setquanxian xtgl_xtcs xtgl_tongzhi xtgl_gridset "
+         "xtgl_gridsave base_wldwzl base_wldwzl_add base_wldwzl_edit base_wldwzl_delete base_wldwzl_inexcel "
+         "base_wldwfl base_htfl base_xmgl base_htzt_set base_htxs_set base_zxfs_set "
+         "base_jsfs_set base_moneytype_set base_zrbm_set base_zrr_set base_ywy_set base_gsxx_set "
+         "base_zdy_set htgl_addht htgl_copyaddht htgl_editht htgl_deleteht htgl_viewht "
+         "htgl_batchedithtfl htgl_batcheditzrbm htgl_ht_inexcel htgl_sfkjl_add htgl_sfkjl_edit htgl_sfkjl_delete "
+         "htgl_zxqk_add htgl_zxqk_edit htgl_zxqk_delete htgl_htbg_add htgl_htbg_edit htgl_htbg_delete "
+         "htgl_htwy_add htgl_htwy_edit htgl_htwy_delete htgl_htsp_add htgl_htsp_edit htgl_htsp_delete "
+         "htprint_dqht htprint_dqht_sfkjl htprint_dqht_zxqk htprint_dqht_bgqk htprint_dqht_wyqk htprint_dqht_spqk "
+         "htprint_htzlinfo htprint_htys1 htprint_htys2 htprint_report_set htprint_export tj_htsl "
+         "tj_htsfkmx tj_htsfkhz tj_wldwsfkhz tj_ywysfkhz tj_htzxqk tj_htbgqk "
+         "tj_htwyqk tj_htspqk tj_ht_tongzhi sjwh_sjbf sjwh_sjcsh "},
         {"tongzhi", "id tzbh tzmc tznb tznr tzry zycd kstx_date jstx_date bz lrr lrrq xgr xgrq"},
         {"zdsz", "id zd old_name new_name"},
         {"fieldshow", "id index_id field f_name f_width is_show"},
-        {"baseset", "id fwqmc user_name pwd_str BackPath LastBackDate softname gs_name gs_fr gs_dh gs_dz "
-                    "wldwid_length httx_alert httx_days main_treeview_width HTID_Add SFKID_Add HtbgID_Add "
-                    "HtwyID_Add HtspID_Add TZID_Add"},
+        {"baseset",
+         "id fwqmc user_name pwd_str BackPath LastBackDate softname gs_name gs_fr gs_dh gs_dz "
+         "wldwid_length httx_alert httx_days main_treeview_width HTID_Add SFKID_Add HtbgID_Add "
+         "HtwyID_Add HtspID_Add TZID_Add"},
         {"cstate", "id Client_IP Client_User Client_Port Client_InTime"},
     };
     return tables;

@@ -161,16 +161,17 @@ private Q_SLOTS:
     void sortsInMemory()
     {
         TestDatabase t;
-        addContracts(t.db(), {{"HT-1", "中", money("10")},
-                              {"HT-2", "阿", money("2.5")},
-                              {"HT-3", "白", money("10")},
-                              {"HT-4", "Zeta", money("-1")},
-                              {"HT-5", "", money("2.5")}});
+        addContracts(t.db(),
+                     {{"HT-1", "中", money("10")},
+                      {"HT-2", "阿", money("2.5")},
+                      {"HT-3", "白", money("10")},
+                      {"HT-4", "Zeta", money("-1")},
+                      {"HT-5", "", money("2.5")}});
         Dataset ds(&t.db(), "pactinfo");
         ds.open("select * from pactinfo order by id");
         QItemSelectionModel selection(&ds);
         selection.select(ds.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        ds.setCurrentRow(2);  // HT-3
+        ds.setCurrentRow(2);                  // HT-3
         t.db().exec("delete from pactinfo");  // no query is sent again
 
         ds.sortBy("htmc", Qt::AscendingOrder);

@@ -44,14 +44,22 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("units");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("zero") << qint64(0) << "0.00" << "0";
-        QTest::newRow("whole") << qint64(120000) << "12.00" << "12";
-        QTest::newRow("one decimal") << qint64(125000) << "12.50" << "12.5";
-        QTest::newRow("half cent rounds up") << qint64(12345) << "1.23" << "1.2345";
-        QTest::newRow("exact half") << qint64(150) << "0.02" << "0.015";
-        QTest::newRow("negative half") << qint64(-150) << "-0.02" << "-0.015";
-        QTest::newRow("tiny negative shows as zero") << qint64(-1) << "0.00" << "-0.0001";
-        QTest::newRow("no thousands separator") << qint64(12345678900000) << "1234567890.00" << "1234567890";
+        QTest::newRow("zero") << qint64(0) << "0.00"
+                              << "0";
+        QTest::newRow("whole") << qint64(120000) << "12.00"
+                               << "12";
+        QTest::newRow("one decimal") << qint64(125000) << "12.50"
+                                     << "12.5";
+        QTest::newRow("half cent rounds up") << qint64(12345) << "1.23"
+                                             << "1.2345";
+        QTest::newRow("exact half") << qint64(150) << "0.02"
+                                    << "0.015";
+        QTest::newRow("negative half") << qint64(-150) << "-0.02"
+                                       << "-0.015";
+        QTest::newRow("tiny negative shows as zero") << qint64(-1) << "0.00"
+                                                     << "-0.0001";
+        QTest::newRow("no thousands separator") << qint64(12345678900000) << "1234567890.00"
+                                                << "1234567890";
     }
     void formats()
     {

@@ -104,7 +104,8 @@ private Q_SLOTS:
 
     void chainedValuesRunOn()
     {
-        const QStringList values{QStringLiteral("Driver=QSQLITE"), QStringLiteral("服务器"), QStringLiteral("ltpact22")};
+        const QStringList values{QStringLiteral("Driver=QSQLITE"), QStringLiteral("服务器"),
+                                 QStringLiteral("ltpact22")};
         StoredCipher writer = StoredCipher::forKeyText(defaultKeyText());
         QStringList stored;
         for (const QString &v : values)

@@ -36,7 +36,8 @@ private Q_SLOTS:
         QVERIFY(again.load());
         QCOMPARE(again.value(QStringLiteral("cli_pactset"), QStringLiteral("SERVER")), QStringLiteral("服务器"));
         QVERIFY(!again.contains(QStringLiteral("Cli_PactSet"), QStringLiteral("Other")));
-        QCOMPARE(again.value(QStringLiteral("Cli_PactSet"), QStringLiteral("Other"), QStringLiteral("x")), QStringLiteral("x"));
+        QCOMPARE(again.value(QStringLiteral("Cli_PactSet"), QStringLiteral("Other"), QStringLiteral("x")),
+                 QStringLiteral("x"));
     }
 
     void iniKeepsWhatItDoesNotChange()

@@ -19,12 +19,12 @@ ConnectionSettings TestDatabase::freshSettings(const QTemporaryDir &dir, Engine 
     if (engine == Engine::SQLite)
         return ConnectionSettings::sqlite(dir.filePath(QStringLiteral("ltpact22.db")));
     if (!postgresConfigured())
-        qFatal("PACT_TEST_ENGINE=pg needs PACT_PG_HOST, PACT_PG_PORT, PACT_PG_USER, PACT_PG_PASSWORD (./pact test sets them)");
+        qFatal("PACT_TEST_ENGINE=pg needs PACT_PG_HOST, PACT_PG_PORT, PACT_PG_USER, PACT_PG_PASSWORD (./pact test sets "
+               "them)");
     const QString name = QStringLiteral("pact_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    return ConnectionSettings::postgres(qEnvironmentVariable("PACT_PG_HOST"),
-                                        qEnvironmentVariableIntValue("PACT_PG_PORT"),
-                                        qEnvironmentVariable("PACT_PG_USER"), qEnvironmentVariable("PACT_PG_PASSWORD"),
-                                        name);
+    return ConnectionSettings::postgres(
+        qEnvironmentVariable("PACT_PG_HOST"), qEnvironmentVariableIntValue("PACT_PG_PORT"),
+        qEnvironmentVariable("PACT_PG_USER"), qEnvironmentVariable("PACT_PG_PASSWORD"), name);
 }
 
 void TestDatabase::drop(const ConnectionSettings &settings)
@@ -32,7 +32,8 @@ void TestDatabase::drop(const ConnectionSettings &settings)
     if (settings.engine == Engine::SQLite)
         return;  // the temporary folder goes with the file
     const auto admin = Database::openMaintenance(settings);
-    admin->exec(QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
+    admin->exec(
+        QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
 }
 
 TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engine))
