@@ -47,6 +47,31 @@ ConnectionSettings ConnectionSettings::postgres(const QString &host, int port, c
     return s;
 }
 
+QString ConnectionSettings::handOverName() const
+{
+    if (engine == Engine::SQLite)
+        return QStringLiteral("sqlite:") + sqliteFile;
+    return port == 5432 ? host : host + u':' + QString::number(port);
+}
+
+ConnectionSettings ConnectionSettings::fromHandOver(const QString &name, const QString &user, const QString &password)
+{
+    if (name.startsWith(QLatin1String("sqlite:")))
+        return sqlite(name.mid(7));
+    // host, host:port, or a bracketed IPv6 address with a port
+    QString host = name.trimmed();
+    int port = 5432;
+    const int colon = host.lastIndexOf(u':');
+    if (colon > 0 && host.count(u':') == 1) {
+        port = host.mid(colon + 1).toInt();
+        host.truncate(colon);
+    } else if (host.startsWith(u'[') && host.contains(QLatin1String("]:"))) {
+        port = host.mid(host.lastIndexOf(u':') + 1).toInt();
+        host = host.mid(1, host.indexOf(u']') - 1);
+    }
+    return postgres(host, port, user, password);
+}
+
 DbError::DbError(Kind kind, const QString &text) : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text)
 {}
 

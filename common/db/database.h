@@ -23,6 +23,10 @@ struct ConnectionSettings
     static ConnectionSettings sqlite(const QString &file);
     static ConnectionSettings postgres(const QString &host, int port, const QString &user, const QString &password,
                                        const QString &database = QLatin1String(schema::DatabaseName));
+
+    // The server hands clients the database as one name: "sqlite:" + file, or host[:port].
+    QString handOverName() const;
+    static ConnectionSettings fromHandOver(const QString &name, const QString &user, const QString &password);
 };
 
 // A failed database operation. Duplicate: a unique index refused the row (windows show their own

@@ -368,6 +368,14 @@ Money Dataset::sum(const QString &name) const
     return total;
 }
 
+void Dataset::setFieldTitle(const QString &name, const QString &title)
+{
+    m_titles.insert(name.toLower(), title);
+    const int field = fieldIndex(name);
+    if (field >= 0)
+        emit headerDataChanged(Qt::Horizontal, field, field);
+}
+
 int Dataset::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -391,6 +399,6 @@ QVariant Dataset::data(const QModelIndex &index, int role) const
 QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fields.size())
-        return m_fields[section];
+        return m_titles.value(m_fields[section].toLower(), m_fields[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

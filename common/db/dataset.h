@@ -2,6 +2,7 @@
 #include "common/db/money.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -60,6 +61,8 @@ public:
     // Stable sort of the loaded rows; the current row and selections follow their records.
     void sortBy(const QString &name, Qt::SortOrder order);
     Money sum(const QString &name) const;
+    // The title a grid shows above a field (the field name when none is set).
+    void setFieldTitle(const QString &name, const QString &title);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -88,6 +91,7 @@ private:
     QString m_sql;
     QStringList m_fields;
     std::vector<char> m_moneyField;
+    QHash<QString, QString> m_titles;  // by lower-case field name
     std::vector<QVariant> m_cells;     // the values of each loaded or appended record, one after the other
     std::vector<size_t> m_rows;        // where each row's values start in m_cells, in the order shown
     std::vector<QVariant> m_original;  // the edited row before the change

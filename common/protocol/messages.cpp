@@ -1,0 +1,124 @@
+#include "common/protocol/messages.h"
+
+#include "common/text/gbk.h"
+
+namespace protocol {
+namespace {
+
+const QByteArray Crlf("\r\n");
+
+// Bytes `from` to `to` (1-based, inclusive), clamped to the text; empty when to < from.
+QByteArray bytesBetween(const QByteArray &bytes, qsizetype from, qsizetype to)
+{
+    from = std::max<qsizetype>(from, 1);
+    to = std::min(to, bytes.size());
+    return to < from ? QByteArray() : bytes.mid(from - 1, to - from + 1);
+}
+
+// 1-based position of `marker` at or after `from`, 0 when absent.
+qsizetype positionOf(const QByteArray &bytes, const char *marker, qsizetype from)
+{
+    return bytes.indexOf(marker, from - 1) + 1;
+}
+
+QByteArray withLines(const QStringList &lines)
+{
+    QByteArray text;
+    for (const QString &line : lines)
+        text += Crlf + gbk::encode(line);
+    return text;
+}
+
+}  // namespace
+
+QByteArray connectRequest(const QString &hostName)
+{
+    return "Connect" + gbk::encode(hostName);
+}
+
+QByteArray credentialsReply(const Credentials &c)
+{
+    return "ConnectUserName_" + gbk::encode(c.user) + "ConnectFwqmc_" + gbk::encode(c.server) + "ConnectPWD_" +
+        gbk::encode(c.password);
+}
+
+QByteArray close()
+{
+    return "Close";
+}
+
+QByteArray disconnect()
+{
+    return "Disconnect";
+}
+
+QByteArray serverMessage(const QStringList &lines)
+{
+    return "MSG" + withLines(lines);
+}
+
+QString clientMessageText(const QStringList &lines)
+{
+    return trimmed(gbk::decode(withLines(lines)));
+}
+
+QByteArray clientMessage(const QString &hostName, const QString &text)
+{
+    return gbk::encode(QStringLiteral("MSG来自：") + hostName + QStringLiteral("\r\n内容：\r\n") + text);
+}
+
+QString trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+ServerInbound readAtServer(const QByteArray &received)
+{
+    // Trimmed on the bytes: no GBK lead or trail byte is a blank or control character.
+    qsizetype begin = 0;
+    qsizetype end = received.size();
+    while (begin < end && quint8(received[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && quint8(received[end - 1]) <= 0x20)
+        --end;
+    const QByteArray bytes = received.mid(begin, end - begin);
+    ServerInbound in;
+    if (bytes.startsWith("Connect")) {
+        in.kind = ServerInbound::Kind::ConnectRequest;
+        in.hostName = gbk::decode(bytes.mid(7));
+    } else if (bytes.startsWith("Close")) {
+        in.kind = ServerInbound::Kind::Close;
+    } else if (bytes.startsWith("MSG")) {
+        in.kind = ServerInbound::Kind::Message;
+        in.text = gbk::decode(bytes.mid(3));
+    }
+    return in;
+}
+
+ClientInbound readAtClient(const QByteArray &bytes)
+{
+    ClientInbound in;
+    if (bytes.startsWith("ConnectUserName_")) {
+        in.kind = ClientInbound::Kind::Credentials;
+        // The fields end at the first markers: a marker inside a field splits it there.
+        const qsizetype a = positionOf(bytes, "ConnectFwqmc_", 17);
+        const qsizetype b = positionOf(bytes, "ConnectPWD_", 1);
+        in.credentials.user = gbk::decode(bytesBetween(bytes, 17, a - 1));
+        in.credentials.server = gbk::decode(bytesBetween(bytes, a + 13, b - 1));
+        in.credentials.password = gbk::decode(bytesBetween(bytes, b + 11, bytes.size()));
+    } else if (bytes == "Disconnect") {
+        in.kind = ClientInbound::Kind::Disconnect;
+    } else if (bytes.startsWith("MSG")) {
+        in.kind = ClientInbound::Kind::Message;
+        in.text = gbk::decode(bytes.mid(3));
+    }
+    return in;
+}
+
+}  // namespace protocol

@@ -1,0 +1,52 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The wire format between pactclient and pactserver: GBK text, one message per read, no framing,
+// classified by its leading characters. Positions are counted on the GBK bytes, as both ends
+// always have.
+namespace protocol {
+
+constexpr quint16 DefaultPort = 5177;
+
+struct Credentials
+{
+    QString user;
+    QString server;  // where the database is: "sqlite:" + file, or host[:port]
+    QString password;
+};
+
+// What a sender writes.
+QByteArray connectRequest(const QString &hostName);
+QByteArray credentialsReply(const Credentials &credentials);
+QByteArray close();
+QByteArray disconnect();
+// "MSG" + the lines, each after a CR LF.
+QByteArray serverMessage(const QStringList &lines);
+// The client's message text: the lines, each after a CR LF, trimmed; empty when nothing visible.
+QString clientMessageText(const QStringList &lines);
+QByteArray clientMessage(const QString &hostName, const QString &text);
+
+// Blanks and control characters off both ends.
+QString trimmed(const QString &text);
+
+// A read at the server, after trimming.
+struct ServerInbound
+{
+    enum class Kind { ConnectRequest, Close, Message, Other } kind = Kind::Other;
+    QString hostName;  // ConnectRequest: the rest of the text
+    QString text;      // Message: the text after "MSG"
+};
+ServerInbound readAtServer(const QByteArray &bytes);
+
+// A read at the client, untrimmed.
+struct ClientInbound
+{
+    enum class Kind { Credentials, Disconnect, Message, Other } kind = Kind::Other;
+    Credentials credentials;
+    QString text;  // Message: the text after "MSG"
+};
+ClientInbound readAtClient(const QByteArray &bytes);
+
+}  // namespace protocol

@@ -1,0 +1,36 @@
+#include "common/widgets/filedialog.h"
+
+#include <QFileDialog>
+#include <QQueue>
+
+namespace FileDialog {
+namespace {
+
+QQueue<QString> &nextNames()
+{
+    static QQueue<QString> names;
+    return names;
+}
+
+}  // namespace
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    if (!nextNames().isEmpty())
+        return nextNames().dequeue();
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter)
+{
+    if (!nextNames().isEmpty())
+        return nextNames().dequeue();
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+}
+
+void setNextFileName(const QString &name)
+{
+    nextNames().enqueue(name);
+}
+
+}  // namespace FileDialog

@@ -1,0 +1,29 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// One running copy per key: the first holds a lock file and listens on a local socket; a later
+// one asks it to come to the front and is told to end.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString &key, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True for the first copy; false when another runs (which has then been asked to show itself).
+    bool isFirst() const { return m_first; }
+
+Q_SIGNALS:
+    void raiseRequested();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+    bool m_first = false;
+};

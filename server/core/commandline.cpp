@@ -1,0 +1,172 @@
+#include "server/core/commandline.h"
+
+#include "server/core/servercore.h"
+#include "server/core/serversettings.h"
+#include "server/core/setup.h"
+#include "server/core/startup.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace commandline {
+namespace {
+
+void out(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void err(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+#ifdef Q_OS_UNIX
+int signalPipe[2];
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT run `closing` on the event loop (a signal handler may do almost nothing).
+void onTermination(QObject *owner, std::function<void()> closing)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [notifier, closing] {
+        char byte;
+        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        closing();
+    });
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#else
+void onTermination(QObject *, std::function<void()>)
+{}
+#endif
+
+}  // namespace
+
+int init(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("engine"), QStringLiteral("sqlite or postgres"));
+    parser.addOption({QStringLiteral("init"), QStringLiteral("set up an installation"), QStringLiteral("engine")});
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("folder of Ser_PactIni.ini"), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("company"), QStringLiteral("company name"), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("host"), QStringLiteral("PostgreSQL host"), QStringLiteral("host")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("PostgreSQL port"), QStringLiteral("port")});
+    parser.addOption({QStringLiteral("user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user")});
+    parser.addOption(
+        {QStringLiteral("password-env"), QStringLiteral("variable holding the password"), QStringLiteral("var")});
+    if (!parser.parse(arguments)) {
+        err(parser.errorText());
+        return 2;
+    }
+    const QString dir =
+        QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : serversettings::defaultDir())
+            .absolutePath();
+    SetupFields fields;
+    fields.database = QLatin1String(schema::DatabaseName);
+    const QString engine = parser.value(QStringLiteral("init"));
+    if (engine == QLatin1String("sqlite")) {
+        fields.engine = Engine::SQLite;
+        fields.server = QDir(dir).filePath(QStringLiteral("data"));
+    } else if (engine == QLatin1String("postgres")) {
+        fields.engine = Engine::PostgreSQL;
+        fields.server = parser.value(QStringLiteral("host"));
+        if (parser.isSet(QStringLiteral("port")))
+            fields.server += u':' + parser.value(QStringLiteral("port"));
+        fields.user = parser.value(QStringLiteral("user"));
+        const QString variable = parser.value(QStringLiteral("password-env"));
+        fields.password = variable.isEmpty() ? QString() : qEnvironmentVariable(variable.toLocal8Bit().constData());
+        fields.passwordLogin = !variable.isEmpty();
+        if (fields.server.isEmpty() || fields.user.isEmpty()) {
+            err(QStringLiteral("--init postgres needs --host and --user"));
+            return 2;
+        }
+    } else {
+        err(QStringLiteral("--init takes sqlite or postgres"));
+        return 2;
+    }
+    try {
+        const ConnectionSettings target = setup::contractDatabase(fields);
+        if (Database::exists(target)) {
+            out(QStringLiteral("database exists: %1").arg(target.handOverName()));
+        } else {
+            setup::installDatabase(fields, parser.value(QStringLiteral("company")));
+            out(QStringLiteral("database created: %1").arg(target.handOverName()));
+        }
+        const auto db = Database::open(target);
+        if (!setup::save(dir, fields, target, *db)) {
+            err(QStringLiteral("cannot write %1").arg(serversettings::filePath(dir)));
+            return 1;
+        }
+        out(QStringLiteral("settings written: %1").arg(serversettings::filePath(dir)));
+        return 0;
+    } catch (const DbError &e) {
+        err(e.text());
+        return 1;
+    }
+}
+
+int headless(const QString &dir)
+{
+    const ServerStart start = startFromSettings(dir);
+    if (start.state == ServerStart::State::NoSettings) {
+        err(QStringLiteral("未设置与服务器数据库的连接：%1 不存在（先运行 pactserver --init）")
+                .arg(serversettings::filePath(dir)));
+        return 1;
+    }
+    if (start.state == ServerStart::State::BadSettings) {
+        err(QStringLiteral("数据库连接参数错误：%1").arg(start.error));
+        return 1;
+    }
+    QStringList rejected;
+    ServerCore core(*start.db, AllowList::parse(start.settings.allow, &rejected));
+    for (const QString &entry : rejected)
+        err(QStringLiteral("Allow: ignored %1").arg(entry));
+    QObject::connect(&core, &ServerCore::messageReceived,
+                     [&core] { err(core.receivedLog().mid(core.receivedLog().size() - 4).join(u'\n')); });
+    QObject::connect(&core, &ServerCore::failure, [](const QString &text) { err(text); });
+    QObject::connect(&core, &ServerCore::registryChanged,
+                     [](qint64 count) { err(QStringLiteral("连接数：%1").arg(count)); });
+    QString error;
+    const quint16 port = serversettings::port(dir);
+    if (!core.start(port, &error)) {
+        err(error);
+        return 1;
+    }
+    out(QStringLiteral("listening on port %1").arg(port));
+    onTermination(&core, [&core] {
+        core.disconnectAll();
+        core.stopListening();
+        QCoreApplication::quit();
+    });
+    return QCoreApplication::exec();
+}
+
+}  // namespace commandline

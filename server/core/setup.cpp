@@ -1,0 +1,57 @@
+#include "server/core/setup.h"
+
+#include "common/crypto/storedcipher.h"
+#include "common/db/seed.h"
+#include "server/core/serversettings.h"
+
+#include <QDir>
+
+namespace setup {
+
+std::optional<Missing> missingField(const SetupFields &f)
+{
+    if (f.server.trimmed().isEmpty())
+        return Missing{Field::Server, QStringLiteral("请填写服务器电脑名称！")};
+    if (f.database.trimmed().isEmpty())
+        return Missing{Field::Database, QStringLiteral("请填写数据库名称！")};
+    if (f.engine == Engine::PostgreSQL && f.user.trimmed().isEmpty())
+        return Missing{Field::User, QStringLiteral("请填写用户名名称！")};
+    return std::nullopt;
+}
+
+ConnectionSettings contractDatabase(const SetupFields &f)
+{
+    if (f.engine == Engine::SQLite)
+        return ConnectionSettings::sqlite(
+            QDir(f.server.trimmed()).filePath(f.database.trimmed() + QStringLiteral(".db")));
+    ConnectionSettings c = ConnectionSettings::fromHandOver(f.server.trimmed(), f.user.trimmed(),
+                                                            f.passwordLogin ? f.password.trimmed() : QString());
+    c.database = f.database.trimmed();
+    return c;
+}
+
+void installDatabase(const SetupFields &fields, const QString &companyName)
+{
+    Database::create(contractDatabase(fields), {companyName.trimmed(), QString::fromLatin1(InitialAdminPassword)});
+}
+
+bool save(const QString &dir, const SetupFields &f, const ConnectionSettings &tested, Database &db)
+{
+    const auto previous = serversettings::load(dir);
+    ServerSettings s;
+    s.dsn = serversettings::connectionString(tested);
+    s.server = f.server.trimmed();
+    s.data = f.database.trimmed();
+    s.user = f.user.trimmed();
+    s.password = f.password.trimmed();
+    s.link = f.passwordLogin ? QStringLiteral("1") : QStringLiteral("0");
+    s.port = previous && !previous->port.trimmed().isEmpty() ? previous->port.trimmed() : QStringLiteral("5177");
+    s.allow = previous ? previous->allow : QString();
+    if (!serversettings::save(dir, s))
+        return false;
+    db.exec(QStringLiteral("update baseset set fwqmc=?, user_name=?, pwd_str=?"),
+            {tested.handOverName(), tested.user, encipherStored(tested.password)});
+    return true;
+}
+
+}  // namespace setup

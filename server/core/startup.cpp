@@ -1,0 +1,62 @@
+#include "server/core/startup.h"
+
+#include "common/crypto/storedcipher.h"
+
+#include <QFileInfo>
+#include <QNetworkInterface>
+
+namespace {
+
+ConnectionSettings maintenanceFor(const ServerStart &start)
+{
+    const ConnectionSettings &contract = start.db->settings();
+    if (contract.engine == Engine::SQLite) {
+        ConnectionSettings folder = contract;
+        folder.sqliteFile = QFileInfo(contract.sqliteFile).absolutePath();
+        return folder;
+    }
+    QSqlQuery row = start.db->exec(QStringLiteral("select fwqmc, user_name, pwd_str from baseset"));
+    if (!row.next())
+        throw DbError(DbError::Kind::Statement, QStringLiteral("baseset 表中没有记录"));
+    const bool passwordLogin = start.settings.link != QLatin1String("0");
+    ConnectionSettings m =
+        ConnectionSettings::fromHandOver(row.value(0).toString().trimmed(), row.value(1).toString().trimmed(),
+                                         passwordLogin ? decipherStored(row.value(2).toString()) : QString());
+    m.database = QStringLiteral("postgres");
+    return m;
+}
+
+}  // namespace
+
+ServerStart startFromSettings(const QString &dir)
+{
+    ServerStart start;
+    const auto settings = serversettings::load(dir);
+    if (!settings)
+        return start;
+    start.settings = *settings;
+    start.state = ServerStart::State::BadSettings;
+    const auto connection = serversettings::parseConnectionString(settings->dsn);
+    if (!connection) {
+        start.error = QStringLiteral("DSN 无法识别");
+        return start;
+    }
+    try {
+        start.db = Database::open(*connection);
+        start.maintenance = maintenanceFor(start);
+        start.state = ServerStart::State::Ready;
+    } catch (const DbError &e) {
+        start.db.reset();
+        start.error = e.text();
+    }
+    return start;
+}
+
+QString localIPv4()
+{
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
+}

@@ -1,0 +1,60 @@
+#include "server/windows/TfrmLocatPort_Set.h"
+
+#include "common/widgets/msg.h"
+#include "server/core/servercore.h"
+#include "server/core/serversettings.h"
+#include "ui_TfrmLocatPort_Set.h"
+
+#include <QEvent>
+#include <QRegularExpressionValidator>
+
+TfrmLocatPort_Set::TfrmLocatPort_Set(ServerCore &core, const QString &settingsDir, QWidget *parent)
+    : QDialog(parent), ui(new Ui::TfrmLocatPort_Set), m_core(core), m_dir(settingsDir)
+{
+    ui->setupUi(this);
+    ui->Edtport->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    ui->Edtport->setText(QString::number(serversettings::port(m_dir)));
+    ui->Edtport->installEventFilter(this);
+    connect(ui->BtnSure, &QPushButton::clicked, this, &TfrmLocatPort_Set::apply);
+    connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmLocatPort_Set::~TfrmLocatPort_Set()
+{
+    delete ui;
+}
+
+bool TfrmLocatPort_Set::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->Edtport && event->type() == QEvent::FocusOut && ui->Edtport->text().trimmed().isEmpty())
+        ui->Edtport->setText(QStringLiteral("5177"));
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLocatPort_Set::apply()
+{
+    const QString text = ui->Edtport->text().trimmed();
+    if (text.isEmpty()) {
+        Msg::information(this, QStringLiteral("请输入端口信息！"));
+        ui->Edtport->setFocus();
+        return;
+    }
+    bool ok = false;
+    const quint16 port = text.toUShort(&ok);
+    if (!ok || port == 0) {
+        Msg::error(this, QStringLiteral("'%1' 不是有效的端口号").arg(text));
+        return;
+    }
+    QString error;
+    if (!m_core.listen(port, &error)) {
+        Msg::error(this, error);
+        return;
+    }
+    emit portChanged(port);
+    if (!serversettings::savePort(m_dir, port)) {
+        Msg::error(this, QStringLiteral("无法写入 %1").arg(serversettings::filePath(m_dir)));
+        return;
+    }
+    Msg::information(this, QStringLiteral("默认端口设置成功！"));
+    accept();
+}

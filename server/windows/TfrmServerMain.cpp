@@ -1,0 +1,208 @@
+#include "server/windows/TfrmServerMain.h"
+
+#include "common/widgets/msg.h"
+#include "server/core/servercore.h"
+#include "server/core/serversettings.h"
+#include "server/core/startup.h"
+#include "server/windows/TfrmLocatPort_Set.h"
+#include "server/windows/TfrmServerRecvMsg.h"
+#include "server/windows/TfrmServerSendMsg.h"
+#include "server/windows/TfrmStartByWindows.h"
+#include "ui_TfrmServerMain.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+
+TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &settingsDir, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::TfrmServerMain), m_core(core), m_dir(settingsDir),
+      m_registry(&db, QStringLiteral("cstate"))
+{
+    ui->setupUi(this);
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    for (QLabel *&panel : m_panels) {
+        panel = new QLabel(this);
+        ui->SB1->addWidget(panel, 1);
+    }
+    m_registry.setFieldTitle(QStringLiteral("Client_IP"), QStringLiteral("客户端IP"));
+    m_registry.setFieldTitle(QStringLiteral("Client_User"), QStringLiteral("客户端名称"));
+    m_registry.setFieldTitle(QStringLiteral("Client_Port"), QStringLiteral("端口号"));
+    m_registry.setFieldTitle(QStringLiteral("Client_InTime"), QStringLiteral("进入时间"));
+    ui->DBGServer->setModel(&m_registry);
+    ui->DBGServer->horizontalHeader()->setStretchLastSection(true);
+    m_sendWindow = new TfrmServerSendMsg(
+        m_core, [this] { return selectedClient(); }, this);
+
+    connect(&m_core, &ServerCore::registryChanged, this, &TfrmServerMain::registryChanged);
+    connect(&m_core, &ServerCore::messageReceived, this, [this](const QString &text) {
+        Msg::information(this, QStringLiteral("收到客户端发来的消息：\r\n") + text);
+    });
+    connect(&m_core, &ServerCore::failure, this, [this](const QString &text) { Msg::error(this, text); });
+    connect(&m_clock, &QTimer::timeout, this,
+            [this] { m_panels[0]->setText(uptimeText(m_started.secsTo(QDateTime::currentDateTime()))); });
+
+    connect(ui->Menu_System_start, &QAction::triggered, this, [this] { TfrmStartByWindows(this).exec(); });
+    connect(ui->Menu_System_hide, &QAction::triggered, this, [this] {
+        if (m_tray)
+            hide();
+        else
+            showMinimized();
+    });
+    connect(ui->Menu_System_closecurrent, &QAction::triggered, this, &TfrmServerMain::disconnectCurrent);
+    connect(ui->Menu_System_closeall, &QAction::triggered, this, &TfrmServerMain::disconnectAll);
+    connect(ui->Menu_System_portset, &QAction::triggered, this, &TfrmServerMain::setPort);
+    connect(ui->Menu_System_exit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->Menu_Message_send, &QAction::triggered, this, &TfrmServerMain::sendMessage);
+    connect(ui->Menu_Message_recive, &QAction::triggered, this,
+            [this] { TfrmServerRecvMsg(m_core, m_dir, this).exec(); });
+    connect(ui->Menu_Help_about, &QAction::triggered, this, [this] {
+        Msg::information(this,
+                         QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版（服务器端）\n\n"
+                                        "为各工作站提供数据库登录、登记在线工作站、转发消息。"),
+                         QStringLiteral("关于"));
+    });
+    setUpTray();
+}
+
+TfrmServerMain::~TfrmServerMain()
+{
+    delete ui;
+}
+
+bool TfrmServerMain::start()
+{
+    m_started = QDateTime::currentDateTime();
+    m_clock.start(1000);
+    m_panels[0]->setText(uptimeText(0));
+    const quint16 port = serversettings::port(m_dir);
+    QString error;
+    if (!m_core.start(port, &error)) {
+        Msg::error(this, error);
+        return false;
+    }
+    showPortPanel(port);
+    registryChanged(0);
+    return true;
+}
+
+QString TfrmServerMain::panelText(int panel) const
+{
+    return m_panels[panel]->text();
+}
+
+void TfrmServerMain::registryChanged(qint64 count)
+{
+    try {
+        m_registry.open(
+            QStringLiteral("select id, Client_IP, Client_User, Client_Port, Client_InTime from cstate order by id"));
+        ui->DBGServer->hideColumn(0);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    m_panels[1]->setText(QStringLiteral("连接数：%1").arg(count));
+}
+
+void TfrmServerMain::showPortPanel(quint16 port)
+{
+    m_panels[2]->setText(QStringLiteral("本机IP：%1 端口：%2").arg(localIPv4()).arg(port));
+}
+
+QPair<QString, QString> TfrmServerMain::selectedClient() const
+{
+    const QModelIndex current = ui->DBGServer->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    return {m_registry.value(row, QStringLiteral("Client_IP")).toString(),
+            m_registry.value(row, QStringLiteral("Client_Port")).toString()};
+}
+
+void TfrmServerMain::disconnectCurrent()
+{
+    if (m_registry.isEmpty()) {
+        Msg::information(this, QStringLiteral("表格内没有登陆的用户！"));
+        return;
+    }
+    const QModelIndex current = ui->DBGServer->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const QString user = m_registry.value(row, QStringLiteral("Client_User")).toString();
+    if (!Msg::question(this, QStringLiteral("是否要断开当前的客户端：") + user + QStringLiteral(" 吗？")))
+        return;
+    const auto [ip, port] = selectedClient();
+    m_core.disconnectClient(ip, port);
+}
+
+void TfrmServerMain::disconnectAll()
+{
+    if (m_registry.isEmpty()) {
+        Msg::information(this, QStringLiteral("表格内没有登陆的用户！"));
+        return;
+    }
+    if (Msg::question(this, QStringLiteral("是否要断开所有的客户端？")))
+        m_core.disconnectAll();
+}
+
+void TfrmServerMain::setPort()
+{
+    if (m_core.registryCount() > 0) {
+        Msg::warning(this, QStringLiteral("已经连接了客户端，暂时不能设置服务器电脑的端口！"), QStringLiteral("提示"));
+        return;
+    }
+    TfrmLocatPort_Set window(m_core, m_dir, this);
+    connect(&window, &TfrmLocatPort_Set::portChanged, this, &TfrmServerMain::showPortPanel);
+    window.exec();
+}
+
+void TfrmServerMain::sendMessage()
+{
+    if (m_core.registryCount() == 0) {
+        Msg::information(this, QStringLiteral("没有连接有客户端，无法发送消息！"));
+        return;
+    }
+    m_sendWindowOpen = true;
+    m_sendWindow->exec();
+    m_sendWindowOpen = false;
+}
+
+void TfrmServerMain::setUpTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setToolTip(QStringLiteral("岚拓合同管理系统 SQL网络版 服务器端"));
+    auto *menu = new QMenu(this);
+    QAction *restoreAction = menu->addAction(QStringLiteral("还原主窗体"), this, &TfrmServerMain::restore);
+    restoreAction->setObjectName(QStringLiteral("pop_RestoreForm"));
+    QAction *exitAction = menu->addAction(QStringLiteral("退    出"), this, &QWidget::close);
+    exitAction->setObjectName(QStringLiteral("pop_Exit"));
+    m_tray->setContextMenu(menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            restore();
+    });
+    m_tray->show();
+}
+
+void TfrmServerMain::restore()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmServerMain::closeEvent(QCloseEvent *event)
+{
+    const bool clients = m_core.registryCount() > 0;
+    const QString question = clients ? QStringLiteral("确定关闭服务器端吗？客户机将断开连接！")
+                                     : QStringLiteral("确定关闭服务器端吗？客户机将无法使用！");
+    if (!Msg::question(this, question)) {
+        event->ignore();
+        return;
+    }
+    if (clients)
+        m_core.disconnectAll();
+    m_core.stopListening();
+    event->accept();
+}

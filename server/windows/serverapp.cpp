@@ -1,0 +1,28 @@
+#include "server/windows/serverapp.h"
+
+#include "common/widgets/msg.h"
+#include "server/core/servercore.h"
+#include "server/core/startup.h"
+#include "server/windows/TfrmSerData_Set.h"
+#include "server/windows/TfrmServerMain.h"
+
+#include <QApplication>
+
+int runServerWindows(const QString &settingsDir)
+{
+    ServerStart start = startFromSettings(settingsDir);
+    if (start.state != ServerStart::State::Ready) {
+        // Settings are asked for; the program ends with the window, and starts anew with them.
+        Msg::information(nullptr,
+                         start.state == ServerStart::State::NoSettings
+                             ? QStringLiteral("未设置与服务器数据库的连接，请设置！")
+                             : QStringLiteral("数据库连接参数错误，请重新设置！"));
+        TfrmSerData_Set(settingsDir).exec();
+        return 0;
+    }
+    ServerCore core(*start.db, AllowList::parse(start.settings.allow));
+    TfrmServerMain window(core, *start.db, settingsDir);
+    window.show();
+    window.start();
+    return QApplication::exec();
+}
