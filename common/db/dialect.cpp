@@ -90,6 +90,9 @@ QString Dialect::returningId() const
 QVariant Dialect::toDb(const QVariant &value) const
 {
     switch (value.typeId()) {
+    case QMetaType::QString:
+        // Text is never NULL here: an empty field is the empty text (tests like htbh<>'' rely on it).
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
     case QMetaType::Bool:
         return value.isNull() ? QVariant() : QVariant(value.toBool() ? 1 : 0);
     case QMetaType::QDate:

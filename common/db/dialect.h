@@ -29,7 +29,8 @@ public:
     // reports it by itself).
     QString returningId() const;
 
-    // A value as it is bound: Money to the stored form, bool to 0/1, dates to text.
+    // A value as it is bound: Money to the stored form, bool to 0/1, dates to text, a null text to
+    // the empty text.
     QVariant toDb(const QVariant &value) const;
     // A value as the programs see it: money columns (by name) as Money, every integer as
     // qlonglong, exact decimals and time stamps as text.

@@ -1,0 +1,192 @@
+#include "common/crypto/storedcipher.h"
+#include "common/protocol/messages.h"
+#include "common/text/gbk.h"
+#include "server/core/servercore.h"
+#include "server/core/serversettings.h"
+#include "tests/support/testdb.h"
+
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// The bytes of the next read, or empty after five seconds.
+QByteArray nextRead(QTcpSocket &socket)
+{
+    if (socket.bytesAvailable() == 0) {
+        QSignalSpy spy(&socket, &QTcpSocket::readyRead);
+        if (!spy.wait(5000))
+            return {};
+    }
+    return socket.readAll();
+}
+
+struct Fixture
+{
+    TestDatabase t;
+    ServerCore core{t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
+
+    Fixture()
+    {
+        t.db().exec(
+            "update baseset set fwqmc=?, user_name=?, pwd_str=?",
+            {QStringLiteral("db.example:5433"), QStringLiteral("pact"), encipherStored(QStringLiteral("口令"))});
+        QString error;
+        if (!core.start(0, &error))
+            qFatal("cannot listen: %s", qPrintable(error));
+    }
+
+    std::unique_ptr<QTcpSocket> connectClient(const QString &host)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, core.port());
+        if (!socket->waitForConnected(5000))
+            return nullptr;
+        socket->write(protocol::connectRequest(host));
+        return socket;
+    }
+
+    qint64 rows() { return t.db().count("select count(*) from cstate"); }
+};
+
+}  // namespace
+
+class TestServerCore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void handshakeRegistersTheWorkstation()
+    {
+        Fixture f;
+        QSignalSpy changed(&f.core, &ServerCore::registryChanged);
+        auto client = f.connectClient(QStringLiteral("财务室"));
+        QVERIFY(client);
+        QCOMPARE(nextRead(*client),
+                 QByteArray("ConnectUserName_pactConnectFwqmc_db.example:5433ConnectPWD_") +
+                     gbk::encode(QStringLiteral("口令")));
+        QSqlQuery row = f.t.db().exec("select Client_IP, Client_User, Client_Port, Client_InTime from cstate");
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("财务室"));
+        QCOMPARE(row.value(2).toString(), QString::number(client->localPort()));
+        QVERIFY(row.value(3).isValid());
+        QCOMPARE(changed.last().first().toLongLong(), 1);
+
+        // an empty host name is recorded as empty
+        auto nameless = f.connectClient(QString());
+        QVERIFY(!nameless->readAll().size() && !nextRead(*nameless).isEmpty());
+        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_User=?", {QString()}), 1);
+    }
+
+    void closeRemovesOnlyThatRow()
+    {
+        Fixture f;
+        auto a = f.connectClient(QStringLiteral("A"));
+        auto b = f.connectClient(QStringLiteral("B"));
+        QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
+        QCOMPARE(f.rows(), 2);
+        QSignalSpy changed(&f.core, &ServerCore::registryChanged);
+        a->write(protocol::close());
+        QTRY_COMPARE(f.rows(), 1);
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("B"));
+        a->write(protocol::close());  // a second Close finds nothing
+        QTRY_COMPARE(changed.size(), 2);
+        QCOMPARE(f.rows(), 1);
+    }
+
+    void disconnectAll()
+    {
+        Fixture f;
+        auto a = f.connectClient(QStringLiteral("A"));
+        auto b = f.connectClient(QStringLiteral("B"));
+        QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
+        f.core.disconnectAll();
+        QCOMPARE(f.rows(), 0);
+        QCOMPARE(nextRead(*a), QByteArray("Disconnect"));
+        QCOMPARE(nextRead(*b), QByteArray("Disconnect"));
+        QTRY_COMPARE(a->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(b->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    void messagesBothWays()
+    {
+        Fixture f;
+        auto a = f.connectClient(QStringLiteral("A"));
+        auto b = f.connectClient(QStringLiteral("B"));
+        QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
+        auto unregistered = std::make_unique<QTcpSocket>();
+        unregistered->connectToHost(QHostAddress::LocalHost, f.core.port());
+        QVERIFY(unregistered->waitForConnected(5000));
+
+        QSignalSpy received(&f.core, &ServerCore::messageReceived);
+        a->write(protocol::clientMessage(QStringLiteral("A"), QStringLiteral("请查收合同  ")));
+        QVERIFY(received.wait(5000));
+        QCOMPARE(received.first().first().toString(), QStringLiteral("来自：A\r\n内容：\r\n请查收合同"));
+        QCOMPARE(f.core.receivedLog().size(), 4);
+        QVERIFY(f.core.receivedLog()[0].startsWith(QStringLiteral("时间：")));
+        QCOMPARE(f.core.receivedLog()[1], QStringLiteral("来自：A\r\n内容：\r\n请查收合同"));
+        QCOMPARE(f.core.receivedLog()[2], QStringLiteral("-------------------------"));
+
+        QVERIFY(f.core.sendMessage(QStringLiteral("127.0.0.1"), QString::number(b->localPort()), {"下班前", "交报表"}));
+        QCOMPARE(nextRead(*b), gbk::encode(QStringLiteral("MSG\r\n下班前\r\n交报表")));
+        QVERIFY(!f.core.sendMessage(QStringLiteral("127.0.0.1"), QStringLiteral("1"), {"x"}));
+
+        f.core.broadcast({"全体"});
+        QCOMPARE(nextRead(*a), gbk::encode(QStringLiteral("MSG\r\n全体")));
+        QCOMPARE(nextRead(*b), gbk::encode(QStringLiteral("MSG\r\n全体")));
+        QVERIFY(!unregistered->waitForReadyRead(200));
+    }
+
+    void refusedAddressIsNeitherAnsweredNorRegistered()
+    {
+        TestDatabase t;
+        ServerCore core(t.db(), AllowList::parse(QStringLiteral("10.0.0.0/8")));
+        QVERIFY(core.start(0));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, core.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(protocol::connectRequest(QStringLiteral("outsider")));
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(socket.readAll(), QByteArray());
+        QCOMPARE(t.db().count("select count(*) from cstate"), 0);
+    }
+
+    void noAnswerWithoutSettingsRow()
+    {
+        Fixture f;
+        f.t.db().exec("delete from baseset");
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        auto client = f.connectClient(QStringLiteral("A"));
+        QVERIFY(failure.wait(5000));
+        QVERIFY(!client->waitForReadyRead(200));
+        QCOMPARE(f.rows(), 0);
+    }
+
+    void twoHundredAtOnce()
+    {
+        Fixture f;
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < 200; ++i) {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            QTcpSocket *socket = clients.back().get();
+            QObject::connect(socket, &QTcpSocket::connected, socket,
+                             [socket, i] { socket->write(protocol::connectRequest(QStringLiteral("PC%1").arg(i))); });
+            socket->connectToHost(QHostAddress::LocalHost, f.core.port());
+        }
+        int answered = 0;
+        for (auto &socket : clients)
+            answered += nextRead(*socket).startsWith("ConnectUserName_pact");
+        QCOMPARE(answered, 200);
+        QTRY_COMPARE(f.rows(), 200);
+        QCOMPARE(f.t.db().count("select count(distinct Client_Port) from cstate"), 200);
+    }
+
+    void uptimeDoesNotWrapAtADay()
+    {
+        QCOMPARE(uptimeText(0), QStringLiteral("已经运行了0小时0分钟0秒"));
+        QCOMPARE(uptimeText(25 * 3600 + 61), QStringLiteral("已经运行了25小时1分钟1秒"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerCore)
+#include "tst_servercore.moc"

@@ -1,0 +1,170 @@
+#include "common/text/inifile.h"
+#include "common/widgets/msg.h"
+#include "server/core/servercore.h"
+#include "server/core/serversettings.h"
+#include "server/windows/TfrmSerData_Set.h"
+#include "server/windows/TfrmServerMain.h"
+#include "tests/support/testdb.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const Msg::Shown &s : Msg::takeShown())
+        texts << s.caption + u'|' + s.text;
+    return texts;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+template <typename T> T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+}  // namespace
+
+class TestServerWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        Msg::setAnswerUnasked(true);
+        Msg::takeShown();
+    }
+
+    void settingsWindowOnSqlite()
+    {
+        QTemporaryDir dir;
+        QVERIFY(serversettings::savePort(dir.path(), 6001));  // a port chosen before is kept
+        TfrmSerData_Set w(dir.path());
+        QCOMPARE(w.windowTitle(), QStringLiteral("数据库连接设置"));
+        auto *server = child<QLineEdit>(&w, "Edtdataname");
+        auto *save = child<QPushButton>(&w, "BtnSaveInI");
+        QCOMPARE(child<QLineEdit>(&w, "Edtdata")->text(), QStringLiteral("ltpact22"));
+        QVERIFY(!save->isEnabled());
+
+        server->clear();
+        QTest::mouseClick(child<QPushButton>(&w, "BtnTest"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|请填写服务器电脑名称！"});
+
+        server->setText(dir.filePath(QStringLiteral("data")));
+        QTest::mouseClick(child<QPushButton>(&w, "BtnTest"), Qt::LeftButton);  // nothing there yet
+        QCOMPARE(Msg::takeShown().first().kind, Msg::Kind::Error);
+        QVERIFY(!save->isEnabled());
+
+        Msg::setNextText(QStringLiteral("岚拓科技"));
+        QTest::mouseClick(child<QPushButton>(&w, "BtnInstallDatabase"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList({"安装数据库|公司名称：", "提示|数据库创建成功！请测试一下连接。"}));
+        QVERIFY(!save->isEnabled());  // saving needs a test of the contract database itself
+
+        QTest::mouseClick(child<QPushButton>(&w, "BtnTest"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|与服务器数据库连接成功，请保存设置！"});
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提示|连接参数保存成功，请重新登陆软件！"});
+
+        const auto settings = serversettings::load(dir.path());
+        QVERIFY(settings);
+        QCOMPARE(serversettings::port(dir.path()), quint16(6001));
+        const auto connection = serversettings::parseConnectionString(settings->dsn);
+        QVERIFY(connection);
+        const auto db = Database::open(*connection);
+        QSqlQuery row = db->exec("select fwqmc, gs_name from baseset");
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("data/ltpact22.db")));
+        QCOMPARE(row.value(1).toString(), QStringLiteral("岚拓科技"));
+    }
+
+    void settingsWindowChecksAndLoginPair()
+    {
+        QTemporaryDir dir;
+        TfrmSerData_Set w(dir.path());
+        child<QComboBox>(&w, "CmbEngine")->setCurrentIndex(1);
+        QVERIFY(child<QLineEdit>(&w, "Edtuser")->isEnabled());
+        child<QLineEdit>(&w, "Edtdata")->clear();
+        child<QLineEdit>(&w, "Edtuser")->clear();
+        QTest::mouseClick(child<QPushButton>(&w, "BtnTest"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|请填写数据库名称！"});
+        child<QLineEdit>(&w, "Edtdata")->setText(QStringLiteral("ltpact22"));
+        QTest::mouseClick(child<QPushButton>(&w, "BtnInstallDatabase"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|请填写用户名名称！"});
+
+        auto *mixed = child<QCheckBox>(&w, "CheckBox1");
+        auto *system = child<QCheckBox>(&w, "CheckBox2");
+        QVERIFY(mixed->isChecked() && !system->isChecked());
+        system->setChecked(true);
+        QVERIFY(!mixed->isChecked());
+        system->setChecked(false);
+        QVERIFY(mixed->isChecked());
+    }
+
+    void mainWindow()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        const quint16 port = freePort();
+        QVERIFY(serversettings::savePort(dir.path(), port));
+        ServerCore core(t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+        TfrmServerMain w(core, t.db(), dir.path());
+        QCOMPARE(w.windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版（服务器端）"));
+        QVERIFY(w.start());
+        QCOMPARE(w.panelText(0), QStringLiteral("已经运行了0小时0分钟0秒"));
+        QCOMPARE(w.panelText(1), QStringLiteral("连接数：0"));
+        QVERIFY(w.panelText(2).startsWith(QStringLiteral("本机IP：")));
+        QVERIFY(w.panelText(2).endsWith(QStringLiteral(" 端口：%1").arg(port)));
+
+        child<QAction>(&w, "Menu_Message_send")->trigger();
+        child<QAction>(&w, "Menu_System_closecurrent")->trigger();
+        QCOMPARE(shownTexts(), QStringList({"提示|没有连接有客户端，无法发送消息！", "提示|表格内没有登陆的用户！"}));
+
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(client.waitForConnected(5000));
+        client.write("ConnectPC-1");
+        QTRY_COMPARE(w.panelText(1), QStringLiteral("连接数：1"));
+        auto *grid = child<QTableView>(&w, "DBGServer");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("客户端名称"));
+
+        child<QAction>(&w, "Menu_System_portset")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|已经连接了客户端，暂时不能设置服务器电脑的端口！"});
+
+        // closing asks; No keeps the window and the client
+        w.show();
+        w.close();
+        QVERIFY(w.isVisible());
+        QCOMPARE(shownTexts(), QStringList{"提示|确定关闭服务器端吗？客户机将断开连接！"});
+
+        grid->selectRow(0);
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(&w, "Menu_System_closecurrent")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|是否要断开当前的客户端：PC-1 吗？"});
+        QByteArray received;
+        QTRY_VERIFY((received += client.readAll()).endsWith("Disconnect"));
+        QCOMPARE(w.panelText(1), QStringLiteral("连接数：0"));
+    }
+};
+
+QTEST_MAIN(TestServerWindows)
+#include "tst_serverwindows.moc"
