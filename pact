@@ -93,6 +93,22 @@ run_tests() {
   return $status
 }
 
+# The embedded default: a SQLite installation in run/server on first use, then the server with its
+# window (without a display: as a service in the foreground).
+run_system() {
+  local dir=$ROOT/run/server
+  if [ ! -f "$dir/Ser_PactIni.ini" ]; then
+    "$BUILD/bin/pactserver" --init sqlite --dir "$dir" --company "${PACT_COMPANY:-我的公司}"
+  fi
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "$BUILD/bin/pactserver" --dir "$dir" &
+    echo "pact: pactserver started with its window (settings in $dir)"
+  else
+    echo "pact: no display; pactserver runs as a service here (Ctrl-C ends it)"
+    exec "$BUILD/bin/pactserver" --headless --dir "$dir"
+  fi
+}
+
 run_benchmarks() {
   trap pg_stop EXIT
   pg_start
@@ -107,7 +123,7 @@ run_benchmarks() {
 case "${1:-}" in
   deps) deps ;;
   build) deps; build ;;
-  run) deps; build ;;
+  run) deps; build; run_system ;;
   test) deps; build; run_tests ;;
   bench) deps; build; run_benchmarks ;;
   *) echo "usage: ./pact deps|build|run|test|bench" >&2; exit 2 ;;

@@ -7,11 +7,15 @@
 #include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 ServerCore::ServerCore(Database &db, const AllowList &allow, QObject *parent)
     : QObject(parent), m_db(db), m_allow(allow), m_server(new QTcpServer(this))
 {
-    m_server->setMaxPendingConnections(1000);
+    // Workstations arrive in bursts (everyone starts at nine): a short kernel queue would drop
+    // their connects and make them wait a second for the retry.
+    m_server->setListenBacklogSize(1024);
+    m_server->setMaxPendingConnections(1024);
     connect(m_server, &QTcpServer::newConnection, this, &ServerCore::accept);
 }
 
@@ -77,10 +81,10 @@ void ServerCore::read(QTcpSocket *socket)
         switch (in.kind) {
         case protocol::ServerInbound::Kind::ConnectRequest:
             answerConnect(socket, in.hostName);
-            break;
+            return;  // the count follows when the registry is written
         case protocol::ServerInbound::Kind::Close:
-            removeRow(ip, port);
-            break;
+            queueRegistryChange(false, {ip, port});
+            return;
         case protocol::ServerInbound::Kind::Message:
             logMessage(in.text);
             emit messageReceived(in.text);
@@ -104,9 +108,36 @@ void ServerCore::answerConnect(QTcpSocket *socket, const QString &hostName)
     credentials.server = settings.value(1).toString().trimmed();
     credentials.password = decipherStored(settings.value(2).toString());
     socket->write(protocol::credentialsReply(credentials));
-    m_db.exec(
-        QStringLiteral("insert into cstate (Client_IP, Client_User, Client_Port, Client_InTime) values (?, ?, ?, ?)"),
-        {ipOf(socket), hostName, QString::number(socket->peerPort()), QDateTime::currentDateTime()});
+    socket->flush();  // now, not after the rest of the burst has been read
+    queueRegistryChange(true,
+                        {ipOf(socket), hostName, QString::number(socket->peerPort()), QDateTime::currentDateTime()});
+}
+
+void ServerCore::queueRegistryChange(bool arrival, const QVariantList &values)
+{
+    if (m_registryChanges.isEmpty())
+        QTimer::singleShot(0, this, &ServerCore::flushRegistryChanges);
+    m_registryChanges << qMakePair(arrival, values);
+}
+
+void ServerCore::flushRegistryChanges()
+{
+    if (m_registryChanges.isEmpty())
+        return;
+    const QList<QPair<bool, QVariantList>> changes = std::exchange(m_registryChanges, {});
+    try {
+        Transaction tx(m_db);
+        for (const auto &change : changes) {
+            m_db.exec(change.first ? QStringLiteral("insert into cstate (Client_IP, Client_User, Client_Port, "
+                                                    "Client_InTime) values (?, ?, ?, ?)")
+                                   : QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"),
+                      change.second);
+        }
+        tx.commit();
+        emit registryChanged(registryCount());
+    } catch (const DbError &e) {
+        emit failure(e.text());
+    }
 }
 
 void ServerCore::removeRow(const QString &ip, const QString &port)
@@ -134,11 +165,13 @@ bool ServerCore::start(quint16 port, QString *error)
 
 qint64 ServerCore::registryCount()
 {
+    flushRegistryChanges();
     return m_db.count(QStringLiteral("select count(*) from cstate"));
 }
 
 void ServerCore::disconnectClient(const QString &ip, const QString &port)
 {
+    flushRegistryChanges();
     if (QTcpSocket *socket = m_connections.take(keyOf(ip, port))) {
         socket->write(protocol::disconnect());
         socket->flush();
@@ -154,6 +187,7 @@ void ServerCore::disconnectClient(const QString &ip, const QString &port)
 
 void ServerCore::disconnectAll()
 {
+    flushRegistryChanges();
     try {
         QSqlQuery rows = m_db.exec(QStringLiteral("select Client_IP, Client_Port from cstate order by id"));
         QList<QPair<QString, QString>> clients;
@@ -174,6 +208,7 @@ bool ServerCore::sendMessage(const QString &ip, const QString &port, const QStri
 
 void ServerCore::broadcast(const QStringList &lines)
 {
+    flushRegistryChanges();
     try {
         QSqlQuery rows = m_db.exec(QStringLiteral("select Client_IP, Client_Port from cstate order by id"));
         while (rows.next())

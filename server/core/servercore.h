@@ -52,6 +52,10 @@ private:
     void read(QTcpSocket *socket);
     void answerConnect(QTcpSocket *socket, const QString &hostName);
     void removeRow(const QString &ip, const QString &port);
+    // Arrivals and departures are written to the registry together, in order: one commit for a
+    // burst of workstations instead of one each.
+    void queueRegistryChange(bool arrival, const QVariantList &values);
+    void flushRegistryChanges();
     void logMessage(const QString &text);
     static QString keyOf(const QString &ip, const QString &port) { return ip + u'|' + port; }
     static QString ipOf(const QTcpSocket *socket);
@@ -60,6 +64,7 @@ private:
     AllowList m_allow;
     QTcpServer *m_server;
     QHash<QString, QTcpSocket *> m_connections;
+    QList<QPair<bool, QVariantList>> m_registryChanges;
     QStringList m_log;
 };
 
