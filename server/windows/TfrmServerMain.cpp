@@ -161,9 +161,7 @@ void TfrmServerMain::sendMessage()
         Msg::information(this, QStringLiteral("没有连接有客户端，无法发送消息！"));
         return;
     }
-    m_sendWindowOpen = true;
     m_sendWindow->exec();
-    m_sendWindowOpen = false;
 }
 
 void TfrmServerMain::setUpTray()

@@ -50,5 +50,4 @@ private:
     QTimer m_clock;
     QSystemTrayIcon *m_tray = nullptr;
     TfrmServerSendMsg *m_sendWindow;
-    bool m_sendWindowOpen = false;
 };

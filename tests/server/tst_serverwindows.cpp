@@ -1,16 +1,21 @@
 #include "common/text/inifile.h"
+#include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
+#include "server/windows/TfrmLocatPort_Set.h"
 #include "server/windows/TfrmSerData_Set.h"
 #include "server/windows/TfrmServerMain.h"
+#include "server/windows/TfrmServerRecvMsg.h"
 #include "tests/support/testdb.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -163,6 +168,66 @@ private Q_SLOTS:
         QByteArray received;
         QTRY_VERIFY((received += client.readAll()).endsWith("Disconnect"));
         QCOMPARE(w.panelText(1), QStringLiteral("连接数：0"));
+    }
+
+    void portWindow()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        ServerCore core(t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+        TfrmLocatPort_Set w(core, dir.path());
+        auto *field = child<QLineEdit>(&w, "Edtport");
+        QCOMPARE(field->text(), QStringLiteral("5177"));
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("6a0b"));  // letters are dropped
+        QCOMPARE(field->text(), QStringLiteral("60"));
+        field->clear();
+        QTest::mouseClick(child<QPushButton>(&w, "BtnSure"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提示|请输入端口信息！"});
+
+        const quint16 port = freePort();
+        field->setText(QString::number(port));
+        QSignalSpy changed(&w, &TfrmLocatPort_Set::portChanged);
+        QTest::mouseClick(child<QPushButton>(&w, "BtnSure"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提示|默认端口设置成功！"});
+        QCOMPARE(core.port(), port);
+        QCOMPARE(serversettings::port(dir.path()), port);
+        QCOMPARE(changed.size(), 1);
+
+        // a port in use is refused and nothing is written
+        QTcpServer occupier;
+        QVERIFY(occupier.listen(QHostAddress::Any, 0));
+        field->setText(QString::number(occupier.serverPort()));
+        QTest::mouseClick(child<QPushButton>(&w, "BtnSure"), Qt::LeftButton);
+        QCOMPARE(Msg::takeShown().first().kind, Msg::Kind::Error);
+        QCOMPARE(serversettings::port(dir.path()), port);
+    }
+
+    void receivedMessagesSavedAndOpened()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        ServerCore core(t.db(), AllowList());
+        TfrmServerRecvMsg w(core, dir.path());
+        QTest::mouseClick(child<QPushButton>(&w, "BtnSave"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提示|没有要保存的消息记录！"});
+
+        core.replaceLog(
+            {QStringLiteral("时间：2026-12-13 09:00:00"), QStringLiteral("来自：PC1"), QStringLiteral("---")});
+        QTest::mouseClick(child<QPushButton>(&w, "BtnSave"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|消息保存完毕！"});
+        const QStringList logs = QDir(dir.path()).entryList({QStringLiteral("*.log")});
+        QCOMPARE(logs.size(), 1);
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.log$")).match(logs.first()).hasMatch());
+
+        core.replaceLog({});
+        Msg::setNextAnswer(QMessageBox::Yes);
+        FileDialog::setNextFileName(QDir(dir.path()).filePath(logs.first()));
+        QTest::mouseClick(child<QPushButton>(&w, "BtnOpen"), Qt::LeftButton);
+        QCOMPARE(core.receivedLog(), QStringList({"时间：2026-12-13 09:00:00", "来自：PC1", "---"}));
+        QCOMPARE(child<QPlainTextEdit>(&w, "Memo1")->toPlainText(),
+                 QStringLiteral("时间：2026-12-13 09:00:00\n来自：PC1\n---"));
     }
 };
 
