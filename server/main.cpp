@@ -57,6 +57,5 @@ int main(int argc, char **argv)
     }
     if (withoutWindows)
         return commandline::headless(dir);
-    QApplication::setApplicationDisplayName(serverTitle());
     return runServerWindows(dir);
 }

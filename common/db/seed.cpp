@@ -1,6 +1,6 @@
 #include "common/db/seed.h"
 
-#include "common/crypto/storedcipher.h"
+#include "common/crypto/passwords.h"
 #include "common/db/database.h"
 #include "common/db/permissions.h"
 
@@ -29,7 +29,7 @@ void treeRoots(Database &db)
 void administrator(Database &db, const QString &password)
 {
     QStringList columns{QStringLiteral("czy"), QStringLiteral("pass")};
-    QVariantList values{QString::fromUtf8(AdministratorName), encipherStored(password)};
+    QVariantList values{QString::fromUtf8(AdministratorName), passwords::hash(password)};
     for (const Permission &p : permissions()) {
         columns << QLatin1String(p.column);
         values << 1;

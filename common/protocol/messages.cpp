@@ -2,6 +2,8 @@
 
 #include "common/text/gbk.h"
 
+#include <QNetworkInterface>
+
 namespace protocol {
 namespace {
 
@@ -65,6 +67,15 @@ QString clientMessageText(const QStringList &lines)
 QByteArray clientMessage(const QString &hostName, const QString &text)
 {
     return gbk::encode(QStringLiteral("MSG来自：") + hostName + QStringLiteral("\r\n内容：\r\n") + text);
+}
+
+QString localIPv4()
+{
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
 }
 
 QString trimmed(const QString &text)

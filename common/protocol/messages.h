@@ -28,6 +28,9 @@ QByteArray serverMessage(const QStringList &lines);
 QString clientMessageText(const QStringList &lines);
 QByteArray clientMessage(const QString &hostName, const QString &text);
 
+// The first IPv4 address of this computer that is not loopback (127.0.0.1 when there is none).
+QString localIPv4();
+
 // Blanks and control characters off both ends.
 QString trimmed(const QString &text);
 

@@ -3,7 +3,6 @@
 #include "common/crypto/storedcipher.h"
 
 #include <QFileInfo>
-#include <QNetworkInterface>
 
 namespace {
 
@@ -50,13 +49,4 @@ ServerStart startFromSettings(const QString &dir)
         start.error = e.text();
     }
     return start;
-}
-
-QString localIPv4()
-{
-    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-            return address.toString();
-    }
-    return QStringLiteral("127.0.0.1");
 }

@@ -18,6 +18,3 @@ struct ServerStart
 };
 
 ServerStart startFromSettings(const QString &dir);
-
-// The first IPv4 address of this computer that is not loopback (127.0.0.1 when there is none).
-QString localIPv4();

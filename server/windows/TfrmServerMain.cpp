@@ -1,5 +1,6 @@
 #include "server/windows/TfrmServerMain.h"
 
+#include "common/protocol/messages.h"
 #include "common/widgets/msg.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
@@ -108,7 +109,7 @@ void TfrmServerMain::registryChanged(qint64 count)
 
 void TfrmServerMain::showPortPanel(quint16 port)
 {
-    m_panels[2]->setText(QStringLiteral("本机IP：%1 端口：%2").arg(localIPv4()).arg(port));
+    m_panels[2]->setText(QStringLiteral("本机IP：%1 端口：%2").arg(protocol::localIPv4()).arg(port));
 }
 
 QPair<QString, QString> TfrmServerMain::selectedClient() const

@@ -1,4 +1,4 @@
-#include "common/crypto/storedcipher.h"
+#include "common/crypto/passwords.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
 #include "common/db/permissions.h"
@@ -99,7 +99,7 @@ private Q_SLOTS:
 
         QSqlQuery admin = db.exec("select * from operator where czy=?", {QStringLiteral("系统管理员")});
         QVERIFY(admin.next());
-        QCOMPARE(decipherStored(admin.value("pass").toString()), QString::fromLatin1(InitialAdminPassword));
+        QVERIFY(passwords::verify(admin.value("pass").toString(), QString::fromLatin1(InitialAdminPassword)));
         for (const Permission &p : permissions())
             QVERIFY2(admin.value(p.column).toInt() == 1, p.column);
 

@@ -1,0 +1,22 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class TfrmSendMessage;
+}
+class TDM;
+
+// A message from this workstation to the server's operator.
+class TfrmSendMessage : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmSendMessage(TDM &dm, QWidget *parent = nullptr);
+    ~TfrmSendMessage() override;
+
+private:
+    void send();
+
+    Ui::TfrmSendMessage *ui;
+    TDM &m_dm;
+};

@@ -1,0 +1,40 @@
+#include "client/foundation/Tfrmlikai.h"
+
+#include "client/foundation/datamodule.h"
+#include "client/foundation/loginhint.h"
+#include "client/foundation/share.h"
+#include "common/db/operators.h"
+#include "common/widgets/msg.h"
+#include "ui_Tfrmlikai.h"
+
+Tfrmlikai::Tfrmlikai(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmlikai), m_dm(dm)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui->Lblhint->setText(initialPasswordHint());
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &Tfrmlikai::unlock);
+}
+
+Tfrmlikai::~Tfrmlikai()
+{
+    delete ui;
+}
+
+void Tfrmlikai::reject()
+{}
+
+void Tfrmlikai::unlock()
+{
+    try {
+        if (operators::checkPassword(m_dm.db(), share::current_czy, ui->Edtpass->text()) == operators::Check::Right) {
+            accept();
+            return;
+        }
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    Msg::error(this, QStringLiteral("请输入正确的登陆密码解除锁定！"), QStringLiteral("密码错误"));
+    ui->Edtpass->setFocus();
+    ui->Edtpass->selectAll();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class Tfrmlikai;
+}
+class TDM;
+
+// The screen lock: only the current operator's password opens it; it cannot be closed otherwise.
+class Tfrmlikai : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tfrmlikai(TDM &dm, QWidget *parent = nullptr);
+    ~Tfrmlikai() override;
+
+    void reject() override;  // Esc and the close button do nothing
+
+private:
+    void unlock();
+
+    Ui::Tfrmlikai *ui;
+    TDM &m_dm;
+};

@@ -1,0 +1,81 @@
+#include "client/foundation/Tfrmlogin.h"
+
+#include "client/foundation/datamodule.h"
+#include "client/foundation/loginhint.h"
+#include "client/foundation/operatorlist.h"
+#include "client/foundation/share.h"
+#include "common/db/operators.h"
+#include "common/widgets/msg.h"
+#include "ui_Tfrmlogin.h"
+
+Tfrmlogin::Tfrmlogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmlogin), m_dm(dm)
+{
+    ui->setupUi(this);
+    ui->Lblhint->setText(initialPasswordHint());
+    share::login_ok = 0;
+    ui->UserCmb->setEnabled(false);
+    ui->SureBtn->setEnabled(false);
+    connect(&m_timer, &QTimer::timeout, this, &Tfrmlogin::poll);
+    connect(ui->UserCmb, QOverload<int>::of(&QComboBox::activated), ui->PasswordEdt,
+            [this] { ui->PasswordEdt->setFocus(); });
+    connect(ui->PasswordEdt, &QLineEdit::returnPressed, this, &Tfrmlogin::login);
+    connect(ui->SureBtn, &QPushButton::clicked, this, &Tfrmlogin::login);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    m_timer.start(1000);
+    poll();
+}
+
+Tfrmlogin::~Tfrmlogin()
+{
+    delete ui;
+}
+
+void Tfrmlogin::poll()
+{
+    if (share::link_ok == 0) {
+        ui->UserCmb->setEnabled(false);
+        ui->SureBtn->setEnabled(false);
+        setWindowTitle(QStringLiteral("操作员登陆   (正在连接到服务器电脑，请稍候...)"));
+        return;
+    }
+    setWindowTitle(QStringLiteral("操作员登陆   (已经连接到服务器)"));
+    if (m_dm.isDatabaseOpen() && ui->UserCmb->count() == 0) {
+        try {
+            fillOperatorList(ui->UserCmb, m_dm.db());
+        } catch (const DbError &e) {
+            Msg::error(this, e.text());
+        }
+    }
+    const bool ready = ui->UserCmb->count() > 0;
+    ui->UserCmb->setEnabled(ready);
+    ui->SureBtn->setEnabled(ready);
+}
+
+void Tfrmlogin::login()
+{
+    if (!ui->SureBtn->isEnabled())
+        return;
+    const QString name = ui->UserCmb->currentText().trimmed();
+    operators::Check check;
+    try {
+        check = operators::checkPassword(m_dm.db(), name, ui->PasswordEdt->text());
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    if (check == operators::Check::Right) {
+        share::current_czy = name;
+        share::login_ok = 1;
+        accept();
+        return;
+    }
+    share::login_ok = 0;
+    if (++m_failures < 3) {
+        Msg::warning(this, QStringLiteral("密码错误，请重新输入！"), QStringLiteral("提示"));
+        ui->PasswordEdt->setFocus();
+        ui->PasswordEdt->selectAll();
+        return;
+    }
+    Msg::warning(this, QStringLiteral("对不起，错误密码连续输入超过了三次！"), QStringLiteral("提示"));
+    reject();
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QDialog>
+#include <QTimer>
+
+namespace Ui {
+class Tfrmlogin;
+}
+class TDM;
+
+// The login at program start: waits for the server link and the database, then offers the
+// operators. Three wrong passwords in a row end the program (the window closes unaccepted).
+class Tfrmlogin : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tfrmlogin(TDM &dm, QWidget *parent = nullptr);
+    ~Tfrmlogin() override;
+
+    // One poll of the link (the timer does it every second).
+    void poll();
+
+private:
+    void login();
+
+    Ui::Tfrmlogin *ui;
+    TDM &m_dm;
+    QTimer m_timer;
+    int m_failures = 0;
+};

@@ -1,0 +1,58 @@
+#include "client/foundation/Tfrmrelogin.h"
+
+#include "client/foundation/datamodule.h"
+#include "client/foundation/loginhint.h"
+#include "client/foundation/operatorlist.h"
+#include "client/foundation/share.h"
+#include "common/db/operators.h"
+#include "common/widgets/msg.h"
+#include "ui_Tfrmrelogin.h"
+
+Tfrmrelogin::Tfrmrelogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmrelogin), m_dm(dm)
+{
+    ui->setupUi(this);
+    ui->Lblhint->setText(initialPasswordHint());
+    try {
+        fillOperatorList(ui->UserCmb, m_dm.db());
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    connect(ui->UserCmb, QOverload<int>::of(&QComboBox::activated), ui->PasswordEdt,
+            [this] { ui->PasswordEdt->setFocus(); });
+    connect(ui->PasswordEdt, &QLineEdit::returnPressed, this, &Tfrmrelogin::login);
+    connect(ui->SureBtn, &QPushButton::clicked, this, &Tfrmrelogin::login);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmrelogin::~Tfrmrelogin()
+{
+    delete ui;
+}
+
+void Tfrmrelogin::login()
+{
+    const QString name = ui->UserCmb->currentText().trimmed();
+    operators::Check check;
+    try {
+        check = operators::checkPassword(m_dm.db(), name, ui->PasswordEdt->text());
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    if (check == operators::Check::Right) {
+        share::current_czy = name;
+        accept();
+        return;
+    }
+    if (m_failures >= 2) {
+        Msg::warning(this, QStringLiteral("对不起，错误密码连续输入超过三次！"), QStringLiteral("提示"));
+        m_dm.finish();
+        reject();
+        m_dm.requestEnd();
+        return;
+    }
+    ++m_failures;
+    Msg::warning(this, QStringLiteral("密码错误，请重新输入！"), QStringLiteral("提示"));
+    ui->PasswordEdt->setFocus();
+    ui->PasswordEdt->selectAll();
+}

@@ -1,0 +1,120 @@
+#include "client/foundation/Tfrmsetquanxian.h"
+
+#include "client/foundation/datamodule.h"
+#include "common/db/permissions.h"
+#include "common/db/seed.h"
+#include "common/widgets/msg.h"
+#include "ui_Tfrmsetquanxian.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+
+namespace {
+
+constexpr int ColumnRole = Qt::UserRole + 1;
+
+}  // namespace
+
+Tfrmsetquanxian::Tfrmsetquanxian(TDM &dm, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Tfrmsetquanxian), m_dm(dm), m_operators(&dm.db(), QStringLiteral("operator"))
+{
+    ui->setupUi(this);
+    buildTree();
+    m_operators.setFieldTitle(QStringLiteral("czy"), QStringLiteral("操作员名称"));
+    try {
+        m_operators.open(QStringLiteral("select id, czy from operator order by id"));
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    ui->DBGrid1->setModel(&m_operators);
+    ui->DBGrid1->hideColumn(0);
+    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The permissions shown are always those of the selected operator, however it was selected,
+    // so that granting saves them for the operator the question names.
+    connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                m_operators.setCurrentRow(current.row());
+                load();
+            });
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &Tfrmsetquanxian::grant);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    if (!m_operators.isEmpty())
+        ui->DBGrid1->selectRow(0);
+}
+
+Tfrmsetquanxian::~Tfrmsetquanxian()
+{
+    delete ui;
+}
+
+void Tfrmsetquanxian::buildTree()
+{
+    QTreeWidgetItem *group = nullptr;
+    for (const Permission &p : permissions()) {
+        const QString groupName = QString::fromUtf8(p.group);
+        if (!group || group->text(0) != groupName) {
+            group = new QTreeWidgetItem(ui->RzCheckTree, {groupName});
+            group->setFlags(group->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+            group->setExpanded(true);
+        }
+        auto *item = new QTreeWidgetItem(group, {QString::fromUtf8(p.caption)});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setData(0, ColumnRole, QLatin1String(p.column));
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+QTreeWidgetItem *Tfrmsetquanxian::itemOf(const QString &column) const
+{
+    for (QTreeWidgetItemIterator it(ui->RzCheckTree); *it; ++it) {
+        if ((*it)->data(0, ColumnRole).toString() == column)
+            return *it;
+    }
+    return nullptr;
+}
+
+void Tfrmsetquanxian::load()
+{
+    const QString name = m_operators.field(QStringLiteral("czy")).toString();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        QSqlQuery row = m_dm.db().exec(QStringLiteral("select * from operator where czy=?"), {name});
+        const bool found = row.next();
+        for (const Permission &p : permissions())
+            itemOf(QLatin1String(p.column))
+                ->setCheckState(0, found && row.value(p.column).toInt() == 1 ? Qt::Checked : Qt::Unchecked);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void Tfrmsetquanxian::grant()
+{
+    if (m_operators.isEmpty())
+        return;
+    const QString name = m_operators.field(QStringLiteral("czy")).toString();
+    if (name == QString::fromUtf8(AdministratorName)) {
+        Msg::warning(this, QStringLiteral("不能给超级用户——系统管理员授权！"), QStringLiteral("提示"));
+        return;
+    }
+    if (!Msg::question(this, QStringLiteral("确实要给操作员【") + name + QStringLiteral("】授权吗？")))
+        return;
+    QStringList assignments;
+    QVariantList values;
+    for (const Permission &p : permissions()) {
+        assignments << QLatin1String(p.column) + QStringLiteral("=?");
+        values << (itemOf(QLatin1String(p.column))->checkState(0) == Qt::Checked ? 1 : 0);
+    }
+    values << name;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_dm.db().exec(QStringLiteral("update operator set %1 where czy=?").arg(assignments.join(u',')), values);
+    } catch (const DbError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        Msg::error(this, e.text());
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    Msg::information(this, QStringLiteral("该操作员授权成功！"), QStringLiteral("提醒"));
+}

@@ -1,0 +1,59 @@
+#include "client/foundation/clientsettings.h"
+
+#include "common/text/inifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace clientsettings {
+namespace {
+
+const QString Section = QStringLiteral("Cli_PactSet");
+
+}  // namespace
+
+QString defaultDir()
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo(beside).isWritable())
+        return beside;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString filePath(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("Cli_PactIni.ini"));
+}
+
+bool exists(const QString &dir)
+{
+    return QFileInfo::exists(filePath(dir));
+}
+
+std::optional<Server> load(const QString &dir)
+{
+    IniFile ini(filePath(dir));
+    if (!ini.exists() || !ini.load())
+        return std::nullopt;
+    return Server{ini.value(Section, QStringLiteral("Server")), ini.value(Section, QStringLiteral("Dk"))};
+}
+
+bool save(const QString &dir, const QString &host, const QString &port)
+{
+    IniFile ini(filePath(dir));
+    if (!ini.load())
+        return false;
+    ini.setValue(Section, QStringLiteral("Server"), host);
+    ini.setValue(Section, QStringLiteral("Dk"), port);
+    return ini.save();
+}
+
+bool remove(const QString &dir)
+{
+    return !exists(dir) || QFile::remove(filePath(dir));
+}
+
+}  // namespace clientsettings

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+#include <optional>
+
+// Cli_PactIni.ini, section Cli_PactSet: where pactserver runs.
+namespace clientsettings {
+
+// Beside the program when that folder is writable, else the user's configuration folder.
+QString defaultDir();
+QString filePath(const QString &dir);
+bool exists(const QString &dir);
+
+struct Server
+{
+    QString host;
+    QString port;  // as written; checked when used
+};
+std::optional<Server> load(const QString &dir);
+bool save(const QString &dir, const QString &host, const QString &port);
+bool remove(const QString &dir);
+
+}  // namespace clientsettings

@@ -1,0 +1,151 @@
+#include "client/foundation/datamodule.h"
+
+#include "client/foundation/Tfrmlogin_net_set.h"
+#include "client/foundation/clientsettings.h"
+#include "client/foundation/share.h"
+#include "common/widgets/msg.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+TDM *instance = nullptr;
+
+}  // namespace
+
+TDM &DM()
+{
+    Q_ASSERT(instance);
+    return *instance;
+}
+
+TDM::TDM(const QString &settingsDir, QObject *parent) : QObject(parent), m_dir(settingsDir)
+{
+    instance = this;
+    share::link_ok = 0;
+    connect(&m_link, &ServerLink::credentialsReceived, this, &TDM::openDatabase);
+    connect(&m_link, &ServerLink::failed, this, &TDM::linkFailed);
+    connect(&m_link, &ServerLink::messageReceived, this, [](const QString &text) {
+        Msg::information(nullptr,
+                         QStringLiteral("服务器消息 [") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                             QStringLiteral("]:\r\n") + text);
+    });
+    connect(&m_link, &ServerLink::disconnectOrdered, this, [this] {
+        Msg::information(nullptr, QStringLiteral("服务器端已经中止您的使用！程序将退出！"));
+        emit disconnectOrdered();
+        finish();
+        requestEnd();
+    });
+}
+
+TDM::~TDM()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+Database &TDM::db()
+{
+    if (!m_db)
+        throw DbError(DbError::Kind::Connection, QStringLiteral("数据库未连接"));
+    return *m_db;
+}
+
+bool TDM::start()
+{
+    const auto settings = clientsettings::load(m_dir);
+    if (!settings) {
+        showConnectionDialog();
+        return false;
+    }
+    bool ok = false;
+    const quint16 port = settings->port.trimmed().toUShort(&ok);
+    if (!ok || port == 0) {
+        Msg::error(nullptr, QStringLiteral("'%1' 不是有效的端口号").arg(settings->port));
+        return true;  // the login window keeps waiting, and can only be cancelled
+    }
+    m_link.connectTo(settings->host.trimmed(), port);
+    return true;
+}
+
+void TDM::waitForDatabase(int milliseconds)
+{
+    if (m_db)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    connect(this, &TDM::databaseOpened, &loop, &QEventLoop::quit);
+    connect(this, &TDM::endRequested, &loop, &QEventLoop::quit);
+    connect(&m_link, &ServerLink::failed, &loop, &QEventLoop::quit);
+    connect(&m_link, &ServerLink::credentialsReceived, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TDM::openDatabase(const protocol::Credentials &credentials)
+{
+    m_db.reset();
+    try {
+        m_db = Database::open(
+            ConnectionSettings::fromHandOver(credentials.server, credentials.user, credentials.password));
+    } catch (const DbError &e) {
+        Msg::error(nullptr, QStringLiteral("程序中止：连接系统管理数据库失败！\n\r") + e.text());
+        m_link.sendClose();
+        return;
+    }
+    emit databaseOpened();
+}
+
+void TDM::linkFailed(QAbstractSocket::SocketError error, const QString &text)
+{
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return;  // the server went away without a word: nothing to tell, as before
+    case QAbstractSocket::HostNotFoundError:
+        Msg::warning(nullptr, QStringLiteral("查找失败！"), QStringLiteral("提示"));
+        clientsettings::remove(m_dir);
+        return;
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::SocketAccessError:
+    case QAbstractSocket::TemporaryError:
+    case QAbstractSocket::UnfinishedSocketOperationError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyNotFoundError:
+        Msg::warning(nullptr, QStringLiteral("连接服务器电脑失败！请确定服务器端是否打开\r\r或网络是否畅通？"),
+                     QStringLiteral("提示"));
+        if (clientsettings::exists(m_dir) && !m_dialogOpen)
+            showConnectionDialog();
+        return;
+    default:
+        Msg::error(nullptr, text);
+        return;
+    }
+}
+
+void TDM::showConnectionDialog()
+{
+    m_dialogOpen = true;
+    Tfrmlogin_net_set dialog(*this);
+    dialog.exec();
+    m_dialogOpen = false;
+    if (share::login_ok == 0)
+        m_link.sendClose();
+    requestEnd();
+}
+
+void TDM::finish()
+{
+    m_link.sendClose();
+    m_db.reset();
+}
+
+void TDM::requestEnd()
+{
+    m_ending = true;
+    emit endRequested();
+}

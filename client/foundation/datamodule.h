@@ -1,0 +1,59 @@
+#pragma once
+#include "client/foundation/serverlink.h"
+#include "common/db/database.h"
+
+#include <QObject>
+
+#include <memory>
+
+// What the client shares with the outside: the link to pactserver and the database connection
+// opened with the login the server hands out. One instance (DM) lives for the whole run.
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    // `settingsDir` holds Cli_PactIni.ini.
+    explicit TDM(const QString &settingsDir, QObject *parent = nullptr);
+    ~TDM() override;
+
+    const QString &settingsDir() const { return m_dir; }
+    ServerLink &link() { return m_link; }
+    bool isDatabaseOpen() const { return m_db != nullptr; }
+    Database &db();
+
+    // Starts the link from Cli_PactIni.ini. Without the file the connection dialog is shown and
+    // false returned: the program ends (the next start uses what was saved). A port that is not
+    // a number is reported and nothing is tried.
+    bool start();
+    // Waits until the database is open or the link failed, at most `milliseconds`.
+    void waitForDatabase(int milliseconds);
+
+    // The connection dialog, as after a failed connect; the program ends when it closes.
+    void showConnectionDialog();
+    // Asked by the end of a run (main window closing, failed login): "Close" while connected,
+    // then the database is closed.
+    void finish();
+    bool isEnding() const { return m_ending; }
+    // Ends the program (emits endRequested).
+    void requestEnd();
+
+Q_SIGNALS:
+    void databaseOpened();
+    // The server ordered this workstation off: the main window closes without asking.
+    void disconnectOrdered();
+    // The program must end now (after the connection dialog, or on the server's order).
+    void endRequested();
+
+private:
+    void openDatabase(const protocol::Credentials &credentials);
+    void linkFailed(QAbstractSocket::SocketError error, const QString &text);
+
+    QString m_dir;
+    ServerLink m_link;
+    std::unique_ptr<Database> m_db;
+    bool m_dialogOpen = false;
+    bool m_ending = false;
+};
+
+// The data module of this run.
+TDM &DM();

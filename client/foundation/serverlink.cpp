@@ -1,0 +1,74 @@
+#include "client/foundation/serverlink.h"
+
+#include "client/foundation/share.h"
+
+#include <QHostInfo>
+
+ServerLink::ServerLink(QObject *parent) : QObject(parent)
+{
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        share::link_ok = 1;
+        m_socket.write(protocol::connectRequest(hostName()));
+        emit connected();
+    });
+    connect(&m_socket, &QTcpSocket::readyRead, this, &ServerLink::read);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) { emit failed(error, m_socket.errorString()); });
+}
+
+QString ServerLink::hostName()
+{
+    const QString name = QHostInfo::localHostName();
+    return name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+}
+
+void ServerLink::connectTo(const QString &host, quint16 port)
+{
+    m_socket.abort();
+    m_socket.connectToHost(host, port);
+}
+
+void ServerLink::abort()
+{
+    m_socket.abort();
+}
+
+bool ServerLink::isConnected() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void ServerLink::sendClose()
+{
+    if (isConnected()) {
+        m_socket.write(protocol::close());
+        m_socket.flush();
+    }
+}
+
+qint64 ServerLink::sendMessage(const QString &text)
+{
+    if (!isConnected())
+        return 0;
+    const qint64 written = m_socket.write(protocol::clientMessage(hostName(), text));
+    m_socket.flush();
+    return std::max<qint64>(written, 0);
+}
+
+void ServerLink::read()
+{
+    const protocol::ClientInbound in = protocol::readAtClient(m_socket.readAll());
+    switch (in.kind) {
+    case protocol::ClientInbound::Kind::Credentials:
+        emit credentialsReceived(in.credentials);
+        break;
+    case protocol::ClientInbound::Kind::Disconnect:
+        emit disconnectOrdered();
+        break;
+    case protocol::ClientInbound::Kind::Message:
+        emit messageReceived(in.text);
+        break;
+    case protocol::ClientInbound::Kind::Other:
+        break;
+    }
+}

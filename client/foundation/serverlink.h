@@ -1,0 +1,38 @@
+#pragma once
+#include "common/protocol/messages.h"
+
+#include <QObject>
+#include <QTcpSocket>
+
+// The client's end of the link to pactserver: announces this computer, receives the database
+// login, and passes on the server's orders and messages. It shows nothing itself.
+class ServerLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ServerLink(QObject *parent = nullptr);
+
+    void connectTo(const QString &host, quint16 port);
+    void abort();
+    bool isConnected() const;
+    // "Close" while connected.
+    void sendClose();
+    // The message as the server expects it; the number of bytes accepted (0 when not connected).
+    qint64 sendMessage(const QString &text);
+
+    // What this computer calls itself in the connect request.
+    static QString hostName();
+
+Q_SIGNALS:
+    void connected();
+    void credentialsReceived(const protocol::Credentials &credentials);
+    void disconnectOrdered();
+    void messageReceived(const QString &text);
+    // The link failed; the error kind decides what the operator is told.
+    void failed(QAbstractSocket::SocketError error, const QString &text);
+
+private:
+    void read();
+
+    QTcpSocket m_socket;
+};

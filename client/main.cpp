@@ -1,0 +1,42 @@
+#include "client/foundation/clientsettings.h"
+#include "client/register/clientapp.h"
+#include "common/text/gbk.h"
+#include "common/widgets/application.h"
+#include "common/widgets/singleinstance.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pactclient"));
+    if (!gbk::available()) {
+        std::fprintf(stderr, "This Qt cannot convert GBK text (ICU missing).\n");
+        return 1;
+    }
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("folder of Cli_PactIni.ini"), QStringLiteral("dir")});
+    parser.process(app);
+    const QString dir =
+        QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : clientsettings::defaultDir())
+            .absolutePath();
+    installChineseTranslations(app);
+    SingleInstance instance(clientTitle() + u'|' + dir);
+    if (!instance.isFirst())
+        return 0;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                window->showNormal();
+                window->raise();
+                window->activateWindow();
+            }
+        }
+    });
+    return runClient(dir);
+}

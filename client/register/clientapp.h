@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// The application title: the single-instance name and the main window's caption.
+inline QString clientTitle()
+{
+    return QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版");
+}
+
+// The client's run: the server link, the login, the main window. Returns the exit code.
+int runClient(const QString &settingsDir);
