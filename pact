@@ -93,20 +93,28 @@ run_tests() {
   return $status
 }
 
-# The embedded default: a SQLite installation in run/server on first use, then the server with its
-# window (without a display: as a service in the foreground).
+# The embedded default: a SQLite installation in run/ on first use, the server (with its window, in
+# the background, left running when the client closes) and a client connected to it. Without a
+# display the server runs as a service in the foreground.
 run_system() {
-  local dir=$ROOT/run/server
-  if [ ! -f "$dir/Ser_PactIni.ini" ]; then
-    "$BUILD/bin/pactserver" --init sqlite --dir "$dir" --company "${PACT_COMPANY:-我的公司}"
+  local server=$ROOT/run/server client=$ROOT/run/client port
+  if [ ! -f "$server/Ser_PactIni.ini" ]; then
+    "$BUILD/bin/pactserver" --init sqlite --dir "$server" --company "${PACT_COMPANY:-我的公司}"
   fi
-  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    "$BUILD/bin/pactserver" --dir "$dir" &
-    echo "pact: pactserver started with its window (settings in $dir)"
-  else
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "pact: no display; pactserver runs as a service here (Ctrl-C ends it)"
-    exec "$BUILD/bin/pactserver" --headless --dir "$dir"
+    exec "$BUILD/bin/pactserver" --headless --dir "$server"
   fi
+  port=$(sed -n 's/^Dk=\([0-9]*\).*/\1/p' "$server/Ser_PactIni.ini")
+  if [ ! -f "$client/Cli_PactIni.ini" ]; then
+    mkdir -p "$client"
+    printf '[Cli_PactSet]\r\nServer=127.0.0.1\r\nDk=%s\r\n' "${port:-5177}" >"$client/Cli_PactIni.ini"
+  fi
+  # a second server for the same folder only raises the first one's window and ends
+  setsid "$BUILD/bin/pactserver" --dir "$server" >/dev/null 2>&1 < /dev/null &
+  sleep 1
+  echo "pact: pactserver runs (settings in $server); starting pactclient"
+  "$BUILD/bin/pactclient" --dir "$client"
 }
 
 run_benchmarks() {

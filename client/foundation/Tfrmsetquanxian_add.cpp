@@ -15,12 +15,13 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(TDM &dm, QWidget *parent)
     ui->setupUi(this);
     m_operators.setFieldTitle(QStringLiteral("czy"), QStringLiteral("操作员列表"));
     try {
-        m_operators.open(QStringLiteral("select id, czy from operator order by id"));
+        m_operators.open(QStringLiteral("select id, czy, pass from operator order by id"));
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
     ui->DBGrid1->setModel(&m_operators);
     ui->DBGrid1->hideColumn(0);
+    ui->DBGrid1->hideColumn(2);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_operators.setCurrentRow(current.row()); });

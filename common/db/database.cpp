@@ -51,15 +51,25 @@ QString ConnectionSettings::handOverName() const
 {
     if (engine == Engine::SQLite)
         return QStringLiteral("sqlite:") + sqliteFile;
-    return port == 5432 ? host : host + u':' + QString::number(port);
+    QString name = port == 5432 ? host : host + u':' + QString::number(port);
+    // clients open ltpact22 unless told otherwise
+    if (database != QLatin1String(schema::DatabaseName))
+        name += u'/' + database;
+    return name;
 }
 
 ConnectionSettings ConnectionSettings::fromHandOver(const QString &name, const QString &user, const QString &password)
 {
     if (name.startsWith(QLatin1String("sqlite:")))
         return sqlite(name.mid(7));
-    // host, host:port, or a bracketed IPv6 address with a port
+    // host, host:port or [ipv6]:port, then /database when it is not ltpact22
     QString host = name.trimmed();
+    QString database = QLatin1String(schema::DatabaseName);
+    const int slash = host.indexOf(u'/');
+    if (slash >= 0) {
+        database = host.mid(slash + 1);
+        host.truncate(slash);
+    }
     int port = 5432;
     const int colon = host.lastIndexOf(u':');
     if (colon > 0 && host.count(u':') == 1) {
@@ -69,7 +79,7 @@ ConnectionSettings ConnectionSettings::fromHandOver(const QString &name, const Q
         port = host.mid(host.lastIndexOf(u':') + 1).toInt();
         host = host.mid(1, host.indexOf(u']') - 1);
     }
-    return postgres(host, port, user, password);
+    return postgres(host, port, user, password, database);
 }
 
 DbError::DbError(Kind kind, const QString &text) : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text)

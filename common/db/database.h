@@ -24,7 +24,8 @@ struct ConnectionSettings
     static ConnectionSettings postgres(const QString &host, int port, const QString &user, const QString &password,
                                        const QString &database = QLatin1String(schema::DatabaseName));
 
-    // The server hands clients the database as one name: "sqlite:" + file, or host[:port].
+    // The server hands clients the database as one name: "sqlite:" + file, or host[:port], with
+    // "/" + database when the database is not ltpact22.
     QString handOverName() const;
     static ConnectionSettings fromHandOver(const QString &name, const QString &user, const QString &password);
 };

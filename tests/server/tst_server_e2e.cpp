@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(!nextRead(leaving).isEmpty());
 
         const auto db = Database::open(ConnectionSettings::sqlite(file));
-        QCOMPARE(db->count("select count(*) from cstate"), 2);
+        QTRY_COMPARE(db->count("select count(*) from cstate"), 2);  // rows are written right after the replies
         leaving.write("Close");
         QTRY_COMPARE(db->count("select count(*) from cstate"), 1);
         QCOMPARE(db->scalar("select Client_User from cstate").toString(), QStringLiteral("PC-A"));

@@ -46,7 +46,8 @@ struct Fixture
         return socket;
     }
 
-    qint64 rows() { return t.db().count("select count(*) from cstate"); }
+    // The registry as the core has it (rows of the last replies are written first).
+    qint64 rows() { return core.registryCount(); }
 };
 
 }  // namespace
@@ -64,6 +65,7 @@ private Q_SLOTS:
         QCOMPARE(nextRead(*client),
                  QByteArray("ConnectUserName_pactConnectFwqmc_db.example:5433ConnectPWD_") +
                      gbk::encode(QStringLiteral("口令")));
+        QCOMPARE(f.rows(), 1);
         QSqlQuery row = f.t.db().exec("select Client_IP, Client_User, Client_Port, Client_InTime from cstate");
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), QStringLiteral("127.0.0.1"));
@@ -75,6 +77,7 @@ private Q_SLOTS:
         // an empty host name is recorded as empty
         auto nameless = f.connectClient(QString());
         QVERIFY(!nameless->readAll().size() && !nextRead(*nameless).isEmpty());
+        QCOMPARE(f.rows(), 2);
         QCOMPARE(f.t.db().count("select count(*) from cstate where Client_User=?", {QString()}), 1);
     }
 
@@ -177,7 +180,7 @@ private Q_SLOTS:
         for (auto &socket : clients)
             answered += nextRead(*socket).startsWith("ConnectUserName_pact");
         QCOMPARE(answered, 200);
-        QTRY_COMPARE(f.rows(), 200);
+        QCOMPARE(f.rows(), 200);
         QCOMPARE(f.t.db().count("select count(distinct Client_Port) from cstate"), 200);
     }
 

@@ -132,6 +132,8 @@ private Q_SLOTS:
         QCOMPARE(c.engine, Engine::PostgreSQL);
         QCOMPARE(c.host, host);
         QCOMPARE(c.port, port);
+        QCOMPARE(c.database, name.contains(u'/') ? QStringLiteral("pact_test") : QStringLiteral("ltpact22"));
+        QCOMPARE(ConnectionSettings::fromHandOver(c.handOverName(), {}, {}).database, c.database);
         QCOMPARE(ConnectionSettings::fromHandOver(QStringLiteral("sqlite:/d/a.db"), {}, {}).sqliteFile,
                  QStringLiteral("/d/a.db"));
     }

@@ -1,0 +1,170 @@
+#include "client/foundation/Tfrmlogin_net_set.h"
+#include "tests/support/clientfixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const Msg::Shown &s : Msg::takeShown())
+        texts << s.caption + u'|' + s.text;
+    return texts;
+}
+
+// The boxes shown within five seconds (reading them consumes them).
+QList<Msg::Shown> nextBoxes()
+{
+    QList<Msg::Shown> boxes;
+    const bool shown = QTest::qWaitFor([&] {
+        boxes += Msg::takeShown();
+        return !boxes.isEmpty();
+    });
+    return shown ? boxes : QList<Msg::Shown>();
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+}  // namespace
+
+class TestClientLink : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void handshakeOpensTheDatabase()
+    {
+        ClientFixture f;
+        QVERIFY(f.dm->isDatabaseOpen());
+        QCOMPARE(share::link_ok, 1);
+        QCOMPARE(f.dm->db().count("select count(*) from operator"), 1);
+        QCOMPARE(f.core.registryCount(), 1);
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), ServerLink::hostName());
+        QVERIFY(shownTexts().isEmpty());
+    }
+
+    void serverOrdersTheWorkstationOff()
+    {
+        ClientFixture f;
+        QSignalSpy ordered(f.dm.get(), &TDM::disconnectOrdered);
+        QSignalSpy end(f.dm.get(), &TDM::endRequested);
+        f.core.disconnectAll();
+        QVERIFY(end.wait(5000));
+        QCOMPARE(ordered.size(), 1);
+        QCOMPARE(shownTexts(), QStringList{"提示|服务器端已经中止您的使用！程序将退出！"});
+        QVERIFY(!f.dm->isDatabaseOpen());
+        QCOMPARE(f.core.registryCount(), 0);
+    }
+
+    void messagesBothWays()
+    {
+        ClientFixture f;
+        const QString ip = QStringLiteral("127.0.0.1");
+        const QString port = f.t.db().scalar("select Client_Port from cstate").toString();
+        QVERIFY(f.core.sendMessage(ip, port, {"请于五点前", "提交报表"}));
+        QCOMPARE(nextBoxes().size(), 1);  // the box of the message
+
+        QSignalSpy received(&f.core, &ServerCore::messageReceived);
+        QVERIFY(f.dm->link().sendMessage(QStringLiteral("已收到")) > 0);
+        QVERIFY(received.wait(5000));
+        QCOMPARE(received.first().first().toString(),
+                 QStringLiteral("来自：") + ServerLink::hostName() + QStringLiteral("\r\n内容：\r\n已收到"));
+    }
+
+    void serverMessageBoxShowsTheTime()
+    {
+        ClientFixture f;
+        const QString port = f.t.db().scalar("select Client_Port from cstate").toString();
+        f.core.sendMessage(QStringLiteral("127.0.0.1"), port, {"通知"});
+        const QList<Msg::Shown> shown = nextBoxes();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^服务器消息 \\[\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\]:\r\n\r\n通知$"))
+                    .match(shown.first().text)
+                    .hasMatch());
+    }
+
+    void refusedConnectIsReported()
+    {
+        ClientFixture f(false);
+        clientsettings::save(f.dir.path(), QStringLiteral("127.0.0.1"), QString::number(closedPort()));
+        QVERIFY(f.dm->start());
+        clientsettings::remove(f.dir.path());  // so that no connection dialog opens in the test
+        f.dm->waitForDatabase(5000);
+        QCOMPARE(shownTexts(), QStringList{"提示|连接服务器电脑失败！请确定服务器端是否打开\r\r或网络是否畅通？"});
+        QCOMPARE(share::link_ok, 0);
+        QVERIFY(!f.dm->isDatabaseOpen());
+    }
+
+    void unknownHostDeletesTheSettings()
+    {
+        ClientFixture f(false);
+        clientsettings::save(f.dir.path(), QStringLiteral("no-such-host.invalid"), QStringLiteral("5177"));
+        QVERIFY(f.dm->start());
+        f.dm->waitForDatabase(10000);
+        QCOMPARE(shownTexts(), QStringList{"提示|查找失败！"});
+        QVERIFY(!clientsettings::exists(f.dir.path()));
+    }
+
+    void unusableLoginIsReportedAndClosed()
+    {
+        ClientFixture f(false);
+        f.t.db().exec("update baseset set fwqmc=?", {QStringLiteral("sqlite:/nonexistent/ltpact22.db")});
+        f.dm->start();
+        const QList<Msg::Shown> shown = nextBoxes();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().text.startsWith(QStringLiteral("程序中止：连接系统管理数据库失败！\n\r")));
+        QTRY_COMPARE(f.core.registryCount(), 0);  // "Close" followed the failure
+        QVERIFY(!f.dm->isDatabaseOpen());
+    }
+
+    void connectionDialog()
+    {
+        ClientFixture f;  // a link that worked before must not make a failed test look good
+        Tfrmlogin_net_set::testMilliseconds = 3000;
+        Tfrmlogin_net_set w(*f.dm);
+        QCOMPARE(w.windowTitle(), QStringLiteral("系统登陆设置"));
+        auto *server = w.findChild<QLineEdit *>(QStringLiteral("EdtServerName"));
+        auto *port = w.findChild<QLineEdit *>(QStringLiteral("EdtServerPort"));
+        auto *save = w.findChild<QPushButton *>(QStringLiteral("BtnSaveInI"));
+        auto *test = w.findChild<QPushButton *>(QStringLiteral("BtnConnect"));
+        QCOMPARE(port->text(), QStringLiteral("5177"));
+        QVERIFY(!save->isEnabled());
+        QTest::mouseClick(test, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|请填写服务器电脑信息！"});
+        w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+        QVERIFY(!server->text().isEmpty());
+        server->setText(QStringLiteral("127.0.0.1"));
+        port->clear();
+        QTest::mouseClick(test, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|请填写服务器电脑的端口！"});
+
+        port->setText(QString::number(closedPort()));
+        clientsettings::remove(f.dir.path());  // no second dialog from the connect error
+        QTest::mouseClick(test, Qt::LeftButton);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!shownTexts().contains(QStringLiteral("提醒|请保存连接参数！")));
+
+        port->setText(QString::number(f.core.port()));
+        QTest::mouseClick(test, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提醒|请保存连接参数！"});
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"提示|连接参数保存成功，请重新登陆软件！"});
+        const auto saved = clientsettings::load(f.dir.path());
+        QCOMPARE(saved->host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(saved->port, QString::number(f.core.port()));
+    }
+};
+
+QTEST_MAIN(TestClientLink)
+#include "tst_clientlink.moc"
