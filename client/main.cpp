@@ -1,6 +1,6 @@
-#include "client/foundation/clientsettings.h"
 #include "client/register/clientapp.h"
 #include "common/text/gbk.h"
+#include "common/text/settingsfolder.h"
 #include "common/widgets/application.h"
 #include "common/widgets/singleinstance.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("dir"), QStringLiteral("folder of Cli_PactIni.ini"), QStringLiteral("dir")});
     parser.process(app);
     const QString dir =
-        QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : clientsettings::defaultDir())
+        QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
             .absolutePath();
     installChineseTranslations(app);
     SingleInstance instance(clientTitle() + u'|' + dir);

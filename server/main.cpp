@@ -1,8 +1,8 @@
 #include "common/text/gbk.h"
+#include "common/text/settingsfolder.h"
 #include "common/widgets/application.h"
 #include "common/widgets/singleinstance.h"
 #include "server/core/commandline.h"
-#include "server/core/serversettings.h"
 #include "server/windows/serverapp.h"
 
 #include <QApplication>
@@ -29,8 +29,7 @@ QString settingsDir(const QStringList &arguments)
     parser.addOption({QStringLiteral("dir"), QString(), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("headless"), QString()});
     parser.parse(arguments);
-    return QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir"))
-                                                    : serversettings::defaultDir())
+    return QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
         .absolutePath();
 }
 

@@ -1,9 +1,8 @@
 #include "client/foundation/Tfrmlikai.h"
 
 #include "client/foundation/datamodule.h"
-#include "client/foundation/loginhint.h"
+#include "client/foundation/loginsupport.h"
 #include "client/foundation/share.h"
-#include "common/db/operators.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmlikai.h"
 
@@ -25,13 +24,11 @@ void Tfrmlikai::reject()
 
 void Tfrmlikai::unlock()
 {
-    try {
-        if (operators::checkPassword(m_dm.db(), share::current_czy, ui->Edtpass->text()) == operators::Check::Right) {
-            accept();
-            return;
-        }
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
+    const auto check = checkTypedPassword(this, m_dm.db(), share::current_czy, ui->Edtpass->text());
+    if (!check)
+        return;
+    if (*check == operators::Check::Right) {
+        accept();
         return;
     }
     Msg::error(this, QStringLiteral("请输入正确的登陆密码解除锁定！"), QStringLiteral("密码错误"));

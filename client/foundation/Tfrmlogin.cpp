@@ -1,10 +1,9 @@
 #include "client/foundation/Tfrmlogin.h"
 
 #include "client/foundation/datamodule.h"
-#include "client/foundation/loginhint.h"
-#include "client/foundation/operatorlist.h"
+#include "client/foundation/loginsupport.h"
 #include "client/foundation/share.h"
-#include "common/db/operators.h"
+#include "common/widgets/entermovesfocus.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmlogin.h"
 
@@ -16,8 +15,7 @@ Tfrmlogin::Tfrmlogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfr
     ui->UserCmb->setEnabled(false);
     ui->SureBtn->setEnabled(false);
     connect(&m_timer, &QTimer::timeout, this, &Tfrmlogin::poll);
-    connect(ui->UserCmb, QOverload<int>::of(&QComboBox::activated), ui->PasswordEdt,
-            [this] { ui->PasswordEdt->setFocus(); });
+    EnterMovesFocus::watch(ui->UserCmb);
     connect(ui->PasswordEdt, &QLineEdit::returnPressed, this, &Tfrmlogin::login);
     connect(ui->SureBtn, &QPushButton::clicked, this, &Tfrmlogin::login);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -56,14 +54,10 @@ void Tfrmlogin::login()
     if (!ui->SureBtn->isEnabled())
         return;
     const QString name = ui->UserCmb->currentText().trimmed();
-    operators::Check check;
-    try {
-        check = operators::checkPassword(m_dm.db(), name, ui->PasswordEdt->text());
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
+    const auto check = checkTypedPassword(this, m_dm.db(), name, ui->PasswordEdt->text());
+    if (!check)
         return;
-    }
-    if (check == operators::Check::Right) {
+    if (*check == operators::Check::Right) {
         share::current_czy = name;
         share::login_ok = 1;
         accept();

@@ -1,10 +1,9 @@
 #include "client/foundation/Tfrmrelogin.h"
 
 #include "client/foundation/datamodule.h"
-#include "client/foundation/loginhint.h"
-#include "client/foundation/operatorlist.h"
+#include "client/foundation/loginsupport.h"
 #include "client/foundation/share.h"
-#include "common/db/operators.h"
+#include "common/widgets/entermovesfocus.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmrelogin.h"
 
@@ -17,8 +16,7 @@ Tfrmrelogin::Tfrmrelogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui:
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
-    connect(ui->UserCmb, QOverload<int>::of(&QComboBox::activated), ui->PasswordEdt,
-            [this] { ui->PasswordEdt->setFocus(); });
+    EnterMovesFocus::watch(ui->UserCmb);
     connect(ui->PasswordEdt, &QLineEdit::returnPressed, this, &Tfrmrelogin::login);
     connect(ui->SureBtn, &QPushButton::clicked, this, &Tfrmrelogin::login);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -32,14 +30,10 @@ Tfrmrelogin::~Tfrmrelogin()
 void Tfrmrelogin::login()
 {
     const QString name = ui->UserCmb->currentText().trimmed();
-    operators::Check check;
-    try {
-        check = operators::checkPassword(m_dm.db(), name, ui->PasswordEdt->text());
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
+    const auto check = checkTypedPassword(this, m_dm.db(), name, ui->PasswordEdt->text());
+    if (!check)
         return;
-    }
-    if (check == operators::Check::Right) {
+    if (*check == operators::Check::Right) {
         share::current_czy = name;
         accept();
         return;

@@ -2,11 +2,9 @@
 
 #include "common/text/inifile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace clientsettings {
 namespace {
@@ -14,14 +12,6 @@ namespace {
 const QString Section = QStringLiteral("Cli_PactSet");
 
 }  // namespace
-
-QString defaultDir()
-{
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (QFileInfo(beside).isWritable())
-        return beside;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
 
 QString filePath(const QString &dir)
 {

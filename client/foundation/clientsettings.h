@@ -6,8 +6,6 @@
 // Cli_PactIni.ini, section Cli_PactSet: where pactserver runs.
 namespace clientsettings {
 
-// Beside the program when that folder is writable, else the user's configuration folder.
-QString defaultDir();
 QString filePath(const QString &dir);
 bool exists(const QString &dir);
 

@@ -1,6 +1,7 @@
 #include "client/foundation/shortcode.h"
 
 #include "common/text/gbk.h"
+#include "common/text/trim.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,18 +14,6 @@ namespace {
 quint16 codeOf(char first, char second)
 {
     return quint16(quint8(first) << 8 | quint8(second));
-}
-
-// Blanks and control characters, as the table's own fields are trimmed.
-QString trimmedControls(const QString &text)
-{
-    int begin = 0;
-    int end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Fields 1 to 4 of a line, indexed by the character's two GBK bytes.
@@ -98,7 +87,7 @@ QString of(const QString &text, Field field)
             result += (*entry)[size_t(fieldIndex)];
         ++i;
     }
-    return trimmedControls(result);
+    return trimBlanks(result);
 }
 
 }  // namespace shortcode

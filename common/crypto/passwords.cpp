@@ -1,6 +1,7 @@
 #include "common/crypto/passwords.h"
 
 #include "common/crypto/storedcipher.h"
+#include "common/text/trim.h"
 
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -36,13 +37,7 @@ bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
 
 QString trimmed(const QString &password)
 {
-    qsizetype begin = 0;
-    qsizetype end = password.size();
-    while (begin < end && password[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && password[end - 1].unicode() <= 0x20)
-        --end;
-    return password.mid(begin, end - begin);
+    return trimBlanks(password);
 }
 
 QString hash(const QString &password)

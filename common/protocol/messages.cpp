@@ -1,6 +1,7 @@
 #include "common/protocol/messages.h"
 
 #include "common/text/gbk.h"
+#include "common/text/trim.h"
 
 #include <QNetworkInterface>
 
@@ -80,13 +81,7 @@ QString localIPv4()
 
 QString trimmed(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
+    return trimBlanks(text);
 }
 
 ServerInbound readAtServer(const QByteArray &received)

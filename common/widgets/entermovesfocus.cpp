@@ -9,11 +9,15 @@
 
 void EnterMovesFocus::install(QWidget *window)
 {
-    auto *filter = new EnterMovesFocus(window);
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w))
-            w->installEventFilter(filter);
+            watch(w);
     }
+}
+
+void EnterMovesFocus::watch(QWidget *control)
+{
+    control->installEventFilter(new EnterMovesFocus(control));
 }
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)

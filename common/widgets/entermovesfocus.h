@@ -10,6 +10,8 @@ class EnterMovesFocus : public QObject
 public:
     // Watches every line edit, combo box and check box inside `window`.
     static void install(QWidget *window);
+    // Watches one control.
+    static void watch(QWidget *control);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "server/core/commandline.h"
 
+#include "common/text/settingsfolder.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
 #include "server/core/setup.h"
@@ -87,7 +88,7 @@ int init(const QStringList &arguments)
         return 2;
     }
     const QString dir =
-        QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : serversettings::defaultDir())
+        QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
             .absolutePath();
     SetupFields fields;
     fields.database = QLatin1String(schema::DatabaseName);

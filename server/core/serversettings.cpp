@@ -4,11 +4,9 @@
 #include "common/protocol/messages.h"
 #include "common/text/inifile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace serversettings {
 
@@ -36,14 +34,6 @@ QString braced(const QString &value)
 }
 
 }  // namespace
-
-QString defaultDir()
-{
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (QFileInfo(beside).isWritable())
-        return beside;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
 
 QString filePath(const QString &dir)
 {

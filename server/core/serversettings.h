@@ -26,8 +26,6 @@ extern const char *const Section;
 // Loopback, the private ranges and link-local.
 extern const char *const DefaultAllow;
 
-// Beside the program when that folder is writable, else the user's configuration folder.
-QString defaultDir();
 QString filePath(const QString &dir);
 bool exists(const QString &dir);
 

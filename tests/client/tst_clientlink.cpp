@@ -1,5 +1,6 @@
 #include "client/foundation/Tfrmlogin_net_set.h"
 #include "tests/support/clientfixture.h"
+#include "tests/support/widgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -8,14 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const Msg::Shown &s : Msg::takeShown())
-        texts << s.caption + u'|' + s.text;
-    return texts;
-}
 
 // The boxes shown within five seconds (reading them consumes them).
 QList<Msg::Shown> nextBoxes()

@@ -8,6 +8,7 @@
 #include "common/crypto/passwords.h"
 #include "common/db/operators.h"
 #include "tests/support/clientfixture.h"
+#include "tests/support/widgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,27 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const Msg::Shown &s : Msg::takeShown())
-        texts << s.caption + u'|' + s.text;
-    return texts;
-}
-
-template <typename T> T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *button)
-{
-    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
-}
 
 void type(QWidget *window, const char *field, const QString &text)
 {

@@ -8,6 +8,7 @@
 #include "server/windows/TfrmServerMain.h"
 #include "server/windows/TfrmServerRecvMsg.h"
 #include "tests/support/testdb.h"
+#include "tests/support/widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,27 +24,11 @@
 
 namespace {
 
-QStringList shownTexts()
-{
-    QStringList texts;
-    for (const Msg::Shown &s : Msg::takeShown())
-        texts << s.caption + u'|' + s.text;
-    return texts;
-}
-
 quint16 freePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
-}
-
-template <typename T> T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "common/widgets/entermovesfocus.h"
+#include "common/widgets/singleinstance.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QUuid>
+#include <QVBoxLayout>
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void secondCopyRaisesTheFirst()
+    {
+        const QString key = QUuid::createUuid().toString();
+        SingleInstance first(key);
+        QVERIFY(first.isFirst());
+        QSignalSpy raise(&first, &SingleInstance::raiseRequested);
+        SingleInstance second(key);
+        QVERIFY(!second.isFirst());
+        QVERIFY(raise.wait(5000));
+        SingleInstance other(QUuid::createUuid().toString());
+        QVERIFY(other.isFirst());
+    }
+
+    void enterMovesToTheNextField()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *a = new QLineEdit(&window);
+        auto *b = new QLineEdit(&window);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        EnterMovesFocus::install(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        a->setFocus();
+        QSignalSpy returned(a, &QLineEdit::returnPressed);
+        QTest::keyClick(a, Qt::Key_Return);
+        QVERIFY(b->hasFocus());
+        QCOMPARE(returned.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"

@@ -1,0 +1,30 @@
+#pragma once
+#include "common/widgets/msg.h"
+
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+// The message boxes shown since the last call, as "caption|text".
+inline QStringList shownTexts()
+{
+    QStringList texts;
+    for (const Msg::Shown &s : Msg::takeShown())
+        texts << s.caption + u'|' + s.text;
+    return texts;
+}
+
+// A control of a window by its objectName; a missing one ends the test run.
+template <typename T> T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+inline void click(QWidget *window, const char *button)
+{
+    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+}
