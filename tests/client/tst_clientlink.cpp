@@ -1,5 +1,6 @@
 #include "client/foundation/Tfrmlogin_net_set.h"
 #include "tests/support/clientfixture.h"
+#include "tests/support/ports.h"
 #include "tests/support/widgets.h"
 
 #include <QCheckBox>
@@ -19,13 +20,6 @@ QList<Msg::Shown> nextBoxes()
         return !boxes.isEmpty();
     });
     return shown ? boxes : QList<Msg::Shown>();
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 }  // namespace
@@ -89,7 +83,7 @@ private Q_SLOTS:
     void refusedConnectIsReported()
     {
         ClientFixture f(false);
-        clientsettings::save(f.dir.path(), QStringLiteral("127.0.0.1"), QString::number(closedPort()));
+        clientsettings::save(f.dir.path(), QStringLiteral("127.0.0.1"), QString::number(unusedPort()));
         QVERIFY(f.dm->start());
         clientsettings::remove(f.dir.path());  // so that no connection dialog opens in the test
         f.dm->waitForDatabase(5000);
@@ -141,7 +135,7 @@ private Q_SLOTS:
         QTest::mouseClick(test, Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{"提醒|请填写服务器电脑的端口！"});
 
-        port->setText(QString::number(closedPort()));
+        port->setText(QString::number(unusedPort()));
         clientsettings::remove(f.dir.path());  // no second dialog from the connect error
         QTest::mouseClick(test, Qt::LeftButton);
         QVERIFY(!save->isEnabled());

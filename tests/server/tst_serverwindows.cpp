@@ -8,6 +8,7 @@
 #include "server/windows/TfrmServerMain.h"
 #include "server/windows/TfrmServerRecvMsg.h"
 #include "tests/support/testdb.h"
+#include "tests/support/ports.h"
 #include "tests/support/widgets.h"
 
 #include <QAction>
@@ -21,17 +22,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-
-namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-}  // namespace
 
 class TestServerWindows : public QObject
 {
@@ -113,7 +103,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         QTemporaryDir dir;
-        const quint16 port = freePort();
+        const quint16 port = unusedPort();
         QVERIFY(serversettings::savePort(dir.path(), port));
         ServerCore core(t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
         TfrmServerMain w(core, t.db(), dir.path());
@@ -170,7 +160,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(&w, "BtnSure"), Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{"提示|请输入端口信息！"});
 
-        const quint16 port = freePort();
+        const quint16 port = unusedPort();
         field->setText(QString::number(port));
         QSignalSpy changed(&w, &TfrmLocatPort_Set::portChanged);
         QTest::mouseClick(child<QPushButton>(&w, "BtnSure"), Qt::LeftButton);
