@@ -100,14 +100,18 @@ void ServerCore::read(QTcpSocket *socket)
 
 void ServerCore::answerConnect(QTcpSocket *socket, const QString &hostName)
 {
-    QSqlQuery settings = m_db.exec(QStringLiteral("select user_name, fwqmc, pwd_str from baseset"));
-    if (!settings.next())
-        throw DbError(DbError::Kind::Statement, QStringLiteral("baseset 表中没有记录"));
-    protocol::Credentials credentials;
-    credentials.user = settings.value(0).toString().trimmed();
-    credentials.server = settings.value(1).toString().trimmed();
-    credentials.password = decipherStored(settings.value(2).toString());
-    socket->write(protocol::credentialsReply(credentials));
+    if (!m_replyAge.isValid() || m_replyAge.elapsed() > 1000) {
+        QSqlQuery settings = m_db.exec(QStringLiteral("select user_name, fwqmc, pwd_str from baseset"));
+        if (!settings.next())
+            throw DbError(DbError::Kind::Statement, QStringLiteral("baseset 表中没有记录"));
+        protocol::Credentials credentials;
+        credentials.user = settings.value(0).toString().trimmed();
+        credentials.server = settings.value(1).toString().trimmed();
+        credentials.password = decipherStored(settings.value(2).toString());
+        m_reply = protocol::credentialsReply(credentials);
+        m_replyAge.start();
+    }
+    socket->write(m_reply);
     socket->flush();  // now, not after the rest of the burst has been read
     queueRegistryChange(true,
                         {ipOf(socket), hostName, QString::number(socket->peerPort()), QDateTime::currentDateTime()});

@@ -1,6 +1,7 @@
 #pragma once
 #include "server/core/allowlist.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -65,6 +66,10 @@ private:
     QTcpServer *m_server;
     QHash<QString, QTcpSocket *> m_connections;
     QList<QPair<bool, QVariantList>> m_registryChanges;
+    // The login handed out, read again when it is older than a second: a burst of workstations
+    // is answered from one read.
+    QByteArray m_reply;
+    QElapsedTimer m_replyAge;
     QStringList m_log;
 };
 
