@@ -1,0 +1,67 @@
+#pragma once
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QTableView>
+#include <QWidget>
+
+class Dataset;
+class QStandardItemModel;
+
+// A list window's grid over a Dataset: columns bound, titled, sized and hidden by position,
+// title sort markers (first click ascending, then alternating), rows selected with Ctrl/Shift and
+// read back in the order they were selected, one footer row (fixed texts, the row count, sums),
+// bit columns as check boxes and long texts on one line.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Footer { None, Text, Count, Sum };
+    struct Column
+    {
+        QString field;
+        QString title;
+        int width = 100;
+        bool visible = true;
+        bool sortable = true;
+        Footer footer = Footer::None;
+        QString footerText;
+        bool checkBox = false;
+    };
+
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    void setDataset(Dataset *dataset);
+    Dataset *dataset() const { return m_dataset; }
+    QTableView *view() const { return m_view; }
+
+    // The columns by position; applied to the dataset's fields by name.
+    void setColumns(const QList<Column> &columns);
+    const QList<Column> &columns() const { return m_columns; }
+    Column &column(int position) { return m_columns[position]; }
+    // Re-applies the columns after they were changed through column().
+    void applyColumns();
+    // Visible columns with a field, in position order, with their current widths.
+    QList<Column> exportedColumns() const;
+
+    // Dataset rows of the selection, in the order they were selected.
+    QList<int> selectedRows() const;
+    void clearSelection();
+
+    // What a click on the title at `position` does.
+    void titleClicked(int position);
+    QString footerText(int position) const;
+    void refreshFooter();
+
+private:
+    int fieldOf(int position) const;
+    void rememberSelection(const QItemSelection &selected, const QItemSelection &deselected);
+
+    Dataset *m_dataset = nullptr;
+    QTableView *m_view;
+    QTableView *m_footer;
+    QStandardItemModel *m_footerModel;
+    QList<Column> m_columns;
+    QList<Qt::SortOrder> m_markers;  // per position; a column without a marker is not in it yet
+    QList<bool> m_marked;
+    QList<QPersistentModelIndex> m_selectionOrder;
+};
