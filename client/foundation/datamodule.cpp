@@ -87,6 +87,8 @@ void TDM::waitForDatabase(int milliseconds)
 
 void TDM::openDatabase(const protocol::Credentials &credentials)
 {
+    m_contracts.close();
+    m_contracts.setDatabase(nullptr);
     m_db.reset();
     try {
         m_db = Database::open(
@@ -96,6 +98,8 @@ void TDM::openDatabase(const protocol::Credentials &credentials)
         m_link.sendClose();
         return;
     }
+    m_contracts.setDatabase(m_db.get());
+    m_contracts.setTable(QStringLiteral("pactinfo"));
     emit databaseOpened();
 }
 
@@ -141,6 +145,8 @@ void TDM::showConnectionDialog()
 void TDM::finish()
 {
     m_link.sendClose();
+    m_contracts.close();
+    m_contracts.setDatabase(nullptr);
     m_db.reset();
 }
 

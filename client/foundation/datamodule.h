@@ -1,6 +1,7 @@
 #pragma once
 #include "client/foundation/serverlink.h"
 #include "common/db/database.h"
+#include "common/db/dataset.h"
 
 #include <QObject>
 
@@ -20,6 +21,8 @@ public:
     ServerLink &link() { return m_link; }
     bool isDatabaseOpen() const { return m_db != nullptr; }
     Database &db();
+    // The contract list of the main window; its current row is the current contract.
+    Dataset &UniQry1() { return m_contracts; }
 
     // Starts the link from Cli_PactIni.ini. Without the file the connection dialog is shown and
     // false returned: the program ends (the next start uses what was saved). A port that is not
@@ -51,6 +54,7 @@ private:
     QString m_dir;
     ServerLink m_link;
     std::unique_ptr<Database> m_db;
+    Dataset m_contracts;
     bool m_dialogOpen = false;
     bool m_ending = false;
 };

@@ -267,6 +267,12 @@ void Dataset::deleteCurrent()
     removeRowAt(m_current);
 }
 
+void Dataset::forget(int row)
+{
+    if (m_state == State::Browse && row >= 0 && row < count())
+        removeRowAt(row);
+}
+
 void Dataset::removeRowAt(int row)
 {
     beginRemoveRows({}, row, row);

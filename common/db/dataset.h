@@ -58,6 +58,9 @@ public:
     // another workstation deleted it first).
     void deleteCurrent();
 
+    // Takes a row out of the list without touching the table (it was deleted by a statement).
+    void forget(int row);
+
     // Stable sort of the loaded rows; the current row and selections follow their records.
     void sortBy(const QString &name, Qt::SortOrder order);
     Money sum(const QString &name) const;

@@ -1,0 +1,53 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+class Database;
+
+// The contract list's queries, without windows: the quick search of the search bar, the initials
+// completion of the keyword, the class filter of the tree and deleting contracts with their records.
+namespace contractlist {
+
+extern const char *const AllContracts;
+
+struct Query
+{
+    QString sql;
+    QVariantList values;
+};
+
+// The search-bar titles (without the empty first item), in the order of the field list.
+const QStringList &searchTitles();
+enum class Panel { Keyword, Amount, Dates, Archive };
+Panel panelFor(const QString &title);
+
+struct Refusal
+{
+    QString text;
+    QString caption;
+};
+
+// The search for a keyword in a text field; a keyword with a quote is refused.
+std::optional<Query> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused);
+// The amount compared with one of = > < >= <=; an amount that is not money is refused.
+std::optional<Query> amountSearch(const QString &comparison, const QString &amount, Refusal *refused);
+Query dateSearch(const QString &title, const QDate &from, const QDate &to);
+Query archiveSearch(bool archived);
+// A node of the class tree: the root lists everything, another node its class exactly.
+Query classFilter(bool root, const QString &className);
+
+// The first name whose short code or name contains the keyword, for the seven fields that have
+// such a list; nothing when there is no list or no match.
+std::optional<QString> completion(Database &db, const QString &title, const QString &keyword);
+
+// Deletes the contracts and their follow-up records in one transaction. Every number is checked
+// first: the first that no longer exists is returned in `missing` and nothing is deleted. A
+// contract deleted by another workstation between the check and the delete rolls everything
+// back (DbError RowMissing). Throws DbError.
+bool deleteContracts(Database &db, const QStringList &numbers, QString *missing);
+
+}  // namespace contractlist

@@ -1,0 +1,232 @@
+#include "client/foundation/datagrid.h"
+#include "client/register/TfrmMain.h"
+#include "client/register/contractlist.h"
+#include "tests/support/clientfixture.h"
+#include "tests/support/widgets.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+struct Contract
+{
+    QString number, name, htfl;
+    qint64 amount;
+    QDate signedOn;
+    int archived;
+};
+
+void add(Database &db, const Contract &c)
+{
+    db.exec("insert into pactinfo (htbh, htmc, htfl, htje, htqdrq, htsfgd) values (?, ?, ?, ?, ?, ?)",
+            {c.number, c.name, c.htfl, QVariant::fromValue(Money::fromWhole(c.amount)),
+             c.signedOn.toString("yyyy-MM-dd"), c.archived});
+}
+
+QStringList numbers(const Dataset &ds)
+{
+    QStringList out;
+    for (int r = 0; r < ds.count(); ++r)
+        out << ds.value(r, "htbh").toString();
+    out.sort();
+    return out;
+}
+
+struct MainFixture : ClientFixture
+{
+    std::unique_ptr<TfrmMain> w;
+    MainFixture()
+    {
+        const QDate today = QDate::currentDate();
+        add(t.db(), {"HT-2010-001", "采购合同", "采购类", 0, today.addDays(-30), 0});
+        add(t.db(), {"HT-2010-002", "销售合同", "办公用品", 500, today, 0});
+        add(t.db(), {"HT-2011-003", "服务合同", "", -5, today.addDays(-31), 1});
+        t.db().exec("insert into htfl (id, pid, htfl_name, pyjm) values (1, 0, ?, 'CGL'), (2, 1, ?, 'BGYP')",
+                    {QStringLiteral("采购类"), QStringLiteral("办公用品")});
+        share::current_czy = QStringLiteral("系统管理员");
+        w = std::make_unique<TfrmMain>(*dm);
+        share::login_ok = 1;
+        w->showContents();
+    }
+    Dataset &list() { return dm->UniQry1(); }
+    void searchFor(const QString &title, const QString &keyword = {})
+    {
+        child<QComboBox>(w.get(), "Cmbfield")->setCurrentText(title);
+        child<QLineEdit>(w.get(), "Edtsearch")->setText(keyword);
+        click(w.get(), "BtnSearch");
+    }
+};
+
+}  // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void showsTheRegister()
+    {
+        MainFixture f;
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版    [测试公司]"));
+        QCOMPARE(f.list().count(), 3);
+        QVERIFY(f.w->panelText(3).startsWith(QStringLiteral("星期")));
+        auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
+        QCOMPARE(grid->footerText(0), QStringLiteral("合同合计："));
+        QCOMPARE(grid->footerText(1), QStringLiteral("3"));
+        QCOMPARE(grid->footerText(4), QStringLiteral("495.00"));
+        QCOMPARE(grid->view()->model()->headerData(f.list().fieldIndex("htmc"), Qt::Horizontal).toString(),
+                 QStringLiteral("合同名称"));
+    }
+
+    void quickSearchPerPanel()
+    {
+        MainFixture f;
+        f.searchFor(QStringLiteral("合同编号"), QStringLiteral("HT-2010"));
+        QCOMPARE(numbers(f.list()), QStringList({"HT-2010-001", "HT-2010-002"}));
+        f.searchFor(QStringLiteral("合同名称"), QStringLiteral("采购'合同"));
+        QCOMPARE(shownTexts(), QStringList{"提示|输入的查询条件中不能带有引号！"});
+        QCOMPARE(f.list().count(), 2);  // the list as it was
+
+        child<QComboBox>(f.w.get(), "Cmbfield")->setCurrentText(QStringLiteral("合同金额"));
+        QVERIFY(child<QWidget>(f.w.get(), "Pel_Number")->isVisibleTo(f.w.get()));
+        QVERIFY(!child<QWidget>(f.w.get(), "Pel_Edt")->isVisibleTo(f.w.get()));
+        child<QComboBox>(f.w.get(), "Cmbtj")->setCurrentText("<=");
+        child<QLineEdit>(f.w.get(), "Edttj_value")->setText("0");
+        click(f.w.get(), "BtnSearch");
+        QCOMPARE(numbers(f.list()), QStringList({"HT-2010-001", "HT-2011-003"}));
+
+        // the last 30 days up to today, both ends included
+        child<QComboBox>(f.w.get(), "Cmbfield")->setCurrentText(QStringLiteral("签订日期"));
+        QCOMPARE(child<QDateEdit>(f.w.get(), "DT_Date1")->date(), QDate::currentDate().addDays(-30));
+        click(f.w.get(), "BtnSearch");
+        QCOMPARE(numbers(f.list()), QStringList({"HT-2010-001", "HT-2010-002"}));
+
+        child<QComboBox>(f.w.get(), "Cmbfield")->setCurrentText(QStringLiteral("合同是否归档"));
+        click(f.w.get(), "BtnSearch");
+        QCOMPARE(numbers(f.list()), QStringList{"HT-2011-003"});
+
+        f.w->refresh();
+        QCOMPARE(f.list().count(), 3);
+        click(f.w.get(), "BtnSearch");
+        QCOMPARE(shownTexts(), QStringList{"提示|请选择搜索字段！"});
+    }
+
+    void initialsCompleteTheKeyword()
+    {
+        MainFixture f;
+        QCOMPARE(contractlist::completion(f.dm->db(), QStringLiteral("合同分类"), "bgy").value_or(QString()),
+                 QStringLiteral("办公用品"));
+        QVERIFY(!contractlist::completion(f.dm->db(), QStringLiteral("合同编号"), "HT"));
+        f.searchFor(QStringLiteral("合同分类"), QStringLiteral("cgl"));  // completed before the search
+        QCOMPARE(child<QLineEdit>(f.w.get(), "Edtsearch")->text(), QStringLiteral("采购类"));
+        QCOMPARE(numbers(f.list()), QStringList{"HT-2010-001"});
+    }
+
+    void treeFiltersByExactClass()
+    {
+        MainFixture f;
+        auto *tree = child<QTreeWidget>(f.w.get(), "TreeView1");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *purchase = tree->topLevelItem(0)->child(0);
+        QCOMPARE(purchase->text(0), QStringLiteral("采购类"));
+        QCOMPARE(purchase->child(0)->text(0), QStringLiteral("办公用品"));
+        tree->setCurrentItem(purchase);  // its sub-class is not included
+        QCOMPARE(numbers(f.list()), QStringList{"HT-2010-001"});
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QCOMPARE(f.list().count(), 3);
+    }
+
+    void sortingByTitles()
+    {
+        MainFixture f;
+        auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
+        grid->titleClicked(4);  // 合同金额: ascending first
+        QCOMPARE(f.list().value(0, "htbh").toString(), QStringLiteral("HT-2011-003"));
+        grid->titleClicked(4);
+        QCOMPARE(f.list().value(0, "htbh").toString(), QStringLiteral("HT-2010-002"));
+        grid->titleClicked(21);  // 合同主要内容 is no sort button
+        QCOMPARE(f.list().value(0, "htbh").toString(), QStringLiteral("HT-2010-002"));
+    }
+
+    void displaySettingsByPosition()
+    {
+        MainFixture f;
+        f.t.db().exec("update fieldshow set is_show=0 where field='htbd'");
+        f.t.db().exec("update fieldshow set f_name=?, f_width=77 where field='htbh'", {QStringLiteral("编号")});
+        f.w->applyDisplaySettings();
+        auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
+        QVERIFY(grid->view()->isColumnHidden(f.list().fieldIndex("htbd")));
+        QCOMPARE(grid->view()->model()->headerData(f.list().fieldIndex("htbh"), Qt::Horizontal).toString(),
+                 QStringLiteral("编号"));
+        QCOMPARE(grid->view()->columnWidth(f.list().fieldIndex("htbh")), 77);
+    }
+
+    void deletingOneAndMany()
+    {
+        MainFixture f;
+        f.t.db().exec("insert into sfkjl (htbh, sfbh) values ('HT-2010-001', 'SF-1')");
+        auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
+        const auto rowOf = [&](const QString &number) {
+            for (int r = 0; r < f.list().count(); ++r)
+                if (f.list().value(r, "htbh").toString() == number)
+                    return r;
+            return -1;
+        };
+        grid->view()->selectRow(rowOf("HT-2010-001"));
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|确实要删除该合同(合同编号：HT-2010-001，合同名称：采购合同)吗？"});
+        QCOMPARE(f.list().count(), 2);
+        QCOMPARE(f.t.db().count("select count(*) from sfkjl"), 0);
+
+        // a batch where one contract was deleted elsewhere deletes nothing
+        auto *view = grid->view();
+        view->selectionModel()->select(view->model()->index(rowOf("HT-2011-003"), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(rowOf("HT-2010-002"), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(grid->selectedRows(), QList<int>({rowOf("HT-2011-003"), rowOf("HT-2010-002")}));
+        f.t.openAnother()->exec("delete from pactinfo where htbh='HT-2010-002'");
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
+        QCOMPARE(
+            shownTexts(),
+            QStringList({"提示|确实要批量删除选择中的这些合同资料吗？  (共计：2条)",
+                         "批量删除错误|所选择合同编号为：HT-2010-002 的合同资料不存在，可能已被其它客户端删除！"}));
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 1);
+
+        f.list().open("select * from pactinfo");
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
+        QCOMPARE(f.list().count(), 0);
+        child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
+        QCOMPARE(shownTexts().last(), QStringLiteral("提示|没有要删除的合同数据！"));
+    }
+
+    void contractVanishingDuringTheDeleteRollsBack()
+    {
+        if (TestDatabase::engine() != Engine::SQLite)
+            QSKIP("the trigger that makes the row vanish is written for SQLite");
+        ClientFixture f;
+        add(f.t.db(), {"HT-A", "甲", "", 1, QDate::currentDate(), 0});
+        add(f.t.db(), {"HT-B", "乙", "", 1, QDate::currentDate(), 0});
+        f.t.db().exec("create trigger vanish after delete on htbgqk begin delete from pactinfo where htbh='HT-B'; end");
+        f.t.db().exec("insert into htbgqk (htbh, bgbh) values ('HT-A', 'BG-1')");
+        QString missing;
+        try {
+            contractlist::deleteContracts(f.dm->db(), {"HT-A", "HT-B"}, &missing);
+            QFAIL("deleted although a contract vanished");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::RowMissing);
+        }
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 2);
+        QCOMPARE(f.t.db().count("select count(*) from htbgqk"), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
