@@ -30,10 +30,28 @@ void Dataset::open(const QString &sql, const QVariantList &values)
         m_moneyField.push_back(Dialect::isMoneyColumn(record.fieldName(i)));
     }
     const int width = m_fields.size();
+    // Columns with few distinct texts (status, currency, class, people) share one copy of each:
+    // a register of 100,000 contracts holds millions of such cells.
+    constexpr int MostShared = 256;
+    std::vector<QHash<QString, QVariant>> shared(static_cast<size_t>(width));
+    std::vector<char> sharing(static_cast<size_t>(width), 1);
     while (query.next()) {
         m_rows.push_back(m_cells.size());
-        for (int i = 0; i < width; ++i)
-            m_cells.push_back(dialect.fromDb(query.value(i), m_moneyField[size_t(i)]));
+        for (int i = 0; i < width; ++i) {
+            QVariant value = dialect.fromDb(query.value(i), m_moneyField[size_t(i)]);
+            if (sharing[size_t(i)] && value.typeId() == QMetaType::QString) {
+                QHash<QString, QVariant> &pool = shared[size_t(i)];
+                const QString text = value.toString();
+                const auto known = pool.constFind(text);
+                if (known != pool.constEnd())
+                    value = *known;
+                else if (pool.size() < MostShared)
+                    pool.insert(text, value);
+                else
+                    sharing[size_t(i)] = 0;
+            }
+            m_cells.push_back(std::move(value));
+        }
     }
     m_state = State::Browse;
     endResetModel();

@@ -1,0 +1,98 @@
+#include "client/queries/gridprinter.h"
+
+#include "client/foundation/datagrid.h"
+#include "common/db/dataset.h"
+
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace gridprinter {
+namespace {
+
+struct PrintColumn
+{
+    int logical;
+    double width;  // in page units, after fitting
+};
+
+}  // namespace
+
+void render(QPrinter *printer, const DataGrid *grid, const QString &pageTitle)
+{
+    const QTableView *view = grid->view();
+    const QAbstractItemModel *model = view->model();
+    const QHeaderView *header = view->horizontalHeader();
+    QList<PrintColumn> columns;
+    double total = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (view->isColumnHidden(logical))
+            continue;
+        columns << PrintColumn{logical, double(view->columnWidth(logical))};
+        total += view->columnWidth(logical);
+    }
+    QPainter painter(printer);
+    if (columns.isEmpty() || !painter.isActive())
+        return;
+    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const double scale = page.width() / total;  // fit to the page width
+    for (PrintColumn &c : columns)
+        c.width *= scale;
+
+    QFont body(QStringLiteral("宋体"));
+    body.setPointSizeF(9);
+    QFont bold = body;
+    bold.setBold(true);
+    QFont titleFont = bold;
+    titleFont.setPointSizeF(12);
+    const double rowHeight = QFontMetricsF(body, printer).height() * 1.5;
+    const double titleHeight = QFontMetricsF(titleFont, printer).height() * 1.8;
+
+    int row = 0;
+    const int rows = model->rowCount();
+    do {
+        double y = 0;
+        painter.setFont(titleFont);
+        painter.drawText(QRectF(0, y, page.width(), titleHeight), Qt::AlignCenter, pageTitle);
+        y += titleHeight;
+        painter.drawLine(QPointF(0, y), QPointF(page.width(), y));
+        y += rowHeight * 0.3;
+        painter.setFont(bold);
+        double x = 0;
+        for (const PrintColumn &c : columns) {
+            painter.drawText(QRectF(x + 2, y, c.width - 4, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                             model->headerData(c.logical, Qt::Horizontal).toString());
+            x += c.width;
+        }
+        y += rowHeight;
+        painter.setFont(body);
+        for (; row < rows && y + rowHeight <= page.height(); ++row, y += rowHeight) {
+            x = 0;
+            for (const PrintColumn &c : columns) {
+                const QModelIndex index = model->index(row, c.logical);
+                const QVariant colour = index.data(Qt::ForegroundRole);
+                painter.setPen(colour.isValid() ? colour.value<QColor>() : QColor(Qt::black));
+                QString text = index.data(Qt::DisplayRole).toString();
+                text.replace(u'\n', u' ');
+                painter.drawText(QRectF(x + 2, y, c.width - 4, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                                 QFontMetricsF(body, printer).elidedText(text, Qt::ElideRight, c.width - 4));
+                x += c.width;
+            }
+            painter.setPen(Qt::black);
+        }
+    } while (row < rows && printer->newPage());
+}
+
+void preview(QWidget *parent, const DataGrid *grid, const QString &pageTitle)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [grid, pageTitle](QPrinter *target) { render(target, grid, pageTitle); });
+    dialog.exec();
+}
+
+}  // namespace gridprinter
