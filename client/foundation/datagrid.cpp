@@ -33,6 +33,9 @@ protected:
             }
         }
         option->text.replace(u'\n', u' ').remove(u'\r');
+        const int type = index.data(Qt::EditRole).typeId();
+        if (type == qMetaTypeId<Money>() || type == QMetaType::LongLong || type == QMetaType::Double)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
 
 private:
@@ -54,6 +57,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(thi
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setWordWrap(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->verticalHeader()->hide();  // the footer lines up with the columns
     m_view->setItemDelegate(new CellDelegate(this, this));
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->horizontalHeader()->setSortIndicatorShown(false);
@@ -62,7 +66,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(thi
     m_footer->setModel(m_footerModel);
     m_footer->setObjectName(QStringLiteral("footer"));
     m_footer->horizontalHeader()->hide();
-    m_footer->verticalHeader()->setFixedWidth(0);
+    m_footer->verticalHeader()->hide();
     m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -230,6 +234,9 @@ void DataGrid::refreshFooter()
         case Footer::None:
             break;
         }
-        m_footerModel->setData(m_footerModel->index(0, logical), text);
+        const QModelIndex cell = m_footerModel->index(0, logical);
+        m_footerModel->setData(cell, text);
+        if (m_columns[p].footer == Footer::Sum)
+            m_footerModel->setData(cell, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
     }
 }

@@ -138,6 +138,7 @@ void TfrmMain::setUpSearchBar()
         if (!ui->Edttj_value->hasFocus())
             leaveAmount();
     });
+    ui->Edtsearch->installEventFilter(this);
     ui->DT_Date1->installEventFilter(this);
     ui->DT_Date2->installEventFilter(this);
 }
@@ -449,6 +450,15 @@ void TfrmMain::deleteContracts()
     }
 }
 
+int TfrmMain::rowsForBatchEdit()
+{
+    const int selected = int(ui->DBGridEh1->selectedRows().size());
+    if (selected == 0)
+        Msg::information(this, QStringLiteral("请在表格内用Shift或Ctrl键并配合鼠标左键选择要批量修改的合同！"),
+                         QStringLiteral("提醒"));
+    return selected;
+}
+
 void TfrmMain::exportList()
 {
     Dataset &list = m_dm.UniQry1();
@@ -488,9 +498,12 @@ void TfrmMain::showOperator()
     m_panels[0]->setText(QStringLiteral("当前操作员：") + share::current_czy);
 }
 
-// Enter in the first date moves to the second; Enter in the second searches.
+// Enter in the first date moves to the second; Enter in the second searches; a click into the
+// keyword selects it whole.
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->Edtsearch && event->type() == QEvent::MouseButtonPress)
+        QTimer::singleShot(0, ui->Edtsearch, &QLineEdit::selectAll);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

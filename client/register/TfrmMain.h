@@ -28,6 +28,9 @@ public:
     // "刷新显示": the whole list, the search bar emptied.
     void refresh();
     QString panelText(int panel) const;
+    // The check before a batch edit: the number of selected contracts, or 0 after telling the
+    // operator how to select them.
+    int rowsForBatchEdit();
 
 Q_SIGNALS:
     // Once per showing, when the installation asks for the reminders after login.

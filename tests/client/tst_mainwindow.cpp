@@ -152,6 +152,20 @@ private Q_SLOTS:
         QCOMPARE(f.list().value(0, "htbh").toString(), QStringLiteral("HT-2010-002"));
     }
 
+    void batchEditNeedsASelection()
+    {
+        MainFixture f;
+        QCOMPARE(f.w->rowsForBatchEdit(), 0);
+        QCOMPARE(shownTexts(), QStringList{"提醒|请在表格内用Shift或Ctrl键并配合鼠标左键选择要批量修改的合同！"});
+        auto *view = child<DataGrid>(f.w.get(), "DBGridEh1")->view();
+        view->selectionModel()->select(view->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(f.w->rowsForBatchEdit(), 2);
+        QVERIFY(shownTexts().isEmpty());
+    }
+
     void displaySettingsByPosition()
     {
         MainFixture f;
