@@ -3,7 +3,7 @@
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/datagrid.h"
-#include "common/db/contractcolumns.h"
+#include "client/register/contractlist.h"
 #include "common/db/dataset.h"
 #include "tests/support/testdb.h"
 
@@ -41,17 +41,7 @@ void bench(Engine engine, const char *name)
     Dataset list(&t.db(), QStringLiteral("pactinfo"));
     DataGrid grid;
     grid.setDataset(&list);
-    QList<DataGrid::Column> columns;
-    for (const ContractColumn &c : contractColumns()) {
-        DataGrid::Column column;
-        column.field = QLatin1String(c.field);
-        column.title = QString::fromUtf8(c.title);
-        column.width = c.width;
-        columns << column;
-    }
-    columns[1].footer = DataGrid::Footer::Count;
-    columns[4].footer = DataGrid::Footer::Sum;
-    grid.setColumns(columns);
+    grid.setColumns(contractlist::gridColumns());
     grid.resize(1200, 700);
     grid.show();
     const double open = bestSeconds(

@@ -12,7 +12,6 @@
 #include "client/foundation/share.h"
 #include "client/queries/dbgridtoexcel.h"
 #include "client/register/contractlist.h"
-#include "common/db/contractcolumns.h"
 #include "common/widgets/msg.h"
 #include "ui_TfrmMain.h"
 
@@ -29,12 +28,6 @@
 #include <QStyle>
 
 namespace {
-
-// Title buttons that do not sort: the long texts, the remark and custom fields 2 to 6.
-bool sortable(int position)
-{
-    return position != 21 && position != 22 && position != 31 && position < 33;
-}
 
 struct BusyCursor
 {
@@ -72,20 +65,7 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::setUpGrids()
 {
-    QList<DataGrid::Column> columns;
-    for (const ContractColumn &c : contractColumns()) {
-        DataGrid::Column column;
-        column.field = QLatin1String(c.field);
-        column.title = QString::fromUtf8(c.title);
-        column.width = c.width;
-        column.sortable = sortable(int(columns.size()));
-        column.checkBox = column.field == QLatin1String("htsfgd");
-        columns << column;
-    }
-    columns[0].footer = DataGrid::Footer::Text;
-    columns[0].footerText = QStringLiteral("合同合计：");
-    columns[1].footer = DataGrid::Footer::Count;
-    columns[4].footer = DataGrid::Footer::Sum;
+    const QList<DataGrid::Column> columns = contractlist::gridColumns();
     ui->DBGridEh1->setDataset(&m_dm.UniQry1());
     ui->DBGridEh1->setColumns(columns);
     ui->DBGridEh2->setDataset(&m_dm.UniQry1());

@@ -1,5 +1,6 @@
 #include "client/register/contractlist.h"
 
+#include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
 
@@ -83,6 +84,29 @@ QString where(const QString &condition)
 }
 
 }  // namespace
+
+QList<DataGrid::Column> gridColumns()
+{
+    // title buttons that do not sort: the long texts, the remark and custom fields 2 to 6
+    const auto sortable = [](int position) {
+        return position != 21 && position != 22 && position != 31 && position < 33;
+    };
+    QList<DataGrid::Column> columns;
+    for (const ContractColumn &c : contractColumns()) {
+        DataGrid::Column column;
+        column.field = QLatin1String(c.field);
+        column.title = QString::fromUtf8(c.title);
+        column.width = c.width;
+        column.sortable = sortable(int(columns.size()));
+        column.checkBox = column.field == QLatin1String("htsfgd");
+        columns << column;
+    }
+    columns[0].footer = DataGrid::Footer::Text;
+    columns[0].footerText = QStringLiteral("合同合计：");
+    columns[1].footer = DataGrid::Footer::Count;
+    columns[4].footer = DataGrid::Footer::Sum;
+    return columns;
+}
 
 const QStringList &searchTitles()
 {

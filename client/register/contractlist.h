@@ -1,4 +1,6 @@
 #pragma once
+#include "client/foundation/datagrid.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,9 @@ class Database;
 namespace contractlist {
 
 extern const char *const AllContracts;
+
+// The main grid's 38 columns before the display settings apply: footers, sort buttons, check box.
+QList<DataGrid::Column> gridColumns();
 
 struct Query
 {
