@@ -28,11 +28,6 @@ void ServerLink::connectTo(const QString &host, quint16 port)
     m_socket.connectToHost(host, port);
 }
 
-void ServerLink::abort()
-{
-    m_socket.abort();
-}
-
 bool ServerLink::isConnected() const
 {
     return m_socket.state() == QAbstractSocket::ConnectedState;

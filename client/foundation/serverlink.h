@@ -13,7 +13,6 @@ public:
     explicit ServerLink(QObject *parent = nullptr);
 
     void connectTo(const QString &host, quint16 port);
-    void abort();
     bool isConnected() const;
     // "Close" while connected.
     void sendClose();

@@ -149,6 +149,25 @@ private Q_SLOTS:
         QCOMPARE(s.cells.value("C3").toDouble(), 1.2345);
     }
 
+    void titleAboveTheHeader()
+    {
+        TestDatabase t;
+        Dataset ds(&t.db(), QString());
+        ds.open(rowsQuery(2));
+        QTemporaryDir dir;
+        TDBGridToExcel excel;
+        excel.OpenAfterExport = false;
+        excel.setFileName(dir.filePath(QStringLiteral("title.xlsx")));
+        excel.setTitle(QStringLiteral("合同列表"));
+        excel.setMergeTitle(true);
+        QCOMPARE(excel.ExportDataSet(&ds, {"htbh", "n"}, {"10", "10"}, {"合同编号", "金额"}), 2);
+        const XlsxSheet s = readXlsx(excel.writtenFile()).first();
+        QCOMPARE(s.cells.value("A1"), QStringLiteral("合同列表"));
+        QCOMPARE(s.merges, QStringList{"A1:B1"});
+        QCOMPARE(s.cells.value("A3"), QStringLiteral("合同编号"));
+        QCOMPARE(s.cells.value("A4"), QStringLiteral("001"));
+    }
+
     void limitsAndClamps()
     {
         TestDatabase t;
