@@ -16,7 +16,7 @@ namespace {
 const char *const RunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 #endif
 
-// Exec= quoting of the desktop entry specification.
+// Exec= quoting as desktop entries want it.
 QString quoted(const QString &argument)
 {
     QString escaped = argument;

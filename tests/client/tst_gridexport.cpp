@@ -20,6 +20,22 @@ QString rowsQuery(int n)
         .arg(n);
 }
 
+// A list of generated rows and an export that writes into a temporary folder.
+struct ExportFixture
+{
+    TestDatabase t;
+    Dataset ds{&t.db(), QString()};
+    QTemporaryDir dir;
+    TDBGridToExcel excel;
+
+    explicit ExportFixture(int rows)
+    {
+        ds.open(rowsQuery(rows));
+        excel.OpenAfterExport = false;
+        excel.setFileName(dir.filePath(QStringLiteral("out.xlsx")));
+    }
+};
+
 }  // namespace
 
 class TestGridExport : public QObject
@@ -57,13 +73,9 @@ private Q_SLOTS:
 
     void rowsBlocksAndTypes()
     {
-        TestDatabase t;
-        Dataset ds(&t.db(), QString());
-        ds.open(rowsQuery(2500));
-        QTemporaryDir dir;
-        TDBGridToExcel excel;
-        excel.OpenAfterExport = false;
-        excel.setFileName(dir.filePath(QStringLiteral("out.xlsx")));
+        ExportFixture f(2500);
+        TDBGridToExcel &excel = f.excel;
+        Dataset &ds = f.ds;
         QSignalSpy work(&excel, &TDBGridToExcel::OnWork);
         QCOMPARE(excel.ExportDataSet(&ds, {"htbh", "n", "bz"}, {"10", "x", "8"}, {"合同编号", "合同金额", "备注"}),
                  2500);
@@ -89,13 +101,9 @@ private Q_SLOTS:
 
     void secondSheetRepeatsTheHeader()
     {
-        TestDatabase t;
-        Dataset ds(&t.db(), QString());
-        ds.open(rowsQuery(70000));
-        QTemporaryDir dir;
-        TDBGridToExcel excel;
-        excel.OpenAfterExport = false;
-        excel.setFileName(dir.filePath(QStringLiteral("big.xlsx")));
+        ExportFixture f(70000);
+        TDBGridToExcel &excel = f.excel;
+        Dataset &ds = f.ds;
         QCOMPARE(excel.ExportDataSet(&ds, {"htbh", "n"}, {"10", "10"}, {"合同|编号", "合同|金额"}), 70000);
         const QList<XlsxSheet> sheets = readXlsx(excel.writtenFile());
         QCOMPARE(sheets.size(), 2);
@@ -151,13 +159,9 @@ private Q_SLOTS:
 
     void titleAboveTheHeader()
     {
-        TestDatabase t;
-        Dataset ds(&t.db(), QString());
-        ds.open(rowsQuery(2));
-        QTemporaryDir dir;
-        TDBGridToExcel excel;
-        excel.OpenAfterExport = false;
-        excel.setFileName(dir.filePath(QStringLiteral("title.xlsx")));
+        ExportFixture f(2);
+        TDBGridToExcel &excel = f.excel;
+        Dataset &ds = f.ds;
         excel.setTitle(QStringLiteral("合同列表"));
         excel.setMergeTitle(true);
         QCOMPARE(excel.ExportDataSet(&ds, {"htbh", "n"}, {"10", "10"}, {"合同编号", "金额"}), 2);
