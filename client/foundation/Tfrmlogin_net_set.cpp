@@ -4,11 +4,11 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/share.h"
 #include "common/protocol/messages.h"
+#include "common/widgets/busycursor.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmlogin_net_set.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QTimer>
 
 int Tfrmlogin_net_set::testMilliseconds = 10000;
@@ -60,7 +60,7 @@ void Tfrmlogin_net_set::test()
     share::link_ok = 0;
     bool answered = false;
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        BusyCursor busy;
         QEventLoop loop;
         QTimer::singleShot(testMilliseconds, &loop, &QEventLoop::quit);
         const auto reply = connect(&m_dm.link(), &ServerLink::credentialsReceived, &loop, [&] {
@@ -71,7 +71,6 @@ void Tfrmlogin_net_set::test()
         m_dm.link().connectTo(host, port);
         loop.exec();
         disconnect(reply);
-        QGuiApplication::restoreOverrideCursor();
     }
     if (share::link_ok == 1 && answered) {
         Msg::information(this, QStringLiteral("请保存连接参数！"), QStringLiteral("提醒"));

@@ -1,13 +1,12 @@
 #include "client/foundation/Tfrmsetquanxian.h"
 
 #include "client/foundation/datamodule.h"
+#include "client/foundation/loginsupport.h"
 #include "common/db/permissions.h"
 #include "common/db/seed.h"
+#include "common/widgets/busycursor.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmsetquanxian.h"
-
-#include <QGuiApplication>
-#include <QHeaderView>
 
 namespace {
 
@@ -20,26 +19,16 @@ Tfrmsetquanxian::Tfrmsetquanxian(TDM &dm, QWidget *parent)
 {
     ui->setupUi(this);
     buildTree();
-    m_operators.setFieldTitle(QStringLiteral("czy"), QStringLiteral("操作员名称"));
-    try {
-        m_operators.open(QStringLiteral("select id, czy from operator order by id"));
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
-    }
-    ui->DBGrid1->setModel(&m_operators);
-    ui->DBGrid1->hideColumn(0);
-    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    showOperators(ui->DBGrid1, m_operators, QStringLiteral("操作员名称"));
     // The permissions shown are always those of the selected operator, however it was selected,
     // so that granting saves them for the operator the question names.
-    connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                m_operators.setCurrentRow(current.row());
-                load();
-            });
+    connect(&m_operators, &Dataset::currentRowChanged, this, &Tfrmsetquanxian::load);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &Tfrmsetquanxian::grant);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    if (!m_operators.isEmpty())
+    if (!m_operators.isEmpty()) {
         ui->DBGrid1->selectRow(0);
+        load();  // the first operator is current already: no change to follow
+    }
 }
 
 Tfrmsetquanxian::~Tfrmsetquanxian()
@@ -76,7 +65,7 @@ QTreeWidgetItem *Tfrmsetquanxian::itemOf(const QString &column) const
 void Tfrmsetquanxian::load()
 {
     const QString name = m_operators.field(QStringLiteral("czy")).toString();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     try {
         QSqlQuery row = m_dm.db().exec(QStringLiteral("select * from operator where czy=?"), {name});
         const bool found = row.next();
@@ -86,7 +75,6 @@ void Tfrmsetquanxian::load()
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void Tfrmsetquanxian::grant()
@@ -107,14 +95,12 @@ void Tfrmsetquanxian::grant()
         values << (itemOf(QLatin1String(p.column))->checkState(0) == Qt::Checked ? 1 : 0);
     }
     values << name;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        BusyCursor busy;
         m_dm.db().exec(QStringLiteral("update operator set %1 where czy=?").arg(assignments.join(u',')), values);
     } catch (const DbError &e) {
-        QGuiApplication::restoreOverrideCursor();
         Msg::error(this, e.text());
         return;
     }
-    QGuiApplication::restoreOverrideCursor();
     Msg::information(this, QStringLiteral("该操作员授权成功！"), QStringLiteral("提醒"));
 }

@@ -1,30 +1,18 @@
 #include "client/foundation/Tfrmsetquanxian_add.h"
 
 #include "client/foundation/datamodule.h"
+#include "client/foundation/loginsupport.h"
 #include "client/foundation/share.h"
 #include "common/crypto/passwords.h"
 #include "common/db/seed.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmsetquanxian_add.h"
 
-#include <QHeaderView>
-
 Tfrmsetquanxian_add::Tfrmsetquanxian_add(TDM &dm, QWidget *parent)
     : QDialog(parent), ui(new Ui::Tfrmsetquanxian_add), m_dm(dm), m_operators(&dm.db(), QStringLiteral("operator"))
 {
     ui->setupUi(this);
-    m_operators.setFieldTitle(QStringLiteral("czy"), QStringLiteral("操作员列表"));
-    try {
-        m_operators.open(QStringLiteral("select id, czy, pass from operator order by id"));
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
-    }
-    ui->DBGrid1->setModel(&m_operators);
-    ui->DBGrid1->hideColumn(0);
-    ui->DBGrid1->hideColumn(2);
-    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { m_operators.setCurrentRow(current.row()); });
+    showOperators(ui->DBGrid1, m_operators, QStringLiteral("操作员列表"));
     connect(ui->UserEdt, &QLineEdit::returnPressed, ui->PassEdt, [this] { ui->PassEdt->setFocus(); });
     connect(ui->PassEdt, &QLineEdit::returnPressed, ui->AddBtn, [this] { ui->AddBtn->setFocus(); });
     connect(ui->AddBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::add);

@@ -1,8 +1,8 @@
 #include "client/foundation/datagrid.h"
 
 #include "common/db/dataset.h"
+#include "common/widgets/busycursor.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -106,8 +106,7 @@ void DataGrid::setDataset(Dataset *dataset)
 void DataGrid::setColumns(const QList<Column> &columns)
 {
     m_columns = columns;
-    m_markers = QList<Qt::SortOrder>(columns.size(), Qt::AscendingOrder);
-    m_marked = QList<bool>(columns.size(), false);
+    m_markers = QList<std::optional<Qt::SortOrder>>(columns.size());
     applyColumns();
 }
 
@@ -195,15 +194,14 @@ void DataGrid::titleClicked(int position)
     if (!m_dataset || position < 0 || position >= m_columns.size() || !m_columns[position].sortable)
         return;
     // none → ascending on the first click, then alternating
-    m_markers[position] =
-        m_marked[position] && m_markers[position] == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_marked[position] = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_dataset->sortBy(m_columns[position].field, m_markers[position]);
-    QGuiApplication::restoreOverrideCursor();
+    m_markers[position] = m_markers[position] == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    {
+        BusyCursor busy;
+        m_dataset->sortBy(m_columns[position].field, *m_markers[position]);
+    }
     QHeaderView *header = m_view->horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(fieldOf(position), m_markers[position]);
+    header->setSortIndicator(fieldOf(position), *m_markers[position]);
 }
 
 QString DataGrid::footerText(int position) const

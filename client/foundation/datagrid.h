@@ -4,6 +4,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <optional>
+
 class Dataset;
 class QStandardItemModel;
 
@@ -61,7 +63,6 @@ private:
     QTableView *m_footer;
     QStandardItemModel *m_footerModel;
     QList<Column> m_columns;
-    QList<Qt::SortOrder> m_markers;  // per position; a column without a marker is not in it yet
-    QList<bool> m_marked;
+    QList<std::optional<Qt::SortOrder>> m_markers;  // per position; none until the first click
     QList<QPersistentModelIndex> m_selectionOrder;
 };

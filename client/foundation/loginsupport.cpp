@@ -1,9 +1,12 @@
 #include "client/foundation/loginsupport.h"
 
 #include "common/db/database.h"
+#include "common/db/dataset.h"
 #include "common/widgets/msg.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 
 void fillOperatorList(QComboBox *list, Database &db)
 {
@@ -12,6 +15,22 @@ void fillOperatorList(QComboBox *list, Database &db)
     while (names.next())
         list->addItem(names.value(0).toString());
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+}
+
+void showOperators(QTableView *grid, Dataset &operators, const QString &title)
+{
+    operators.setFieldTitle(QStringLiteral("czy"), title);
+    try {
+        operators.open(QStringLiteral("select id, czy, pass from operator order by id"));
+    } catch (const DbError &e) {
+        Msg::error(grid, e.text());
+    }
+    grid->setModel(&operators);
+    for (int column = 0; column < operators.columnCount(); ++column)
+        grid->setColumnHidden(column, column != operators.fieldIndex(QStringLiteral("czy")));
+    grid->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, &operators,
+                     [&operators](const QModelIndex &current) { operators.setCurrentRow(current.row()); });
 }
 
 std::optional<operators::Check> checkTypedPassword(QWidget *parent, Database &db, const QString &name,

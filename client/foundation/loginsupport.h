@@ -7,13 +7,19 @@
 #include <optional>
 
 class Database;
+class Dataset;
 class QComboBox;
+class QTableView;
 class QWidget;
 
-// What the login, change-operator and lock windows share.
+// What the login, change-operator, lock and operator windows share.
 
 // The operator names in creation order, the first selected.
 void fillOperatorList(QComboBox *list, Database &db);
+
+// The operators in creation order, shown by name under `title`; the grid's current row is the
+// dataset's current row.
+void showOperators(QTableView *grid, Dataset &operators, const QString &title);
 
 // The typed password against the operator's; nullopt after a database error (already shown).
 std::optional<operators::Check> checkTypedPassword(QWidget *parent, Database &db, const QString &name,

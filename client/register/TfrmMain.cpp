@@ -12,13 +12,13 @@
 #include "client/foundation/share.h"
 #include "client/queries/dbgridtoexcel.h"
 #include "client/register/contractlist.h"
+#include "common/widgets/busycursor.h"
 #include "common/widgets/msg.h"
 #include "ui_TfrmMain.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,15 +27,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
-namespace {
-
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain), m_dm(dm)
 {

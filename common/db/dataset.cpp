@@ -299,8 +299,9 @@ void Dataset::removeRowAt(int row)
     std::fill_n(m_cells.begin() + std::ptrdiff_t(m_rows[size_t(row)]), m_fields.size(), QVariant());
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
-    m_current = -2;  // force the signal: the record under the cursor has changed
-    moveCurrent(std::min(row, count() - 1));
+    // another record is under the cursor even when the position stays
+    m_current = std::min(row, count() - 1);
+    emit currentRowChanged(m_current);
 }
 
 std::vector<int> Dataset::sortedOrder(int field, Qt::SortOrder order) const

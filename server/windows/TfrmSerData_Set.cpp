@@ -1,24 +1,13 @@
 #include "server/windows/TfrmSerData_Set.h"
 
+#include "common/widgets/busycursor.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/msg.h"
 #include "server/core/serversettings.h"
 #include "ui_TfrmSerData_Set.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QHostInfo>
-
-namespace {
-
-// The hourglass while the database is asked.
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 TfrmSerData_Set::TfrmSerData_Set(const QString &settingsDir, QWidget *parent)
     : QDialog(parent), ui(new Ui::TfrmSerData_Set), m_dir(settingsDir)
