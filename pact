@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pact: deps | build | run | test | bench
+# pact: deps | build | run | test [ctest options] | bench [name...]
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -34,7 +34,8 @@ build() {
   export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    # shellcheck disable=SC2086
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache ${PACT_CMAKE_ARGS:-}
   fi
   cmake --build "$BUILD" -j "$(nproc)"
 }
@@ -84,11 +85,11 @@ run_tests() {
   local status=0
   cd "$BUILD"
   echo "== tests on SQLite"
-  ctest -LE pg --output-on-failure -j "$(nproc)" || status=1
+  ctest -LE pg --output-on-failure -j "$(nproc)" "$@" || status=1
   echo "== database tests on PostgreSQL"
   trap pg_stop EXIT
   pg_start
-  ctest -L pg --output-on-failure -j "$(nproc)" || status=1
+  ctest -L pg --output-on-failure -j "$(nproc)" "$@" || status=1
   pg_stop
   return $status
 }
@@ -120,10 +121,13 @@ run_system() {
 run_benchmarks() {
   trap pg_stop EXIT
   pg_start
-  local b
-  for b in "$BUILD"/bin/bench_*; do
-    echo "== $(basename "$b")"
-    QT_QPA_PLATFORM=offscreen "$b"
+  local b name names=("$@")
+  [ ${#names[@]} -gt 0 ] || names=("*")
+  for name in "${names[@]}"; do
+    for b in "$BUILD"/bin/bench_$name; do
+      echo "== $(basename "$b")"
+      QT_QPA_PLATFORM=offscreen "$b"
+    done
   done
   pg_stop
 }
@@ -132,7 +136,7 @@ case "${1:-}" in
   deps) deps ;;
   build) deps; build ;;
   run) deps; build; run_system ;;
-  test) deps; build; run_tests ;;
-  bench) deps; build; run_benchmarks ;;
-  *) echo "usage: ./pact deps|build|run|test|bench" >&2; exit 2 ;;
+  test) shift; deps; build; run_tests "$@" ;;
+  bench) shift; deps; build; run_benchmarks "$@" ;;
+  *) echo "usage: ./pact deps|build|run|test [ctest options]|bench [name...]" >&2; exit 2 ;;
 esac

@@ -2,7 +2,7 @@
 // with nothing around it. Prints figures; never fails on them.
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
-#include "client/queries/dbgridtoexcel.h"
+#include "client/output/dbgridtoexcel.h"
 #include "common/db/dataset.h"
 #include "tests/support/testdb.h"
 

@@ -1,25 +1,42 @@
 # Shared settings for every target of ours: warnings as errors and one precompiled header
-# that all libraries reuse (same flags everywhere, so the header is built once).
+# that all libraries reuse (same flags everywhere, so the header is built once). Only libraries
+# with windows link Qt Widgets, so the compiler keeps the layers apart.
+
+option(PACT_PCH "Use precompiled headers (off: every file must include what it uses)" ON)
 
 add_library(pact_base INTERFACE)
-target_link_libraries(pact_base INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network)
+target_link_libraries(pact_base INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network)
 target_compile_options(pact_base INTERFACE -Wall -Wextra -Werror)
 target_compile_definitions(pact_base INTERFACE QT_USE_QSTRINGBUILDER)
 
 add_library(pact_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(pact_pch PUBLIC pact_base)
-target_precompile_headers(pact_pch PUBLIC
-  <QByteArray> <QDate> <QDateTime> <QHash> <QList> <QObject> <QString> <QStringList>
-  <QVariant> <QVector> <QSqlDatabase> <QSqlQuery> <QSqlError> <QSqlRecord>
-  <memory> <vector> <functional> <optional>)
+if(PACT_PCH)
+  # a header that stops matching the flags fails the build instead of silently slowing it
+  target_compile_options(pact_base INTERFACE -Winvalid-pch)
+  target_precompile_headers(pact_pch PUBLIC
+    <QByteArray> <QDate> <QDateTime> <QHash> <QList> <QObject> <QString> <QStringList>
+    <QVariant> <QVector> <QSqlDatabase> <QSqlQuery> <QSqlError> <QSqlRecord>
+    <memory> <vector> <functional> <optional>)
+endif()
 
-# pact_library(name SOURCES ... [LIBS ...]): one static library per folder.
+# pact_library(name [WINDOWS] SOURCES ... [LIBS ...]): one static library per folder; WINDOWS for
+# the libraries that have windows (they link Qt Widgets).
 function(pact_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC pact_base ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM pact_pch)
+  if(ARG_WINDOWS)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  endif()
+  pact_reuse_pch(${name} pact_pch)
+endfunction()
+
+function(pact_reuse_pch target from)
+  if(PACT_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
 endfunction()
 
 # pact_test(name SOURCES ... LIBS ... [LABELS ...] [DB]): a Qt Test executable under CTest.
@@ -28,7 +45,7 @@ function(pact_test name)
   cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pact_base Qt6::Test pact_testsupport ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM pact_testsupport)
+  pact_reuse_pch(${name} pact_testsupport)
   set(env "QT_QPA_PLATFORM=offscreen")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env};PACT_TEST_ENGINE=sqlite")

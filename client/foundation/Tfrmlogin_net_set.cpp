@@ -49,10 +49,9 @@ void Tfrmlogin_net_set::test()
         ui->EdtServerPort->setFocus();
         return;
     }
-    bool ok = false;
-    const quint16 port = portText.toUShort(&ok);
+    const auto port = protocol::parsePort(portText);
     ui->BtnSaveInI->setEnabled(false);
-    if (!ok || port == 0) {
+    if (!port) {
         Msg::error(this, QStringLiteral("'%1' 不是有效的端口号").arg(portText));
         return;
     }
@@ -68,7 +67,7 @@ void Tfrmlogin_net_set::test()
             loop.quit();
         });
         connect(&m_dm.link(), &ServerLink::failed, &loop, &QEventLoop::quit);
-        m_dm.link().connectTo(host, port);
+        m_dm.link().connectTo(host, *port);
         loop.exec();
         disconnect(reply);
     }

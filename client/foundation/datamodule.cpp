@@ -3,6 +3,7 @@
 #include "client/foundation/Tfrmlogin_net_set.h"
 #include "client/foundation/clientsettings.h"
 #include "client/foundation/share.h"
+#include "common/protocol/messages.h"
 #include "common/widgets/msg.h"
 
 #include <QCoreApplication>
@@ -62,13 +63,12 @@ bool TDM::start()
         showConnectionDialog();
         return false;
     }
-    bool ok = false;
-    const quint16 port = settings->port.trimmed().toUShort(&ok);
-    if (!ok || port == 0) {
+    const auto port = protocol::parsePort(settings->port);
+    if (!port) {
         Msg::error(nullptr, QStringLiteral("'%1' 不是有效的端口号").arg(settings->port));
         return true;  // the login window keeps waiting, and can only be cancelled
     }
-    m_link.connectTo(settings->host.trimmed(), port);
+    m_link.connectTo(settings->host.trimmed(), *port);
     return true;
 }
 

@@ -10,9 +10,10 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
-#include "client/queries/dbgridtoexcel.h"
+#include "client/output/dbgridtoexcel.h"
 #include "client/register/contractlist.h"
 #include "common/widgets/busycursor.h"
+#include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_TfrmMain.h"
 
@@ -165,14 +166,10 @@ bool TfrmMain::login()
 
 bool TfrmMain::guarded(const std::function<void()> &work)
 {
-    try {
+    return ::guarded(this, [&] {
         BusyCursor busy;
         work();
-        return true;
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
-        return false;
-    }
+    });
 }
 
 void TfrmMain::showContents()

@@ -34,6 +34,13 @@ QByteArray withLines(const QStringList &lines)
 
 }  // namespace
 
+std::optional<quint16> parsePort(const QString &text)
+{
+    bool ok = false;
+    const quint16 port = text.trimmed().toUShort(&ok);
+    return ok && port > 0 ? std::optional<quint16>(port) : std::nullopt;
+}
+
 QByteArray connectRequest(const QString &hostName)
 {
     return "Connect" + gbk::encode(hostName);

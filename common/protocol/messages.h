@@ -3,12 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The wire format between pactclient and pactserver: GBK text, one message per read, no framing,
 // classified by its leading characters. Positions are counted on the GBK bytes, as both ends
 // always have.
 namespace protocol {
 
 constexpr quint16 DefaultPort = 5177;
+
+// A port as typed or stored: a whole number from 1 to 65535, blanks around it allowed.
+std::optional<quint16> parsePort(const QString &text);
 
 struct Credentials
 {

@@ -78,9 +78,8 @@ bool save(const QString &dir, const ServerSettings &s)
 quint16 port(const QString &dir)
 {
     IniFile ini(filePath(dir));
-    bool ok = false;
-    const quint16 value = ini.load() ? ini.value(section(), key("Dk")).trimmed().toUShort(&ok) : 0;
-    return ok && value > 0 ? value : protocol::DefaultPort;
+    const auto value = ini.load() ? protocol::parsePort(ini.value(section(), key("Dk"))) : std::nullopt;
+    return value.value_or(protocol::DefaultPort);
 }
 
 bool savePort(const QString &dir, quint16 port)

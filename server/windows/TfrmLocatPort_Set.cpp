@@ -1,5 +1,6 @@
 #include "server/windows/TfrmLocatPort_Set.h"
 
+#include "common/protocol/messages.h"
 #include "common/widgets/msg.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
@@ -39,12 +40,12 @@ void TfrmLocatPort_Set::apply()
         ui->Edtport->setFocus();
         return;
     }
-    bool ok = false;
-    const quint16 port = text.toUShort(&ok);
-    if (!ok || port == 0) {
+    const auto parsed = protocol::parsePort(text);
+    if (!parsed) {
         Msg::error(this, QStringLiteral("'%1' 不是有效的端口号").arg(text));
         return;
     }
+    const quint16 port = *parsed;
     QString error;
     if (!m_core.listen(port, &error)) {
         Msg::error(this, error);

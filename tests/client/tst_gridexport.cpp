@@ -1,6 +1,6 @@
 #include "client/foundation/datagrid.h"
-#include "client/queries/dbgridtoexcel.h"
-#include "client/queries/headerlayout.h"
+#include "client/output/dbgridtoexcel.h"
+#include "client/output/headerlayout.h"
 #include "common/db/dataset.h"
 #include "common/widgets/filedialog.h"
 #include "tests/support/testdb.h"

@@ -1,5 +1,5 @@
 #include "client/foundation/datagrid.h"
-#include "client/queries/gridprinter.h"
+#include "client/output/gridprinter.h"
 #include "common/db/dataset.h"
 #include "tests/support/testdb.h"
 

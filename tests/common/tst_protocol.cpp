@@ -103,6 +103,27 @@ private Q_SLOTS:
         QCOMPARE(in.credentials.server, sent.server);
         QCOMPARE(in.credentials.password, sent.password);
     }
+
+    void ports_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");  // 0: refused
+        QTest::newRow("plain") << "5177" << 5177;
+        QTest::newRow("blanks around") << " 5434 " << 5434;
+        QTest::newRow("highest") << "65535" << 65535;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("too large") << "65536" << 0;
+        QTest::newRow("negative") << "-1" << 0;
+        QTest::newRow("letters") << "51a7" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+
+    void ports()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QCOMPARE(int(protocol::parsePort(text).value_or(0)), port);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProtocol)

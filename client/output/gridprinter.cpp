@@ -1,4 +1,4 @@
-#include "client/queries/gridprinter.h"
+#include "client/output/gridprinter.h"
 
 #include "client/foundation/datagrid.h"
 #include "common/db/dataset.h"

@@ -1,4 +1,4 @@
-#include "client/queries/headerlayout.h"
+#include "client/output/headerlayout.h"
 
 HeaderLayout HeaderLayout::of(const QStringList &captions)
 {

@@ -1,7 +1,7 @@
-#include "client/queries/dbgridtoexcel.h"
+#include "client/output/dbgridtoexcel.h"
 
 #include "client/foundation/datagrid.h"
-#include "client/queries/headerlayout.h"
+#include "client/output/headerlayout.h"
 #include "common/db/dataset.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
