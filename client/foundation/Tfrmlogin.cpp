@@ -15,7 +15,7 @@ Tfrmlogin::Tfrmlogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfr
     ui->UserCmb->setEnabled(false);
     ui->SureBtn->setEnabled(false);
     connect(&m_timer, &QTimer::timeout, this, &Tfrmlogin::poll);
-    EnterMovesFocus::watch(ui->UserCmb);
+    EnterMovesFocus::chain({ui->UserCmb, ui->PasswordEdt});
     connect(ui->PasswordEdt, &QLineEdit::returnPressed, this, &Tfrmlogin::login);
     connect(ui->SureBtn, &QPushButton::clicked, this, &Tfrmlogin::login);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);

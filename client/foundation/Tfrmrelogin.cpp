@@ -16,7 +16,7 @@ Tfrmrelogin::Tfrmrelogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui:
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
-    EnterMovesFocus::watch(ui->UserCmb);
+    EnterMovesFocus::chain({ui->UserCmb, ui->PasswordEdt});
     connect(ui->PasswordEdt, &QLineEdit::returnPressed, this, &Tfrmrelogin::login);
     connect(ui->SureBtn, &QPushButton::clicked, this, &Tfrmrelogin::login);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);

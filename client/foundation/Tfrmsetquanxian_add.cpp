@@ -5,6 +5,7 @@
 #include "client/foundation/share.h"
 #include "common/crypto/passwords.h"
 #include "common/db/seed.h"
+#include "common/widgets/entermovesfocus.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmsetquanxian_add.h"
 
@@ -13,8 +14,7 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(TDM &dm, QWidget *parent)
 {
     ui->setupUi(this);
     showOperators(ui->DBGrid1, m_operators, QStringLiteral("操作员列表"));
-    connect(ui->UserEdt, &QLineEdit::returnPressed, ui->PassEdt, [this] { ui->PassEdt->setFocus(); });
-    connect(ui->PassEdt, &QLineEdit::returnPressed, ui->AddBtn, [this] { ui->AddBtn->setFocus(); });
+    EnterMovesFocus::chain({ui->UserEdt, ui->PassEdt, ui->AddBtn});
     connect(ui->AddBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::add);
     connect(ui->DeleteBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::remove);
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

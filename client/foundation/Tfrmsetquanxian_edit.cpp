@@ -12,7 +12,7 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(TDM &dm, const QString &name, QWidget
 {
     ui->setupUi(this);
     ui->EdtName->setText(name);
-    EnterMovesFocus::install(this);
+    EnterMovesFocus::chain({ui->Edtoldpass, ui->Edtnewpass1, ui->Edtnewpass2}, ui->BtnOk);
     connect(ui->BtnOk, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::change);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,5 +1,7 @@
 #include "client/foundation/datagrid.h"
 
+#include "client/foundation/datasetcolumns.h"
+
 #include "common/db/dataset.h"
 #include "common/widgets/busycursor.h"
 
@@ -23,14 +25,11 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString field = m_grid->dataset()->fieldNames().value(index.column());
-        for (const DataGrid::Column &c : m_grid->columns()) {
-            if (c.checkBox && c.field.compare(field, Qt::CaseInsensitive) == 0) {
-                option->features |= QStyleOptionViewItem::HasCheckIndicator;
-                option->checkState = index.data(Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
-                option->text.clear();
-                return;
-            }
+        if (m_grid->columns().value(index.column()).checkBox) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = index.data(Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+            option->text.clear();
+            return;
         }
         option->text.replace(u'\n', u' ').remove(u'\r');
         const int type = index.data(Qt::EditRole).typeId();
@@ -44,7 +43,8 @@ private:
 
 }  // namespace
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(this)), m_footer(new QTableView(this))
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent), m_model(new DatasetColumns(this)), m_view(new QTableView(this)), m_footer(new QTableView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,6 +52,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(thi
     layout->addWidget(m_view);
     layout->addWidget(m_footer);
     m_view->setObjectName(QStringLiteral("grid"));
+    m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -75,32 +76,28 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(thi
     m_footer->setFixedHeight(m_view->verticalHeader()->defaultSectionSize() + 4);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer->horizontalScrollBar(),
             &QScrollBar::setValue);
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        for (int p = 0; p < m_columns.size(); ++p) {
-            if (fieldOf(p) == logical)
-                titleClicked(p);
-        }
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        layOutColumns();
+        m_selectionOrder.clear();
     });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &DataGrid::refreshFooter);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::refreshFooter);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::rememberSelection);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_dataset)
+                    m_dataset->setCurrentRow(current.row());
+            });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer,
+            [this](int logical, int, int size) { m_footer->setColumnWidth(logical, size); });
 }
 
 void DataGrid::setDataset(Dataset *dataset)
 {
     m_dataset = dataset;
-    m_view->setModel(dataset);
-    m_footerModel->setColumnCount(dataset->columnCount());
-    connect(dataset, &QAbstractItemModel::modelReset, this, [this] {
-        applyColumns();
-        m_selectionOrder.clear();
-    });
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(dataset, signal, this, &DataGrid::refreshFooter);
-    connect(dataset, &QAbstractItemModel::dataChanged, this, &DataGrid::refreshFooter);
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::rememberSelection);
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, dataset,
-            [dataset](const QModelIndex &current) { dataset->setCurrentRow(current.row()); });
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer,
-            [this](int logical, int, int size) { m_footer->setColumnWidth(logical, size); });
-    applyColumns();
+    m_model->setDataset(dataset);
 }
 
 void DataGrid::setColumns(const QList<Column> &columns)
@@ -110,54 +107,47 @@ void DataGrid::setColumns(const QList<Column> &columns)
     applyColumns();
 }
 
-int DataGrid::fieldOf(int position) const
+bool DataGrid::isShown(int position) const
 {
-    return m_dataset ? m_dataset->fieldIndex(m_columns.value(position).field) : -1;
+    return m_columns[position].visible && m_model->fieldOf(position) >= 0;
 }
 
 void DataGrid::applyColumns()
 {
-    if (!m_dataset)
-        return;
-    QHeaderView *header = m_view->horizontalHeader();
-    m_footerModel->setColumnCount(m_dataset->columnCount());
-    QList<bool> shown(m_dataset->columnCount(), false);
-    int visual = 0;
+    QList<DatasetColumns::Binding> bindings;
+    for (const Column &c : std::as_const(m_columns))
+        bindings << DatasetColumns::Binding{c.field, c.title};
+    m_model->setColumns(bindings);
+    layOutColumns();
+}
+
+void DataGrid::layOutColumns()
+{
+    m_footerModel->setColumnCount(int(m_columns.size()));
     for (int p = 0; p < m_columns.size(); ++p) {
-        const Column &c = m_columns[p];
-        const int logical = fieldOf(p);
-        if (logical < 0)
-            continue;
-        m_dataset->setFieldTitle(c.field, c.title);
-        header->moveSection(header->visualIndex(logical), visual++);
-        m_view->setColumnWidth(logical, c.width);
-        m_footer->setColumnWidth(logical, c.width);
-        shown[logical] = c.visible;
-    }
-    for (int logical = 0; logical < shown.size(); ++logical) {
-        m_view->setColumnHidden(logical, !shown[logical]);
-        m_footer->setColumnHidden(logical, !shown[logical]);
-        m_footer->horizontalHeader()->moveSection(m_footer->horizontalHeader()->visualIndex(logical),
-                                                  header->visualIndex(logical));
+        m_view->setColumnWidth(p, m_columns[p].width);
+        m_footer->setColumnWidth(p, m_columns[p].width);
+        m_view->setColumnHidden(p, !isShown(p));
+        m_footer->setColumnHidden(p, !isShown(p));
     }
     refreshFooter();
 }
 
 QList<DataGrid::Column> DataGrid::exportedColumns() const
 {
-    QList<Column> out;
+    QList<int> positions;
     for (int p = 0; p < m_columns.size(); ++p) {
-        const int logical = fieldOf(p);
-        if (!m_columns[p].visible || m_columns[p].field.isEmpty() || logical < 0)
-            continue;
-        Column c = m_columns[p];
-        c.width = m_view->columnWidth(logical);
-        out << c;
+        if (isShown(p))
+            positions << p;
     }
-    std::stable_sort(out.begin(), out.end(), [this](const Column &a, const Column &b) {
-        const QHeaderView *h = m_view->horizontalHeader();
-        return h->visualIndex(m_dataset->fieldIndex(a.field)) < h->visualIndex(m_dataset->fieldIndex(b.field));
-    });
+    const QHeaderView *header = m_view->horizontalHeader();
+    std::stable_sort(positions.begin(), positions.end(),
+                     [header](int a, int b) { return header->visualIndex(a) < header->visualIndex(b); });
+    QList<Column> out;
+    for (int p : positions) {
+        out << m_columns[p];
+        out.last().width = m_view->columnWidth(p);
+    }
     return out;
 }
 
@@ -201,13 +191,12 @@ void DataGrid::titleClicked(int position)
     }
     QHeaderView *header = m_view->horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(fieldOf(position), *m_markers[position]);
+    header->setSortIndicator(position, *m_markers[position]);
 }
 
 QString DataGrid::footerText(int position) const
 {
-    const int logical = fieldOf(position);
-    return logical < 0 ? QString() : m_footerModel->index(0, logical).data().toString();
+    return m_footerModel->index(0, position).data().toString();
 }
 
 void DataGrid::refreshFooter()
@@ -215,8 +204,7 @@ void DataGrid::refreshFooter()
     if (!m_dataset)
         return;
     for (int p = 0; p < m_columns.size(); ++p) {
-        const int logical = fieldOf(p);
-        if (logical < 0)
+        if (m_model->fieldOf(p) < 0)
             continue;
         QString text;
         switch (m_columns[p].footer) {
@@ -232,7 +220,7 @@ void DataGrid::refreshFooter()
         case Footer::None:
             break;
         }
-        const QModelIndex cell = m_footerModel->index(0, logical);
+        const QModelIndex cell = m_footerModel->index(0, p);
         m_footerModel->setData(cell, text);
         if (m_columns[p].footer == Footer::Sum)
             m_footerModel->setData(cell, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);

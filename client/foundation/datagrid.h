@@ -7,9 +7,11 @@
 #include <optional>
 
 class Dataset;
+class DatasetColumns;
 class QStandardItemModel;
 
-// A list window's grid over a Dataset: columns bound, titled, sized and hidden by position,
+// A list window's grid over a Dataset: columns bound, titled, sized and hidden by position (the
+// titles are the grid's own; two positions may show one field),
 // title sort markers (first click ascending, then alternating), rows selected with Ctrl/Shift and
 // read back in the order they were selected, one footer row (fixed texts, the row count, sums),
 // bit columns as check boxes and long texts on one line.
@@ -36,7 +38,7 @@ public:
     Dataset *dataset() const { return m_dataset; }
     QTableView *view() const { return m_view; }
 
-    // The columns by position; applied to the dataset's fields by name.
+    // The columns by position; each shows the dataset's field of its name.
     void setColumns(const QList<Column> &columns);
     const QList<Column> &columns() const { return m_columns; }
     Column &column(int position) { return m_columns[position]; }
@@ -55,10 +57,12 @@ public:
     void refreshFooter();
 
 private:
-    int fieldOf(int position) const;
+    bool isShown(int position) const;
+    void layOutColumns();
     void rememberSelection(const QItemSelection &selected, const QItemSelection &deselected);
 
     Dataset *m_dataset = nullptr;
+    DatasetColumns *m_model;
     QTableView *m_view;
     QTableView *m_footer;
     QStandardItemModel *m_footerModel;

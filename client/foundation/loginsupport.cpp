@@ -1,5 +1,6 @@
 #include "client/foundation/loginsupport.h"
 
+#include "client/foundation/datasetcolumns.h"
 #include "common/db/database.h"
 #include "common/db/dataset.h"
 #include "common/widgets/msg.h"
@@ -19,15 +20,15 @@ void fillOperatorList(QComboBox *list, Database &db)
 
 void showOperators(QTableView *grid, Dataset &operators, const QString &title)
 {
-    operators.setFieldTitle(QStringLiteral("czy"), title);
     try {
         operators.open(QStringLiteral("select id, czy, pass from operator order by id"));
     } catch (const DbError &e) {
         Msg::error(grid, e.text());
     }
-    grid->setModel(&operators);
-    for (int column = 0; column < operators.columnCount(); ++column)
-        grid->setColumnHidden(column, column != operators.fieldIndex(QStringLiteral("czy")));
+    auto *names = new DatasetColumns(grid);
+    names->setDataset(&operators);
+    names->setColumns({{QStringLiteral("czy"), title}});
+    grid->setModel(names);
     grid->horizontalHeader()->setStretchLastSection(true);
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, &operators,
                      [&operators](const QModelIndex &current) { operators.setCurrentRow(current.row()); });

@@ -3,6 +3,7 @@
 #include "client/foundation/datagrid.h"
 #include "client/output/headerlayout.h"
 #include "common/db/dataset.h"
+#include "common/widgets/busycursor.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
 
@@ -20,6 +21,31 @@
 namespace {
 
 constexpr int RowsPerSheet = 65536;
+// Excel's built-in number formats
+constexpr int GeneralFormat = 0;
+constexpr int MoneyFormat = 2;  // "0.00"
+constexpr int TextFormat = 49;  // "@"
+
+enum class Kind { Text, Money, Number };
+
+// What the column holds, from its first value that is not NULL.
+Kind kindOf(const Dataset &dataset, int field)
+{
+    for (int r = 0; r < dataset.count(); ++r) {
+        const QVariant v = dataset.value(r, field);
+        if (v.isNull())
+            continue;
+        if (v.typeId() == qMetaTypeId<Money>())
+            return Kind::Money;
+        return v.typeId() == QMetaType::QString ? Kind::Text : Kind::Number;
+    }
+    return Kind::Text;
+}
+
+int numberFormatOf(Kind kind)
+{
+    return kind == Kind::Text ? TextFormat : kind == Kind::Money ? MoneyFormat : GeneralFormat;
+}
 
 // One workbook being written, row after row (libxlsxwriter's constant-memory mode).
 class Workbook
@@ -43,7 +69,8 @@ public:
         return error == LXW_NO_ERROR;
     }
     lxw_worksheet *addSheet() { return workbook_add_worksheet(m_book, nullptr); }
-    lxw_format *format(const QFont &font, bool bold, bool borders, bool centred, bool text)
+    // numberFormat: one of Excel's built-in format ids, 0 for General.
+    lxw_format *format(const QFont &font, bool bold, bool borders, bool centred, int numberFormat)
     {
         lxw_format *f = workbook_add_format(m_book);
         const QByteArray name = font.family().toUtf8();
@@ -59,8 +86,8 @@ public:
             format_set_align(f, LXW_ALIGN_CENTER);
             format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         }
-        if (text)
-            format_set_num_format_index(f, 49);  // Excel's built-in "@" (text)
+        if (numberFormat != 0)
+            format_set_num_format_index(f, uint8_t(numberFormat));
         return f;
     }
 
@@ -185,37 +212,48 @@ int TDBGridToExcel::ExportDataSet(Dataset *dataset, const QStringList &fields, c
     const QString file = targetFile();
     if (file.isEmpty())
         return 0;
-
-    QList<int> columns;
-    QList<bool> isText;
-    for (const QString &field : fields) {
-        const int index = dataset->fieldIndex(field);
-        columns << index;
-        int type = QMetaType::QString;
-        for (int r = 0; r < dataset->count(); ++r) {
-            if (!dataset->value(r, index).isNull()) {
-                type = dataset->value(r, index).typeId();
-                break;
-            }
-        }
-        isText << (type == QMetaType::QString);
+    const int written = write(*dataset, fields, widths, captions, file);
+    if (written < 0) {
+        Msg::error(window, QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)"),
+                   QStringLiteral("错误"));
+        return 0;
     }
-    const int total = dataset->count();
+    m_written = file;
+    emit OnWorkEnd();
+    if (OpenAfterExport && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        Msg::information(window,
+                         QStringLiteral("没有可以打开Excel文件的程序，导出的文件保存在：\n") +
+                             QDir::toNativeSeparators(file));
+    return written;
+}
+
+int TDBGridToExcel::write(const Dataset &dataset, const QStringList &fields, const QStringList &widths,
+                          const QStringList &captions, const QString &file)
+{
+    BusyCursor busy;  // only while writing: the dialogs and boxes around it keep the normal cursor
+    QList<int> columns;
+    QList<Kind> kinds;
+    for (const QString &field : fields) {
+        columns << dataset.fieldIndex(field);
+        kinds << kindOf(dataset, columns.last());
+    }
+    const int total = dataset.count();
     showProgress(total);
     emit OnWorkBegin(total);
 
     Workbook book(file);
     if (!book.isOpen()) {
         hideProgress();
-        Msg::error(window, QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)"),
-                   QStringLiteral("错误"));
-        return 0;
+        return -1;
     }
-    lxw_format *head = book.format(HeadFont, true, m_grid, true, false);
-    lxw_format *textCell = book.format(DataFont, false, m_grid, false, true);
-    lxw_format *numberCell = book.format(DataFont, false, m_grid, false, false);
-    lxw_format *title = book.format(TitleFont, true, false, m_mergeTitle, false);
-    lxw_format *textColumn = book.format(DataFont, false, false, false, true);
+    lxw_format *head = book.format(HeadFont, true, m_grid, true, GeneralFormat);
+    lxw_format *title = book.format(TitleFont, true, false, m_mergeTitle, GeneralFormat);
+    QList<lxw_format *> cellFormats, columnFormats;
+    for (Kind kind : std::as_const(kinds)) {
+        cellFormats << book.format(DataFont, false, m_grid, false, numberFormatOf(kind));
+        columnFormats << (kind == Kind::Number ? nullptr
+                                               : book.format(DataFont, false, false, false, numberFormatOf(kind)));
+    }
     const HeaderLayout header = HeaderLayout::of(captions);
     const lxw_col_t firstCol = lxw_col_t(m_dataBeginCol - 1);
 
@@ -227,7 +265,7 @@ int TDBGridToExcel::ExportDataSet(Dataset *dataset, const QStringList &fields, c
             bool ok = false;
             const double width = std::min(widths.value(c).toDouble(&ok), 255.0);
             worksheet_set_column(sheet, lxw_col_t(firstCol + c), lxw_col_t(firstCol + c), ok ? width : 10,
-                                 isText[c] ? textColumn : nullptr);
+                                 columnFormats[c]);
         }
         if (!m_title.isEmpty() && m_titleRow > 0 && m_titleCol > 0) {
             const QByteArray text = m_title.toUtf8();
@@ -266,17 +304,18 @@ int TDBGridToExcel::ExportDataSet(Dataset *dataset, const QStringList &fields, c
         const int blockEnd = std::min(total, done + m_block);
         for (; done < blockEnd && row < RowsPerSheet; ++done, ++row) {
             for (int c = 0; c < fields.size(); ++c) {
-                const QVariant value = dataset->value(done, columns[c]);
+                const QVariant value = dataset.value(done, columns[c]);
                 const lxw_col_t col = lxw_col_t(firstCol + c);
+                lxw_format *format = cellFormats[c];
                 if (value.isNull()) {
-                    worksheet_write_blank(sheet, row, col, isText[c] ? textCell : numberCell);
+                    worksheet_write_blank(sheet, row, col, format);
                 } else if (value.typeId() == qMetaTypeId<Money>()) {
                     worksheet_write_number(sheet, row, col, double(value.value<Money>().units()) / Money::Scale,
-                                           numberCell);
+                                           format);
                 } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double) {
-                    worksheet_write_number(sheet, row, col, value.toDouble(), numberCell);
+                    worksheet_write_number(sheet, row, col, value.toDouble(), format);
                 } else {
-                    worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), textCell);
+                    worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), format);
                 }
             }
             emit OnWork(done + 1);
@@ -287,16 +326,5 @@ int TDBGridToExcel::ExportDataSet(Dataset *dataset, const QStringList &fields, c
     }
     const bool saved = book.close();
     hideProgress();
-    if (!saved) {
-        Msg::error(window, QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)"),
-                   QStringLiteral("错误"));
-        return 0;
-    }
-    m_written = file;
-    emit OnWorkEnd();
-    if (OpenAfterExport && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        Msg::information(window,
-                         QStringLiteral("没有可以打开Excel文件的程序，导出的文件保存在：\n") +
-                             QDir::toNativeSeparators(file));
-    return done;
+    return saved ? done : -1;
 }

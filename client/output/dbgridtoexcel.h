@@ -10,7 +10,8 @@ class QProgressBar;
 class QWidget;
 
 // Copies a grid's visible columns and its dataset's rows into a new .xlsx workbook: a bold
-// header (captions stacked at "|"), text columns formatted as text, numbers as numbers, 65,536
+// header (captions stacked at "|"), text columns formatted as text, money as "0.00", numbers as
+// numbers, 65,536
 // rows a sheet with the header again on the next one; then opens it with the desktop's program.
 class TDBGridToExcel : public QObject
 {
@@ -58,6 +59,9 @@ Q_SIGNALS:
 
 private:
     QString targetFile();
+    // The rows written, or -1 when the file could not be written.
+    int write(const Dataset &dataset, const QStringList &fields, const QStringList &widths, const QStringList &captions,
+              const QString &file);
     void showProgress(int maximum);
     void hideProgress();
 

@@ -5,9 +5,12 @@
 
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace gridprinter {
 namespace {
@@ -48,8 +51,23 @@ void render(QPrinter *printer, const DataGrid *grid, const QString &pageTitle)
     bold.setBold(true);
     QFont titleFont = bold;
     titleFont.setPointSizeF(12);
-    const double rowHeight = QFontMetricsF(body, printer).height() * 1.5;
+    const QFontMetricsF bodyMetrics(body, printer);
+    const double rowHeight = bodyMetrics.height() * 1.5;
+    const double padding = rowHeight - bodyMetrics.height();
     const double titleHeight = QFontMetricsF(titleFont, printer).height() * 1.8;
+    constexpr int CellFlags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWrapAnywhere;
+    const auto textAt = [model](int row, const PrintColumn &c) {
+        return model->index(row, c.logical).data(Qt::DisplayRole).toString().remove(u'\r');
+    };
+    // Long texts wrap: the row is as tall as its tallest cell.
+    const auto heightOf = [&](int row) {
+        double height = rowHeight;
+        for (const PrintColumn &c : columns) {
+            const QRectF room(0, 0, c.width - 4, page.height());
+            height = std::max(height, bodyMetrics.boundingRect(room, CellFlags, textAt(row, c)).height() + padding);
+        }
+        return height;
+    };
 
     int row = 0;
     const int rows = model->rowCount();
@@ -69,19 +87,21 @@ void render(QPrinter *printer, const DataGrid *grid, const QString &pageTitle)
         }
         y += rowHeight;
         painter.setFont(body);
-        for (; row < rows && y + rowHeight <= page.height(); ++row, y += rowHeight) {
+        const double firstRowTop = y;
+        for (; row < rows; ++row) {
+            // a row taller than a whole page is cut at the page's foot
+            const double height = std::min(heightOf(row), page.height() - firstRowTop);
+            if (y + height > page.height())
+                break;
             x = 0;
             for (const PrintColumn &c : columns) {
-                const QModelIndex index = model->index(row, c.logical);
-                const QVariant colour = index.data(Qt::ForegroundRole);
+                const QVariant colour = model->index(row, c.logical).data(Qt::ForegroundRole);
                 painter.setPen(colour.isValid() ? colour.value<QColor>() : QColor(Qt::black));
-                QString text = index.data(Qt::DisplayRole).toString();
-                text.replace(u'\n', u' ');
-                painter.drawText(QRectF(x + 2, y, c.width - 4, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                                 QFontMetricsF(body, printer).elidedText(text, Qt::ElideRight, c.width - 4));
+                painter.drawText(QRectF(x + 2, y, c.width - 4, height), CellFlags, textAt(row, c));
                 x += c.width;
             }
             painter.setPen(Qt::black);
+            y += height;
         }
     } while (row < rows && printer->newPage());
 }

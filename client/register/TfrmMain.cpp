@@ -437,7 +437,7 @@ void TfrmMain::exportList()
     }
     if (!Msg::question(this, QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？")))
         return;
-    guarded([this] { m_export->ExportGrid(ui->DBGridEh2); });
+    ::guarded(this, [this] { m_export->ExportGrid(ui->DBGridEh2); });  // busy only while it writes
 }
 
 void TfrmMain::saveTreeWidth()

@@ -7,17 +7,45 @@
 #include <QLineEdit>
 #include <QWidget>
 
+namespace {
+
+bool takesFocus(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(w->window());
+}
+
+// The next control in the tab order that can take the focus; labels and disabled fields are passed.
+QWidget *nextControl(QWidget *from)
+{
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (takesFocus(w))
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+EnterMovesFocus::EnterMovesFocus(QWidget *control, QWidget *next, QAbstractButton *press)
+    : QObject(control), m_next(next), m_press(press)
+{
+    control->installEventFilter(this);
+}
+
 void EnterMovesFocus::install(QWidget *window)
 {
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w))
-            watch(w);
+            new EnterMovesFocus(w, nullptr, nullptr);
     }
 }
 
-void EnterMovesFocus::watch(QWidget *control)
+void EnterMovesFocus::chain(const QList<QWidget *> &order, QAbstractButton *press)
 {
-    control->installEventFilter(new EnterMovesFocus(control));
+    for (int i = 0; i + 1 < order.size(); ++i)
+        new EnterMovesFocus(order[i], order[i + 1], nullptr);
+    if (press && !order.isEmpty())
+        new EnterMovesFocus(order.last(), nullptr, press);
 }
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
@@ -25,9 +53,11 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (QWidget *next = widget->nextInFocusChain())
+            if (m_press) {
+                m_press->click();
+            } else if (QWidget *next = m_next ? m_next.data() : nextControl(static_cast<QWidget *>(watched))) {
                 next->setFocus(Qt::TabFocusReason);
+            }
             return true;
         }
     }

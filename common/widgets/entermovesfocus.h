@@ -1,21 +1,30 @@
 #pragma once
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
+class QAbstractButton;
 class QWidget;
 
-// Enter in a one-line field moves the focus to the next control, as the editors expect.
+// Enter in a one-line field moves the focus to the next control, as the editors expect. Only
+// controls that take the focus count (never a label).
 class EnterMovesFocus : public QObject
 {
     Q_OBJECT
 public:
-    // Watches every line edit, combo box and check box inside `window`.
+    // Watches every line edit, combo box and check box inside `window`: Enter moves along the
+    // window's tab order.
     static void install(QWidget *window);
-    // Watches one control.
-    static void watch(QWidget *control);
+    // Enter in each control of `order` moves to the one after it; Enter in the last one clicks
+    // `press` when given (otherwise the last one is left to its own Enter).
+    static void chain(const QList<QWidget *> &order, QAbstractButton *press = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using QObject::QObject;
+    EnterMovesFocus(QWidget *control, QWidget *next, QAbstractButton *press);
+
+    QPointer<QWidget> m_next;  // none: the next control in the tab order
+    QPointer<QAbstractButton> m_press;
 };

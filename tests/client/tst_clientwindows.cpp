@@ -11,6 +11,7 @@
 #include "tests/support/widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,31 @@ void addOperator(Database &db, const QString &name, const QString &password)
     db.exec("insert into operator (czy, pass) values (?, ?)", {name, passwords::hash(password)});
 }
 
+enum class Window { Login, ChangeOperator, PasswordChange };
+
+std::unique_ptr<QDialog> open(Window window, TDM &dm)
+{
+    switch (window) {
+    case Window::Login:
+        return std::make_unique<Tfrmlogin>(dm);
+    case Window::ChangeOperator:
+        return std::make_unique<Tfrmrelogin>(dm);
+    case Window::PasswordChange:
+        break;
+    }
+    return std::make_unique<Tfrmsetquanxian_edit>(dm, QStringLiteral("系统管理员"));
+}
+
+void showActive(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Window)
 
 class TestClientWindows : public QObject
 {
@@ -126,6 +151,43 @@ private Q_SLOTS:
         type(&w, "Edtpass", "zs");
         QTest::keyClick(child<QLineEdit>(&w, "Edtpass"), Qt::Key_Return);
         QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void enterMovesBetweenControls_data()
+    {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("login") << Window::Login << QStringList{"UserCmb", "PasswordEdt"};
+        QTest::newRow("change of operator") << Window::ChangeOperator << QStringList{"UserCmb", "PasswordEdt"};
+        QTest::newRow("password change") << Window::PasswordChange
+                                         << QStringList{"Edtoldpass", "Edtnewpass1", "Edtnewpass2"};
+    }
+    void enterMovesBetweenControls()
+    {
+        QFETCH(Window, window);
+        QFETCH(QStringList, order);
+        ClientFixture f;
+        const std::unique_ptr<QDialog> w = open(window, *f.dm);
+        showActive(w.get());
+        w->findChild<QWidget *>(order.first())->setFocus();
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+        }
+        QVERIFY(shownTexts().isEmpty());
+    }
+
+    void lastEnterOfThePasswordChangePressesOk()
+    {
+        ClientFixture f;
+        Tfrmsetquanxian_edit w(*f.dm, QStringLiteral("系统管理员"));
+        showActive(&w);
+        type(&w, "Edtoldpass", "admin");
+        type(&w, "Edtnewpass1", "one");
+        type(&w, "Edtnewpass2", "two");
+        child<QLineEdit>(&w, "Edtnewpass2")->setFocus();
+        QTest::keyClick(child<QLineEdit>(&w, "Edtnewpass2"), Qt::Key_Return);
+        QCOMPARE(shownTexts(), QStringList{"提示|两次输入的密码不一致！"});
     }
 
     void passwordChangeChecksInOrder()

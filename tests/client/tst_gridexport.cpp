@@ -157,6 +157,36 @@ private Q_SLOTS:
         QCOMPARE(s.cells.value("C3").toDouble(), 1.2345);
     }
 
+    void moneyGetsTwoDecimals()
+    {
+        TestDatabase t;
+        t.db().exec("insert into sfkjl (htbh, sfbh, fpje) values (?, ?, ?)",
+                    {"HT-1", "SF-1", QVariant::fromValue(Money::fromUnits(9800005000))});
+        Dataset ds(&t.db(), QStringLiteral("sfkjl"));
+        ds.open("select * from sfkjl");
+        QTemporaryDir dir;
+        TDBGridToExcel excel;
+        excel.OpenAfterExport = false;
+        excel.setFileName(dir.filePath(QStringLiteral("money.xlsx")));
+        QCOMPARE(excel.ExportDataSet(&ds, {"sfbh", "fpje"}, {"10", "10"}, {"收付编号", "发票金额"}), 1);
+        const XlsxSheet s = readXlsx(excel.writtenFile()).first();
+        QCOMPARE(s.columnFormat.value(2), 2);  // Excel's built-in "0.00"
+        QVERIFY(s.numeric.value("B2"));
+        QCOMPARE(s.cells.value("B2").toDouble(), 980000.5);
+        QCOMPARE(s.columnFormat.value(1), 49);
+    }
+
+    void busyOnlyWhileWriting()
+    {
+        ExportFixture f(3);
+        QList<bool> busy;
+        connect(&f.excel, &TDBGridToExcel::OnWork, this,
+                [&busy] { busy << (QGuiApplication::overrideCursor() != nullptr); });
+        QCOMPARE(f.excel.ExportDataSet(&f.ds, {"htbh"}, {"10"}, {"合同编号"}), 3);
+        QCOMPARE(busy, QList<bool>(3, true));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void titleAboveTheHeader()
     {
         ExportFixture f(2);

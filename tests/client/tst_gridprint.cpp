@@ -7,19 +7,21 @@
 #include <QProcess>
 #include <QTest>
 
-class TestGridPrint : public QObject
+namespace {
+
+// Notices TZ-0001… with the given names, under a grid of number, name and a hidden remark.
+struct NoticeGrid
 {
-    Q_OBJECT
-private Q_SLOTS:
-    void gridToPdf()
+    TestDatabase t;
+    Dataset ds{&t.db(), QStringLiteral("tongzhi")};
+    DataGrid grid;
+
+    explicit NoticeGrid(const QStringList &names)
     {
-        TestDatabase t;
-        for (int i = 1; i <= 120; ++i)
+        for (int i = 1; i <= names.size(); ++i)
             t.db().exec("insert into tongzhi (tzbh, tzmc) values (?, ?)",
-                        {QStringLiteral("TZ-%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("通知%1").arg(i)});
-        Dataset ds(&t.db(), QStringLiteral("tongzhi"));
+                        {QStringLiteral("TZ-%1").arg(i, 4, 10, QLatin1Char('0')), names[i - 1]});
         ds.open("select * from tongzhi order by id");
-        DataGrid grid;
         grid.setDataset(&ds);
         DataGrid::Column number, name, hidden;
         number.field = QStringLiteral("tzbh");
@@ -30,18 +32,38 @@ private Q_SLOTS:
         hidden.title = QStringLiteral("备注栏");
         hidden.visible = false;
         grid.setColumns({number, name, hidden});
+    }
 
+    // The text of the printed PDF, pages separated by form feeds.
+    QString printed()
+    {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         gridprinter::render(&printer, &grid, QStringLiteral("通知记录"));
-
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(30000));
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        if (!text.waitForFinished(30000))
+            return {};
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+};
+
+}  // namespace
+
+class TestGridPrint : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void gridToPdf()
+    {
+        QStringList names;
+        for (int i = 1; i <= 120; ++i)
+            names << QStringLiteral("通知%1").arg(i);
+        NoticeGrid g(names);
+        const QString out = g.printed();
         QCOMPARE(out.count(QStringLiteral("通知记录")), out.count(u'\f') + (out.endsWith(u'\f') ? 0 : 1));
         QVERIFY(out.count(u'\f') >= 2);  // 120 rows take more than one page, each with its header
         QVERIFY(out.contains(QStringLiteral("通知编号")));
@@ -49,6 +71,15 @@ private Q_SLOTS:
         QVERIFY(out.contains(QStringLiteral("TZ-0120")));
         QVERIFY(out.contains(QStringLiteral("通知120")));
         QVERIFY(!out.contains(QStringLiteral("备注栏")));
+    }
+
+    void longTextsGrowTheirRow()
+    {
+        const QString longName = QStringLiteral("甲乙丙丁").repeated(60);
+        NoticeGrid g({longName, QStringLiteral("短")});
+        const QString out = g.printed();
+        QCOMPARE(out.count(u'甲'), 60);  // every character printed, none cut off
+        QVERIFY(out.contains(QStringLiteral("短")));
     }
 };
 

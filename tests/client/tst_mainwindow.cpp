@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(grid->footerText(0), QStringLiteral("合同合计："));
         QCOMPARE(grid->footerText(1), QStringLiteral("3"));
         QCOMPARE(grid->footerText(4), QStringLiteral("495.00"));
-        QCOMPARE(grid->view()->model()->headerData(f.list().fieldIndex("htmc"), Qt::Horizontal).toString(),
+        QCOMPARE(grid->view()->model()->headerData(1, Qt::Horizontal).toString(),  // the grid's columns by position
                  QStringLiteral("合同名称"));
     }
 
@@ -173,10 +173,9 @@ private Q_SLOTS:
         f.t.db().exec("update fieldshow set f_name=?, f_width=77 where field='htbh'", {QStringLiteral("编号")});
         f.w->applyDisplaySettings();
         auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
-        QVERIFY(grid->view()->isColumnHidden(f.list().fieldIndex("htbd")));
-        QCOMPARE(grid->view()->model()->headerData(f.list().fieldIndex("htbh"), Qt::Horizontal).toString(),
-                 QStringLiteral("编号"));
-        QCOMPARE(grid->view()->columnWidth(f.list().fieldIndex("htbh")), 77);
+        QVERIFY(grid->view()->isColumnHidden(14));  // htbd; the grid's columns by position
+        QCOMPARE(grid->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
+        QCOMPARE(grid->view()->columnWidth(0), 77);
     }
 
     void deletingOneAndMany()

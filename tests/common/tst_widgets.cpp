@@ -2,6 +2,7 @@
 #include "common/widgets/singleinstance.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QUuid>
@@ -29,6 +30,10 @@ private Q_SLOTS:
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *a = new QLineEdit(&window);
+        layout->addWidget(new QLabel(QStringLiteral("标签"), &window));  // passed over
+        auto *off = new QLineEdit(&window);
+        off->setEnabled(false);
+        layout->addWidget(off);
         auto *b = new QLineEdit(&window);
         layout->addWidget(a);
         layout->addWidget(b);
