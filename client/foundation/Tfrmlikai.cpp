@@ -31,6 +31,15 @@ void Tfrmlikai::unlock()
         accept();
         return;
     }
+    if (*check == operators::Check::NoOperator) {
+        // no password can open the lock any more: end the run instead of locking forever
+        Msg::warning(this, QStringLiteral("操作员“%1”已被其它客户端删除，程序将退出！").arg(share::current_czy),
+                     QStringLiteral("提示"));
+        m_dm.finish();
+        QDialog::reject();
+        m_dm.requestEnd();
+        return;
+    }
     Msg::error(this, QStringLiteral("请输入正确的登陆密码解除锁定！"), QStringLiteral("密码错误"));
     ui->Edtpass->setFocus();
     ui->Edtpass->selectAll();

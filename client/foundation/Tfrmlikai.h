@@ -7,6 +7,7 @@ class Tfrmlikai;
 class TDM;
 
 // The screen lock: only the current operator's password opens it; it cannot be closed otherwise.
+// When that operator was deleted meanwhile, the program ends.
 class Tfrmlikai : public QDialog
 {
     Q_OBJECT

@@ -64,12 +64,6 @@ void Tfrmlogin::login()
         return;
     }
     share::login_ok = 0;
-    if (++m_failures < 3) {
-        Msg::warning(this, QStringLiteral("密码错误，请重新输入！"), QStringLiteral("提示"));
-        ui->PasswordEdt->setFocus();
-        ui->PasswordEdt->selectAll();
-        return;
-    }
-    Msg::warning(this, QStringLiteral("对不起，错误密码连续输入超过了三次！"), QStringLiteral("提示"));
-    reject();
+    if (!m_wrong.tryAgain(this, ui->PasswordEdt))
+        reject();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "client/foundation/loginsupport.h"
 #include <QDialog>
 #include <QTimer>
 
@@ -25,5 +26,5 @@ private:
     Ui::Tfrmlogin *ui;
     TDM &m_dm;
     QTimer m_timer;
-    int m_failures = 0;
+    WrongPasswords m_wrong{QStringLiteral("对不起，错误密码连续输入超过了三次！")};
 };

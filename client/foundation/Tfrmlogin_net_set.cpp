@@ -52,7 +52,7 @@ void Tfrmlogin_net_set::test()
     const auto port = protocol::parsePort(portText);
     ui->BtnSaveInI->setEnabled(false);
     if (!port) {
-        Msg::error(this, QStringLiteral("'%1' 不是有效的端口号").arg(portText));
+        Msg::error(this, clientsettings::invalidPortText(portText));
         return;
     }
     // This test alone decides: an earlier connection of this run does not count.

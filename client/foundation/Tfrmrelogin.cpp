@@ -38,15 +38,9 @@ void Tfrmrelogin::login()
         accept();
         return;
     }
-    if (m_failures >= 2) {
-        Msg::warning(this, QStringLiteral("对不起，错误密码连续输入超过三次！"), QStringLiteral("提示"));
-        m_dm.finish();
-        reject();
-        m_dm.requestEnd();
+    if (m_wrong.tryAgain(this, ui->PasswordEdt))
         return;
-    }
-    ++m_failures;
-    Msg::warning(this, QStringLiteral("密码错误，请重新输入！"), QStringLiteral("提示"));
-    ui->PasswordEdt->setFocus();
-    ui->PasswordEdt->selectAll();
+    m_dm.finish();
+    reject();
+    m_dm.requestEnd();
 }

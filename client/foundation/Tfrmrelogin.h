@@ -1,4 +1,5 @@
 #pragma once
+#include "client/foundation/loginsupport.h"
 #include <QDialog>
 
 namespace Ui {
@@ -19,5 +20,5 @@ private:
 
     Ui::Tfrmrelogin *ui;
     TDM &m_dm;
-    int m_failures = 0;
+    WrongPasswords m_wrong{QStringLiteral("对不起，错误密码连续输入超过三次！")};
 };

@@ -95,11 +95,19 @@ void Tfrmsetquanxian::grant()
         values << (itemOf(QLatin1String(p.column))->checkState(0) == Qt::Checked ? 1 : 0);
     }
     values << name;
+    int written = 0;
     try {
         BusyCursor busy;
-        m_dm.db().exec(QStringLiteral("update operator set %1 where czy=?").arg(assignments.join(u',')), values);
+        written = m_dm.db()
+                      .exec(QStringLiteral("update operator set %1 where czy=?").arg(assignments.join(u',')), values)
+                      .numRowsAffected();
     } catch (const DbError &e) {
         Msg::error(this, e.text());
+        return;
+    }
+    if (written != 1) {
+        Msg::error(this, QStringLiteral("操作员【") + name + QStringLiteral("】不存在，可能已经被其它客户端删除！"),
+                   QStringLiteral("授权失败"));
         return;
     }
     Msg::information(this, QStringLiteral("该操作员授权成功！"), QStringLiteral("提醒"));

@@ -59,6 +59,7 @@ void Tfrmsetquanxian_add::add()
         Msg::error(this, e.text());
         return;
     }
+    ui->DBGrid1->selectRow(m_operators.currentRow());
     Msg::information(this, QStringLiteral("操作员添加成功！"));
     ui->UserEdt->clear();
     ui->PassEdt->clear();

@@ -18,6 +18,11 @@ QString filePath(const QString &dir)
     return QDir(dir).filePath(QStringLiteral("Cli_PactIni.ini"));
 }
 
+QString invalidPortText(const QString &port)
+{
+    return QStringLiteral("'%1' 不是有效的端口号").arg(port);
+}
+
 bool exists(const QString &dir)
 {
     return QFileInfo::exists(filePath(dir));

@@ -14,6 +14,8 @@ struct Server
     QString host;
     QString port;  // as written; checked when used
 };
+// What the operator is told about a port that is not valid.
+QString invalidPortText(const QString &port);
 std::optional<Server> load(const QString &dir);
 bool save(const QString &dir, const QString &host, const QString &port);
 bool remove(const QString &dir);

@@ -65,8 +65,10 @@ bool TDM::start()
     }
     const auto port = protocol::parsePort(settings->port);
     if (!port) {
-        Msg::error(nullptr, QStringLiteral("'%1' 不是有效的端口号").arg(settings->port));
-        return true;  // the login window keeps waiting, and can only be cancelled
+        // nothing to wait for: say so at once and offer the settings
+        Msg::error(nullptr, clientsettings::invalidPortText(settings->port));
+        showConnectionDialog();
+        return false;
     }
     m_link.connectTo(settings->host.trimmed(), *port);
     return true;

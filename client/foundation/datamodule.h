@@ -24,9 +24,9 @@ public:
     // The contract list of the main window; its current row is the current contract.
     Dataset &UniQry1() { return m_contracts; }
 
-    // Starts the link from Cli_PactIni.ini. Without the file the connection dialog is shown and
-    // false returned: the program ends (the next start uses what was saved). A port that is not
-    // a number is reported and nothing is tried.
+    // Starts the link from Cli_PactIni.ini. Without the file, or with a port that is not valid
+    // (reported first), the connection dialog is shown and false returned: the program ends (the
+    // next start uses what was saved).
     bool start();
     // Waits until the database is open or the link failed, at most `milliseconds`.
     void waitForDatabase(int milliseconds);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 void fillOperatorList(QComboBox *list, Database &db)
@@ -43,4 +44,17 @@ std::optional<operators::Check> checkTypedPassword(QWidget *parent, Database &db
         Msg::error(parent, e.text());
         return std::nullopt;
     }
+}
+
+bool WrongPasswords::tryAgain(QWidget *window, QLineEdit *password)
+{
+    constexpr int Allowed = 3;
+    if (++m_count >= Allowed) {
+        Msg::warning(window, m_lastWarning, QStringLiteral("提示"));
+        return false;
+    }
+    Msg::warning(window, QStringLiteral("密码错误，请重新输入！"), QStringLiteral("提示"));
+    password->setFocus();
+    password->selectAll();
+    return true;
 }

@@ -9,6 +9,7 @@
 class Database;
 class Dataset;
 class QComboBox;
+class QLineEdit;
 class QTableView;
 class QWidget;
 
@@ -24,6 +25,22 @@ void showOperators(QTableView *grid, Dataset &operators, const QString &title);
 // The typed password against the operator's; nullopt after a database error (already shown).
 std::optional<operators::Check> checkTypedPassword(QWidget *parent, Database &db, const QString &name,
                                                    const QString &typed);
+
+// Wrong passwords in a row at login and at a change of operator: the first two are refused and
+// asked again, the third ends the window (its caller then ends the program).
+class WrongPasswords
+{
+public:
+    // `lastWarning`: the warning at the third wrong password.
+    explicit WrongPasswords(QString lastWarning) : m_lastWarning(std::move(lastWarning)) {}
+    // Counts one wrong password and warns; true when the operator may try again (the password
+    // field then has the focus, its text selected).
+    bool tryAgain(QWidget *window, QLineEdit *password);
+
+private:
+    QString m_lastWarning;
+    int m_count = 0;
+};
 
 // The hint under the password: the built-in administrator's first password.
 inline QString initialPasswordHint()

@@ -69,7 +69,7 @@ QByteArray serverMessage(const QStringList &lines)
 
 QString clientMessageText(const QStringList &lines)
 {
-    return trimmed(gbk::decode(withLines(lines)));
+    return trimBlanks(gbk::decode(withLines(lines)));
 }
 
 QByteArray clientMessage(const QString &hostName, const QString &text)
@@ -84,11 +84,6 @@ QString localIPv4()
             return address.toString();
     }
     return QStringLiteral("127.0.0.1");
-}
-
-QString trimmed(const QString &text)
-{
-    return trimBlanks(text);
 }
 
 ServerInbound readAtServer(const QByteArray &received)

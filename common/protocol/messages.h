@@ -36,9 +36,6 @@ QByteArray clientMessage(const QString &hostName, const QString &text);
 // The first IPv4 address of this computer that is not loopback (127.0.0.1 when there is none).
 QString localIPv4();
 
-// Blanks and control characters off both ends.
-QString trimmed(const QString &text);
-
 // A read at the server, after trimming.
 struct ServerInbound
 {

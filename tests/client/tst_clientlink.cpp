@@ -3,11 +3,13 @@
 #include "tests/support/ports.h"
 #include "tests/support/widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -100,6 +102,27 @@ private Q_SLOTS:
         f.dm->waitForDatabase(10000);
         QCOMPARE(shownTexts(), QStringList{"提示|查找失败！"});
         QVERIFY(!clientsettings::exists(f.dir.path()));
+    }
+
+    void invalidPortOffersTheSettingsAtOnce()
+    {
+        ClientFixture f(false);
+        clientsettings::save(f.dir.path(), QStringLiteral("127.0.0.1"), QStringLiteral("51x77"));
+        QSignalSpy end(f.dm.get(), &TDM::endRequested);
+        bool dialogShown = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<Tfrmlogin_net_set *>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        closer.start(10);
+        QVERIFY(!f.dm->start());
+        closer.stop();
+        QVERIFY(dialogShown);
+        QCOMPARE(shownTexts(), QStringList{"错误|'51x77' 不是有效的端口号"});
+        QCOMPARE(end.size(), 1);
     }
 
     void unusableLoginIsReportedAndClosed()

@@ -153,6 +153,23 @@ private Q_SLOTS:
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
+    void lockOfAnOperatorDeletedElsewhereEndsTheRun()
+    {
+        ClientFixture f;
+        addOperator(f.t.db(), QStringLiteral("张三"), QStringLiteral("zs"));
+        share::current_czy = QStringLiteral("张三");
+        Tfrmlikai w(*f.dm);
+        w.show();
+        f.t.openAnother()->exec("delete from operator where czy=?", {QStringLiteral("张三")});
+        QSignalSpy end(f.dm.get(), &TDM::endRequested);
+        type(&w, "Edtpass", "zs");
+        click(&w, "BitBtn1");
+        QCOMPARE(shownTexts(), QStringList{"提示|操作员“张三”已被其它客户端删除，程序将退出！"});
+        QVERIFY(!w.isVisible());
+        QCOMPARE(end.size(), 1);
+        QTRY_COMPARE(f.core.registryCount(), 0);  // "Close" went to the server
+    }
+
     void enterMovesBetweenControls_data()
     {
         QTest::addColumn<Window>("window");
@@ -236,11 +253,14 @@ private Q_SLOTS:
         click(&w, "AddBtn");
         QCOMPARE(shownTexts(), QStringList{"提示|操作员添加成功！"});
         QVERIFY(child<QLineEdit>(&w, "UserEdt")->text().isEmpty());
+        auto *grid = child<QTableView>(&w, "DBGrid1");
+        const QModelIndexList highlighted = grid->selectionModel()->selectedRows();  // the added operator
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted.first().data().toString(), QStringLiteral("张三"));
         QCOMPARE(operators::checkPassword(f.t.db(), QStringLiteral("张三"), "pw"), operators::Check::Right);
         QVERIFY(operators::isAllowed(f.t.db(), QStringLiteral("张三"), "htgl_addht"));  // the defaults
         QVERIFY(!operators::isAllowed(f.t.db(), QStringLiteral("张三"), "xtgl_setquanxian"));
 
-        auto *grid = child<QTableView>(&w, "DBGrid1");
         QCOMPARE(grid->model()->rowCount(), 2);
         share::current_czy = QStringLiteral("张三");
         grid->selectRow(0);
@@ -282,6 +302,17 @@ private Q_SLOTS:
             QCOMPARE(shownTexts(), QStringList({"提示|确实要给操作员【张三】授权吗？", "提醒|该操作员授权成功！"}));
         }
         QVERIFY(operators::isAllowed(f.t.db(), QStringLiteral("张三"), "xtgl_setquanxian"));
+        {
+            addOperator(f.t.db(), QStringLiteral("李四"), QStringLiteral("ls"));
+            Tfrmsetquanxian w(*f.dm);
+            child<QTableView>(&w, "DBGrid1")->selectRow(2);
+            f.t.openAnother()->exec("delete from operator where czy=?", {QStringLiteral("李四")});
+            Msg::setNextAnswer(QMessageBox::Yes);
+            click(&w, "BitBtn1");
+            QCOMPARE(shownTexts(),
+                     QStringList({"提示|确实要给操作员【李四】授权吗？",
+                                  "授权失败|操作员【李四】不存在，可能已经被其它客户端删除！"}));
+        }
 
         // the main window asks at each click
         share::current_czy = QStringLiteral("张三");
