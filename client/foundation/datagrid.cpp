@@ -1,10 +1,12 @@
 #include "client/foundation/datagrid.h"
 
 #include "client/foundation/datasetcolumns.h"
+#include "client/foundation/gridfinddialog.h"
 
 #include "common/db/dataset.h"
 #include "common/widgets/busycursor.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -77,6 +79,11 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer->horizontalScrollBar(),
             &QScrollBar::setValue);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    auto *findAction = new QAction(QStringLiteral("查找"), this);
+    findAction->setShortcut(QKeySequence::Find);
+    findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(findAction, &QAction::triggered, this, &DataGrid::openFind);
+    addAction(findAction);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         layOutColumns();
         m_selectionOrder.clear();
@@ -133,7 +140,7 @@ void DataGrid::layOutColumns()
     refreshFooter();
 }
 
-QList<DataGrid::Column> DataGrid::exportedColumns() const
+QList<int> DataGrid::shownPositions() const
 {
     QList<int> positions;
     for (int p = 0; p < m_columns.size(); ++p) {
@@ -143,8 +150,13 @@ QList<DataGrid::Column> DataGrid::exportedColumns() const
     const QHeaderView *header = m_view->horizontalHeader();
     std::stable_sort(positions.begin(), positions.end(),
                      [header](int a, int b) { return header->visualIndex(a) < header->visualIndex(b); });
+    return positions;
+}
+
+QList<DataGrid::Column> DataGrid::exportedColumns() const
+{
     QList<Column> out;
-    for (int p : positions) {
+    for (int p : shownPositions()) {
         out << m_columns[p];
         out.last().width = m_view->columnWidth(p);
     }
@@ -225,4 +237,23 @@ void DataGrid::refreshFooter()
         if (m_columns[p].footer == Footer::Sum)
             m_footerModel->setData(cell, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
     }
+}
+
+bool DataGrid::find(const cellsearch::Query &query)
+{
+    const QModelIndex hit = cellsearch::next(*m_model, shownPositions(), m_view->currentIndex(), query);
+    if (!hit.isValid())
+        return false;
+    m_view->selectionModel()->setCurrentIndex(hit, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(hit);
+    return true;
+}
+
+void DataGrid::openFind()
+{
+    if (!m_find)
+        m_find = new GridFindDialog(this);
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
 }

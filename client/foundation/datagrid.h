@@ -1,4 +1,6 @@
 #pragma once
+#include "client/foundation/cellsearch.h"
+
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QTableView>
@@ -8,13 +10,14 @@
 
 class Dataset;
 class DatasetColumns;
+class GridFindDialog;
 class QStandardItemModel;
 
 // A list window's grid over a Dataset: columns bound, titled, sized and hidden by position (the
 // titles are the grid's own; two positions may show one field),
 // title sort markers (first click ascending, then alternating), rows selected with Ctrl/Shift and
 // read back in the order they were selected, one footer row (fixed texts, the row count, sums),
-// bit columns as check boxes and long texts on one line.
+// bit columns as check boxes and long texts on one line, and a find dialog.
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -44,7 +47,7 @@ public:
     Column &column(int position) { return m_columns[position]; }
     // Re-applies the columns after they were changed through column().
     void applyColumns();
-    // Visible columns with a field, in position order, with their current widths.
+    // Visible columns with a field, in the order on screen, with their current widths.
     QList<Column> exportedColumns() const;
 
     // Dataset rows of the selection, in the order they were selected.
@@ -56,8 +59,15 @@ public:
     QString footerText(int position) const;
     void refreshFooter();
 
+    // Makes the next cell holding the text current, among the columns shown; false when none does.
+    bool find(const cellsearch::Query &query);
+    // The find dialog (also Ctrl+F).
+    void openFind();
+
 private:
     bool isShown(int position) const;
+    // The positions shown, in the order on screen.
+    QList<int> shownPositions() const;
     void layOutColumns();
     void rememberSelection(const QItemSelection &selected, const QItemSelection &deselected);
 
@@ -69,4 +79,5 @@ private:
     QList<Column> m_columns;
     QList<std::optional<Qt::SortOrder>> m_markers;  // per position; none until the first click
     QList<QPersistentModelIndex> m_selectionOrder;
+    GridFindDialog *m_find = nullptr;
 };

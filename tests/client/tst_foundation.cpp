@@ -1,6 +1,8 @@
+#include "client/foundation/cellsearch.h"
 #include "client/foundation/share.h"
 #include "client/foundation/shortcode.h"
 
+#include <QStandardItemModel>
 #include <QTest>
 
 class TestFoundation : public QObject
@@ -58,6 +60,47 @@ private Q_SLOTS:
         QFETCH(QString, piece);
         QFETCH(int, count);
         QCOMPARE(share::substringCount(text, piece), count);
+    }
+
+    void findingInCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wholeCell");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QPoint>("from");  // (column, row); (-1, -1) for none
+        QTest::addColumn<QPoint>("found");
+        const QPoint none(-1, -1);
+        QTest::newRow("part, from the top") << "合同" << false << true << none << QPoint(1, 0);
+        QTest::newRow("part, next") << "合同" << false << true << QPoint(1, 0) << QPoint(1, 1);
+        QTest::newRow("part, wraps at the end") << "合同" << false << true << QPoint(1, 2) << QPoint(1, 0);
+        QTest::newRow("previous") << "合同" << false << false << QPoint(1, 1) << QPoint(1, 0);
+        QTest::newRow("previous, from the end") << "合同" << false << false << none << QPoint(1, 2);
+        QTest::newRow("previous, wraps at the top") << "合同" << false << false << QPoint(0, 0) << QPoint(1, 2);
+        QTest::newRow("whole cell") << "合同" << true << true << none << QPoint(1, 2);
+        QTest::newRow("whole cell, only one") << "合同" << true << true << QPoint(1, 2) << QPoint(1, 2);
+        QTest::newRow("letters in any case") << "ht-2" << false << true << none << QPoint(0, 1);
+        QTest::newRow("left to right within a row") << "2" << false << true << QPoint(0, 0) << QPoint(0, 1);
+        QTest::newRow("no such text") << "租赁" << false << true << none << none;
+        QTest::newRow("empty text") << "" << false << true << none << none;
+    }
+    void findingInCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wholeCell);
+        QFETCH(bool, forward);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, found);
+        QStandardItemModel model(0, 3);
+        for (const QStringList &row : {QStringList{"HT-1", "采购合同", "x"}, QStringList{"HT-2", "销售合同", "2"},
+                                       QStringList{"HT-3", "合同", "y"}}) {
+            QList<QStandardItem *> items;
+            for (const QString &cell : row)
+                items << new QStandardItem(cell);
+            model.appendRow(items);
+        }
+        const QModelIndex start = from.x() < 0 ? QModelIndex() : model.index(from.y(), from.x());
+        const QModelIndex hit = cellsearch::next(model, {0, 1}, start, {text, wholeCell, forward});  // column 2 hidden
+        QCOMPARE(hit.isValid() ? QPoint(hit.column(), hit.row()) : QPoint(-1, -1), found);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -124,6 +125,42 @@ private Q_SLOTS:
         }
         QCOMPARE(cellAt(grid, 0, 1), QStringLiteral("HT-1"));
         QCOMPARE(titleAt(grid, 2), QStringLiteral("名称二"));
+    }
+
+    void findDialogOnCtrlF()
+    {
+        TestDatabase t;
+        addContract(t.db(), QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        addContract(t.db(), QStringLiteral("HT-2"), QStringLiteral("销售合同"));
+        addContract(t.db(), QStringLiteral("HT-3"), QStringLiteral("合同"));
+        Dataset list(&t.db(), QStringLiteral("pactinfo"));
+        list.open("select * from pactinfo order by htbh");
+        DataGrid grid;
+        grid.setDataset(&list);
+        grid.setColumns({column("htbh", "编号"), column("htmc", "名称")});
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.view()->setFocus();
+        QTest::keyClick(grid.view(), Qt::Key_F, Qt::ControlModifier);
+        auto *dialog = grid.findChild<QDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+
+        child<QLineEdit>(dialog, "EdtText")->setText(QStringLiteral("合同"));
+        click(dialog, "BtnNext");
+        QCOMPARE(list.currentRow(), 0);
+        click(dialog, "BtnNext");
+        QCOMPARE(list.currentRow(), 1);
+        click(dialog, "BtnPrevious");
+        QCOMPARE(list.currentRow(), 0);
+        child<QCheckBox>(dialog, "ChkWholeCell")->setChecked(true);
+        click(dialog, "BtnNext");
+        QCOMPARE(list.currentRow(), 2);
+        QCOMPARE(grid.selectedRows(), QList<int>{2});
+        child<QLineEdit>(dialog, "EdtText")->setText(QStringLiteral("租赁"));
+        click(dialog, "BtnNext");
+        QCOMPARE(shownTexts(), QStringList{"查找|没有找到“租赁”。"});
+        QCOMPARE(list.currentRow(), 2);
     }
 
     void renamedTitleSurvivesReloads_data()
