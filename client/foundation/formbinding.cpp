@@ -1,0 +1,161 @@
+#include "client/foundation/formbinding.h"
+
+#include "common/db/dataset.h"
+#include "common/db/money.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+// A date edit shows this as blank: the field has no date.
+const QDate NoDate(1900, 1, 1);
+
+// Dates are kept as "yyyy-MM-dd" text; an empty one is no date.
+QDate dateOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDate ? value.toDate()
+                                              : QDate::fromString(value.toString(), QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<Money> moneyOf(const QVariant &value)
+{
+    if (value.typeId() == qMetaTypeId<Money>())
+        return value.value<Money>();
+    return Money::parse(value.toString());
+}
+
+// Exact: two decimals unless the amount has more.
+QString moneyText(Money m)
+{
+    return m.units() % 100 == 0 ? m.toDisplay() : m.toPlain();
+}
+
+// One text per value as the field would store it, so that a row value and a control's value
+// compare equal exactly when storing would change nothing.
+QString keyOf(FormBinding::Kind kind, const QVariant &value)
+{
+    switch (kind) {
+    case FormBinding::Kind::Money: {
+        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+            return {};
+        const auto m = moneyOf(value);
+        return m ? QString::number(m->units()) : QStringLiteral("?");
+    }
+    case FormBinding::Kind::Date:
+        return dateOf(value).toString(Qt::ISODate);
+    case FormBinding::Kind::Bit:
+        return QString::number(value.toInt() == 1 ? 1 : 0);
+    case FormBinding::Kind::Text:
+    case FormBinding::Kind::Combo:
+        break;
+    }
+    return value.toString();
+}
+
+}  // namespace
+
+void FormBinding::bind(QWidget *control, const QString &field, Kind kind)
+{
+    if (kind == Kind::Date) {
+        auto *edit = static_cast<QDateEdit *>(control);
+        edit->setMinimumDate(NoDate);
+        edit->setSpecialValueText(QStringLiteral(" "));
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    m_bindings << Binding{control, field, kind};
+}
+
+void FormBinding::load(const Dataset &row)
+{
+    for (const Binding &b : std::as_const(m_bindings)) {
+        const QVariant value = row.field(b.field);
+        switch (b.kind) {
+        case Kind::Text:
+            if (auto *memo = qobject_cast<QPlainTextEdit *>(b.control))
+                memo->setPlainText(value.toString());
+            else
+                static_cast<QLineEdit *>(b.control)->setText(value.toString());
+            break;
+        case Kind::Money: {
+            const auto m = value.isNull() ? std::nullopt : moneyOf(value);
+            static_cast<QLineEdit *>(b.control)->setText(m ? moneyText(*m) : QString());
+            break;
+        }
+        case Kind::Date: {
+            const QDate date = dateOf(value);
+            static_cast<QDateEdit *>(b.control)->setDate(date.isValid() ? date : NoDate);
+            break;
+        }
+        case Kind::Bit:
+            static_cast<QCheckBox *>(b.control)->setChecked(value.toInt() == 1);
+            break;
+        case Kind::Combo: {
+            auto *combo = static_cast<QComboBox *>(b.control);
+            if (combo->isEditable())
+                combo->setEditText(value.toString());
+            else
+                combo->setCurrentIndex(combo->findText(value.toString()));
+            break;
+        }
+        }
+    }
+}
+
+QVariant FormBinding::valueOf(int binding) const
+{
+    const Binding &b = m_bindings[binding];
+    switch (b.kind) {
+    case Kind::Text:
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(b.control))
+            return memo->toPlainText();
+        return static_cast<QLineEdit *>(b.control)->text();
+    case Kind::Money: {
+        const QString text = static_cast<QLineEdit *>(b.control)->text();
+        const auto m = Money::parse(text);
+        return text.trimmed().isEmpty() || !m ? QVariant() : QVariant::fromValue(*m);
+    }
+    case Kind::Date: {
+        const QDate date = static_cast<QDateEdit *>(b.control)->date();
+        return date == NoDate ? QVariant() : QVariant(date);
+    }
+    case Kind::Bit:
+        return static_cast<QCheckBox *>(b.control)->isChecked() ? 1 : 0;
+    case Kind::Combo:
+        break;
+    }
+    return static_cast<QComboBox *>(b.control)->currentText();
+}
+
+QStringList FormBinding::changedFields(const Dataset &row) const
+{
+    QStringList changed;
+    for (int i = 0; i < m_bindings.size(); ++i) {
+        const Binding &b = m_bindings[i];
+        if (keyOf(b.kind, row.field(b.field)) != keyOf(b.kind, valueOf(i)))
+            changed << b.field;
+    }
+    return changed;
+}
+
+QWidget *FormBinding::firstInvalid() const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.kind != Kind::Money)
+            continue;
+        const QString text = static_cast<QLineEdit *>(b.control)->text();
+        if (!text.trimmed().isEmpty() && !Money::parse(text))
+            return b.control;
+    }
+    return nullptr;
+}
+
+void FormBinding::store(Dataset &row) const
+{
+    for (int i = 0; i < m_bindings.size(); ++i)
+        row.setField(m_bindings[i].field, valueOf(i));
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Dataset;
+class QWidget;
+
+// An editor's controls bound to the fields of a Dataset's current row: loading the row into the
+// controls, telling which fields the operator changed, and storing the controls into the row
+// (between the Dataset's edit/append and post). One binding per editor; no editor copies fields
+// by hand.
+class FormBinding
+{
+public:
+    enum class Kind {
+        Text,   // QLineEdit or QPlainTextEdit
+        Money,  // QLineEdit: the exact amount, two decimals at least; empty is NULL
+        Date,   // QDateEdit that may be empty (shown blank, stored as NULL)
+        Bit,    // QCheckBox: 1 or 0
+        Combo,  // QComboBox: its text
+    };
+
+    // Binds `control` to `field`; a Date control is set up here to be able to show "no date".
+    void bind(QWidget *control, const QString &field, Kind kind);
+
+    void load(const Dataset &row);
+    // The fields whose control differs from the row, in binding order.
+    QStringList changedFields(const Dataset &row) const;
+    // The first control holding a value its field cannot take (an amount that is no number).
+    QWidget *firstInvalid() const;
+    // Every bound field from its control; the row must be in edit or insert state.
+    void store(Dataset &row) const;
+
+    // The value a control holds, as its field stores it (NULL for an empty date or amount).
+    QVariant valueOf(int binding) const;
+
+private:
+    struct Binding
+    {
+        QWidget *control;
+        QString field;
+        Kind kind;
+    };
+    QList<Binding> m_bindings;
+};
