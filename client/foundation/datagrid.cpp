@@ -116,7 +116,10 @@ void DataGrid::setColumns(const QList<Column> &columns)
 
 bool DataGrid::isShown(int position) const
 {
-    return m_columns[position].visible && m_model->fieldOf(position) >= 0;
+    const Column &c = m_columns[position];
+    // a list that could not be opened keeps its columns, empty
+    const bool listClosed = !m_dataset || !m_dataset->isOpen();
+    return c.visible && !c.field.isEmpty() && (listClosed || m_model->fieldOf(position) >= 0);
 }
 
 void DataGrid::applyColumns()

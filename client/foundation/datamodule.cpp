@@ -4,11 +4,13 @@
 #include "client/foundation/clientsettings.h"
 #include "client/foundation/share.h"
 #include "common/protocol/messages.h"
+#include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QSqlError>
 #include <QTimer>
 
 namespace {
@@ -53,7 +55,37 @@ Database &TDM::db()
 {
     if (!m_db)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库未连接"));
+    if (!m_db->connection().isOpen()) {
+        try {
+            reopen(m_login);
+        } catch (const DbError &) {
+            m_link.askAgain();  // the server may hand out another login meanwhile
+            throw;
+        }
+    }
     return *m_db;
+}
+
+// In place: every Dataset and window keeps the Database it holds.
+void TDM::reopen(const ConnectionSettings &settings)
+{
+    QSqlDatabase connection = m_db->connection();
+    connection.close();
+    if (settings.engine == Engine::SQLite) {
+        connection.setDatabaseName(settings.sqliteFile);
+    } else {
+        connection.setHostName(settings.host);
+        connection.setPort(settings.port);
+        connection.setUserName(settings.user);
+        connection.setPassword(settings.password);
+        connection.setDatabaseName(settings.database);
+    }
+    m_login = settings;
+    if (!connection.open()) {
+        const QSqlError error = connection.lastError();
+        throw DbError(DbError::Kind::Connection,
+                      (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed());
+    }
 }
 
 bool TDM::start()
@@ -89,12 +121,19 @@ void TDM::waitForDatabase(int milliseconds)
 
 void TDM::openDatabase(const protocol::Credentials &credentials)
 {
+    const ConnectionSettings settings =
+        ConnectionSettings::fromHandOver(credentials.server, credentials.user, credentials.password);
+    if (m_db && m_login.engine == settings.engine) {
+        // the login asked for again after a lost connection
+        guarded(nullptr, [&] { reopen(settings); });
+        return;
+    }
     m_contracts.close();
     m_contracts.setDatabase(nullptr);
     m_db.reset();
     try {
-        m_db = Database::open(
-            ConnectionSettings::fromHandOver(credentials.server, credentials.user, credentials.password));
+        m_db = Database::open(settings);
+        m_login = settings;
     } catch (const DbError &e) {
         Msg::error(nullptr, QStringLiteral("程序中止：连接系统管理数据库失败！\n\r") + e.text());
         m_link.sendClose();

@@ -20,6 +20,9 @@ public:
     const QString &settingsDir() const { return m_dir; }
     ServerLink &link() { return m_link; }
     bool isDatabaseOpen() const { return m_db != nullptr; }
+    // The database; a connection lost since the last use (the database restarted) is opened
+    // again first, with the login this workstation has. When that fails too, the server is asked
+    // for the login again and DbError thrown with the reason.
     Database &db();
     // The contract list of the main window; its current row is the current contract.
     Dataset &UniQry1() { return m_contracts; }
@@ -49,11 +52,13 @@ Q_SIGNALS:
 
 private:
     void openDatabase(const protocol::Credentials &credentials);
+    void reopen(const ConnectionSettings &settings);
     void linkFailed(QAbstractSocket::SocketError error, const QString &text);
 
     QString m_dir;
     ServerLink m_link;
     std::unique_ptr<Database> m_db;
+    ConnectionSettings m_login;  // the login m_db uses now
     Dataset m_contracts;
     bool m_dialogOpen = false;
     bool m_ending = false;

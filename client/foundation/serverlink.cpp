@@ -24,8 +24,18 @@ QString ServerLink::hostName()
 
 void ServerLink::connectTo(const QString &host, quint16 port)
 {
+    m_host = host;
+    m_port = port;
     m_socket.abort();
     m_socket.connectToHost(host, port);
+}
+
+void ServerLink::askAgain()
+{
+    if (m_host.isEmpty())
+        return;
+    sendClose();
+    connectTo(m_host, m_port);
 }
 
 bool ServerLink::isConnected() const

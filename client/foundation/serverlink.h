@@ -13,6 +13,9 @@ public:
     explicit ServerLink(QObject *parent = nullptr);
 
     void connectTo(const QString &host, quint16 port);
+    // Leaves ("Close") and connects again to the same server, which answers with the database
+    // login once more.
+    void askAgain();
     bool isConnected() const;
     // "Close" while connected.
     void sendClose();
@@ -34,4 +37,6 @@ private:
     void read();
 
     QTcpSocket m_socket;
+    QString m_host;
+    quint16 m_port = 0;
 };

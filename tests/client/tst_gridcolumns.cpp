@@ -1,3 +1,4 @@
+#include "client/foundation/Tfrmrelogin.h"
 #include "client/foundation/datagrid.h"
 #include "client/register/TfrmMain.h"
 #include "common/widgets/filedialog.h"
@@ -194,6 +195,28 @@ private Q_SLOTS:
         }
         QCOMPARE(titleAt(*grid, 0), QStringLiteral("名称"));
         QCOMPARE(titleAt(*grid, 1), QStringLiteral("合同名称"));
+    }
+
+    void lostDatabaseConnectionIsRegained()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("ending a session from outside needs PostgreSQL");
+        MainFixture f;
+        // as when the database restarts: the workstation's session ends under it
+        f.t.db().exec("select pg_terminate_backend(pid) from pg_stat_activity "
+                      "where datname = current_database() and pid <> pg_backend_pid()");
+        click(f.w.get(), "BtnAll");
+        const QList<Msg::Shown> failed = Msg::takeShown();
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!failed.first().text.trimmed().isEmpty());  // the error's own text
+        QVERIFY(!f.grid()->view()->isColumnHidden(0));      // the grid keeps its columns
+
+        Tfrmrelogin relogin(*f.dm);  // the next action opens the connection again
+        QCOMPARE(child<QComboBox>(&relogin, "UserCmb")->count(), 1);
+        click(f.w.get(), "BtnAll");
+        QVERIFY(shownTexts().isEmpty());
+        QCOMPARE(f.dm->UniQry1().count(), 2);
+        QVERIFY(cellAt(*f.grid(), 0, 0).startsWith(QStringLiteral("HT-")));
     }
 
     void exportAsksWithoutTheBusyCursor()
