@@ -125,6 +125,21 @@ private Q_SLOTS:
         QCOMPARE(end.size(), 1);
     }
 
+    void loginAskedForAgainKeepsTheOpenLists()
+    {
+        ClientFixture f;
+        f.dm->UniQry1().open("select * from pactinfo");
+        Database *before = &f.dm->db();
+        QSignalSpy answered(&f.dm->link(), &ServerLink::credentialsReceived);
+        f.dm->link().askAgain();
+        QVERIFY(answered.wait(5000));
+        QVERIFY(f.dm->UniQry1().isOpen());  // the windows' lists and their Database stay
+        QCOMPARE(&f.dm->db(), before);
+        QCOMPARE(f.dm->db().count("select count(*) from operator"), 1);
+        QTRY_COMPARE(f.core.registryCount(), 1);  // left, then arrived again
+        QVERIFY(shownTexts().isEmpty());
+    }
+
     void unusableLoginIsReportedAndClosed()
     {
         ClientFixture f(false);
