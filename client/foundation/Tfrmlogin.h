@@ -1,5 +1,6 @@
 #pragma once
 #include "client/foundation/loginsupport.h"
+
 #include <QDialog>
 #include <QTimer>
 

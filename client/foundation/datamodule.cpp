@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
-#include <QSqlError>
 #include <QTimer>
 
 namespace {
@@ -57,35 +56,13 @@ Database &TDM::db()
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库未连接"));
     if (!m_db->connection().isOpen()) {
         try {
-            reopen(m_login);
+            m_db->reconnect(m_db->settings());  // in place: the windows keep the Database they hold
         } catch (const DbError &) {
             m_link.askAgain();  // the server may hand out another login meanwhile
             throw;
         }
     }
     return *m_db;
-}
-
-// In place: every Dataset and window keeps the Database it holds.
-void TDM::reopen(const ConnectionSettings &settings)
-{
-    QSqlDatabase connection = m_db->connection();
-    connection.close();
-    if (settings.engine == Engine::SQLite) {
-        connection.setDatabaseName(settings.sqliteFile);
-    } else {
-        connection.setHostName(settings.host);
-        connection.setPort(settings.port);
-        connection.setUserName(settings.user);
-        connection.setPassword(settings.password);
-        connection.setDatabaseName(settings.database);
-    }
-    m_login = settings;
-    if (!connection.open()) {
-        const QSqlError error = connection.lastError();
-        throw DbError(DbError::Kind::Connection,
-                      (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed());
-    }
 }
 
 bool TDM::start()
@@ -123,9 +100,9 @@ void TDM::openDatabase(const protocol::Credentials &credentials)
 {
     const ConnectionSettings settings =
         ConnectionSettings::fromHandOver(credentials.server, credentials.user, credentials.password);
-    if (m_db && m_login.engine == settings.engine) {
+    if (m_db) {
         // the login asked for again after a lost connection
-        guarded(nullptr, [&] { reopen(settings); });
+        guarded(nullptr, [&] { m_db->reconnect(settings); });
         return;
     }
     m_contracts.close();
@@ -133,7 +110,6 @@ void TDM::openDatabase(const protocol::Credentials &credentials)
     m_db.reset();
     try {
         m_db = Database::open(settings);
-        m_login = settings;
     } catch (const DbError &e) {
         Msg::error(nullptr, QStringLiteral("程序中止：连接系统管理数据库失败！\n\r") + e.text());
         m_link.sendClose();

@@ -52,13 +52,11 @@ Q_SIGNALS:
 
 private:
     void openDatabase(const protocol::Credentials &credentials);
-    void reopen(const ConnectionSettings &settings);
     void linkFailed(QAbstractSocket::SocketError error, const QString &text);
 
     QString m_dir;
     ServerLink m_link;
     std::unique_ptr<Database> m_db;
-    ConnectionSettings m_login;  // the login m_db uses now
     Dataset m_contracts;
     bool m_dialogOpen = false;
     bool m_ending = false;

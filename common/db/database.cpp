@@ -107,6 +107,16 @@ QSqlDatabase Database::connection() const
 void Database::connect()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
+    openWith(db);
+    if (m_settings.engine == Engine::SQLite) {
+        exec(QStringLiteral("pragma journal_mode=wal"));
+        // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
+        exec(QStringLiteral("pragma cache_size=-65536"));
+    }
+}
+
+void Database::openWith(QSqlDatabase &db)
+{
     if (m_settings.engine == Engine::SQLite) {
         db.setDatabaseName(m_settings.sqliteFile);
         // Server and clients on one computer share the file: wait for a lock instead of failing.
@@ -122,11 +132,18 @@ void Database::connect()
     }
     if (!db.open())
         throw DbError(DbError::Kind::Connection, describe(db.lastError()));
-    if (m_settings.engine == Engine::SQLite) {
-        exec(QStringLiteral("pragma journal_mode=wal"));
-        // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
-        exec(QStringLiteral("pragma cache_size=-65536"));
-    }
+}
+
+void Database::reconnect(const ConnectionSettings &settings)
+{
+    if (settings.engine != m_settings.engine)
+        throw DbError(DbError::Kind::Connection, QStringLiteral("数据库类型不同，请重新启动程序"));
+    QSqlDatabase db = connection();
+    db.close();
+    m_settings = settings;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    openWith(db);
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)

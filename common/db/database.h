@@ -70,6 +70,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // The same connection opened again (after it was lost), with these settings; throws DbError.
+    void reconnect(const ConnectionSettings &settings);
+
     const Dialect &dialect() const { return m_dialect; }
     const ConnectionSettings &settings() const { return m_settings; }
     QSqlDatabase connection() const;
@@ -90,6 +93,7 @@ private:
     friend class Transaction;
     Database(const ConnectionSettings &settings);
     void connect();
+    void openWith(QSqlDatabase &db);
     void checkVersion();
     static void dropHalfMade(const ConnectionSettings &settings);
     [[noreturn]] void fail(const QSqlError &error) const;
