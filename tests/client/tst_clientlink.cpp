@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {

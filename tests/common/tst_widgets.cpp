@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QSignalSpy>
 #include <QUuid>
 #include <QVBoxLayout>
 
