@@ -31,11 +31,8 @@ int main(int argc, char **argv)
         return 0;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible()) {
-                window->showNormal();
-                window->raise();
-                window->activateWindow();
-            }
+            if (window->isVisible())
+                bringToFront(window);
         }
     });
     return runClient(dir);

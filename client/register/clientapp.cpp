@@ -4,6 +4,7 @@
 #include "client/register/TfrmMain.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace {
 
@@ -11,6 +12,13 @@ namespace {
 constexpr int StartWaitMilliseconds = 10000;
 
 }  // namespace
+
+void bringToFront(QWidget *window)
+{
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
 
 int runClient(const QString &settingsDir)
 {

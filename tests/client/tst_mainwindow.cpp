@@ -1,14 +1,19 @@
 #include "client/foundation/datagrid.h"
 #include "client/register/TfrmMain.h"
+#include "client/register/clientapp.h"
 #include "client/register/contractlist.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QSplitter>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -35,6 +40,34 @@ QStringList numbers(const Dataset &ds)
         out << ds.value(r, "htbh").toString();
     out.sort();
     return out;
+}
+
+// Runs `check` on the file dialog once it is open, then cancels it.
+void whenFileDialogOpens(QObject *context, const std::function<void()> &check)
+{
+    QTimer::singleShot(0, context, [context, check] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return whenFileDialogOpens(context, check);
+        check();
+        dialog->reject();
+    });
+}
+
+int rowOf(const Dataset &ds, const QString &number)
+{
+    for (int r = 0; r < ds.count(); ++r)
+        if (ds.value(r, "htbh").toString() == number)
+            return r;
+    return -1;
+}
+
+void selectRows(DataGrid *grid, const QList<int> &rows)
+{
+    auto *view = grid->view();
+    for (int row : rows)
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 struct MainFixture : ClientFixture
@@ -239,6 +272,153 @@ private Q_SLOTS:
         }
         QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 2);
         QCOMPARE(f.t.db().count("select count(*) from htbgqk"), 1);
+    }
+
+    void secondStartKeepsTheWindowState_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<Qt::WindowStates>("after");
+        QTest::newRow("maximised stays maximised") << Qt::WindowStates(Qt::WindowMaximized)
+                                                   << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("normal stays normal") << Qt::WindowStates() << Qt::WindowStates();
+        QTest::newRow("minimised comes back") << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates();
+        QTest::newRow("minimised from maximised comes back maximised")
+            << (Qt::WindowMinimized | Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+    }
+
+    void secondStartKeepsTheWindowState()
+    {
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(Qt::WindowStates, after);
+        QWidget window;
+        window.setWindowState(before);
+        window.show();
+        bringToFront(&window);
+        QCOMPARE(window.windowState() & ~Qt::WindowActive, after);
+    }
+
+    void treeWidthComesBackAfterRestart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 140;
+        QTest::newRow("wide") << 330;
+    }
+
+    void treeWidthComesBackAfterRestart()
+    {
+        QFETCH(int, width);
+        MainFixture f;
+        f.w->showMaximized();
+        QCoreApplication::processEvents();
+        child<QSplitter>(f.w.get(), "Splitter2")->setSizes({width, 4000});
+        const int saved = child<QTreeWidget>(f.w.get(), "TreeView1")->width();
+        child<QAction>(f.w.get(), "pop_savetreeviewwidth")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提醒|导航栏宽度保存成功！"});
+        QCOMPARE(f.t.db().scalar("select main_treeview_width from baseset").toInt(), saved);
+
+        // the next start loads the contents before the window is maximised
+        f.w = std::make_unique<TfrmMain>(*f.dm);
+        f.w->showContents();
+        f.w->showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(child<QTreeWidget>(f.w.get(), "TreeView1")->width(), saved);
+    }
+
+    void keywordWildcardsMatchThemselves_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("underscore") << "_" << QStringList{"HT_1"};
+        QTest::newRow("underscore inside") << "T_" << QStringList{"HT_1"};
+        QTest::newRow("percent") << "%" << QStringList{"HT%2"};
+        QTest::newRow("escape character") << "\\" << QStringList{"HT\\3"};
+        QTest::newRow("escape before a letter") << "\\3" << QStringList{"HT\\3"};
+        QTest::newRow("plain text") << "ht" << QStringList{"HT%2", "HTX4", "HT\\3", "HT_1"};
+    }
+
+    void keywordWildcardsMatchThemselves()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, found);
+        ClientFixture f;
+        for (const char *number : {"HT_1", "HT%2", "HT\\3", "HTX4"})
+            add(f.t.db(), {number, "", "", 0, QDate::currentDate(), 0});
+        contractlist::Refusal refused;
+        const auto q = contractlist::keywordSearch(f.dm->db(), QStringLiteral("合同编号"), keyword, &refused);
+        QVERIFY(q);
+        f.dm->UniQry1().open(q->sql, q->values);
+        found.sort();
+        QCOMPARE(numbers(f.dm->UniQry1()), found);
+    }
+
+    void completionWildcardsMatchThemselves_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("underscore in the short code") << "z_" << QStringLiteral("张_三");
+        QTest::newRow("percent in the name") << "%" << QStringLiteral("百分%");
+        QTest::newRow("no name with the escape character") << "\\" << QString();
+        QTest::newRow("plain initials") << "zs" << QStringLiteral("张三丰");
+    }
+
+    void completionWildcardsMatchThemselves()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, completed);
+        ClientFixture f;
+        for (const auto &[name, code] : {std::pair{"张三丰", "ZSF"}, {"张_三", "Z_S"}, {"百分%", "BF"}})
+            f.t.db().exec("insert into ywyset (ywy, pyjm) values (?, ?)",
+                          {QString::fromUtf8(name), QString::fromUtf8(code)});
+        QCOMPARE(contractlist::completion(f.dm->db(), QStringLiteral("业务员"), keyword).value_or(QString()),
+                 completed);
+    }
+
+    void contractDeletedElsewhereLeavesTheList_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("one") << QStringList{"HT-2010-002"}
+                             << "提醒|准备删除的这条合同记录不存在，可能已经被其它客户端删除！"
+                             << QStringList{"HT-2010-001", "HT-2011-003"};
+        QTest::newRow("several")
+            << QStringList{"HT-2011-003", "HT-2010-002"}
+            << "批量删除错误|所选择合同编号为：HT-2010-002 的合同资料不存在，可能已被其它客户端删除！"
+            << QStringList{"HT-2010-001", "HT-2011-003"};
+    }
+
+    void contractDeletedElsewhereLeavesTheList()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, left);
+        MainFixture f;
+        QList<int> rows;
+        for (const QString &number : selected)
+            rows << rowOf(f.list(), number);
+        selectRows(child<DataGrid>(f.w.get(), "DBGridEh1"), rows);
+        f.list().setCurrentRow(rows.last());
+        f.t.openAnother()->exec("delete from pactinfo where htbh='HT-2010-002'");
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
+        QCOMPARE(shownTexts().last(), warning);
+        QCOMPARE(numbers(f.list()), left);
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 2);
+    }
+
+    void noBusyCursorOverTheExportDialog()
+    {
+        MainFixture f;
+        bool busy = true;
+        bool opened = false;
+        whenFileDialogOpens(f.w.get(), [&] {
+            opened = true;
+            busy = QGuiApplication::overrideCursor() != nullptr;
+        });
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(f.w.get(), "Menu_Print_HtInfoExport")->trigger();
+        QVERIFY(opened);
+        QVERIFY(!busy);
     }
 };
 
