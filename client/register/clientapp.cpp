@@ -13,9 +13,11 @@ constexpr int StartWaitMilliseconds = 10000;
 
 }  // namespace
 
+// Restoring from minimised keeps a maximised window maximised; otherwise the state is left alone.
 void bringToFront(QWidget *window)
 {
-    window->showNormal();
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
 }
