@@ -2,6 +2,21 @@
 
 #include <QTest>
 
+namespace {
+
+// what the contract editor is told, and what a tree's name form is told
+struct EditorMode
+{
+    quint8 add = 0, copy = 0, view = 0;
+};
+struct NameMode
+{
+    quint8 add = 0;
+    QString oldName;
+};
+
+}  // namespace
+
 class TestHandOver : public QObject
 {
     Q_OBJECT
@@ -22,22 +37,22 @@ private Q_SLOTS:
         QFETCH(int, add);
         QFETCH(int, copy);
         QFETCH(int, view);
-        share::HandOver<share::ContractEditorMode> handOver;
+        share::HandOver<EditorMode> handOver;
         handOver.give({quint8(add), quint8(copy), quint8(view)});
-        const share::ContractEditorMode mode = handOver.take();
-        QCOMPARE(int(mode.htgl_add_mode), add);
-        QCOMPARE(int(mode.htgl_copy_mode), copy);
-        QCOMPARE(int(mode.htgl_view_mode), view);
-        const share::ContractEditorMode again = handOver.take();
-        QCOMPARE(int(again.htgl_add_mode) + again.htgl_copy_mode + again.htgl_view_mode, 0);
+        const EditorMode mode = handOver.take();
+        QCOMPARE(int(mode.add), add);
+        QCOMPARE(int(mode.copy), copy);
+        QCOMPARE(int(mode.view), view);
+        const EditorMode again = handOver.take();
+        QCOMPARE(int(again.add) + again.copy + again.view, 0);
     }
 
     void textsAreTakenOnceToo()
     {
-        share::HandOver<share::TreeNameMode> handOver;
+        share::HandOver<NameMode> handOver;
         handOver.give({0, QStringLiteral("采购类")});
-        QCOMPARE(handOver.take().tree_old_name, QStringLiteral("采购类"));
-        QVERIFY(handOver.take().tree_old_name.isEmpty());
+        QCOMPARE(handOver.take().oldName, QStringLiteral("采购类"));
+        QVERIFY(handOver.take().oldName.isEmpty());
     }
 };
 
