@@ -225,13 +225,7 @@ private Q_SLOTS:
         MainFixture f;
         f.t.db().exec("insert into sfkjl (htbh, sfbh) values ('HT-2010-001', 'SF-1')");
         auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
-        const auto rowOf = [&](const QString &number) {
-            for (int r = 0; r < f.list().count(); ++r)
-                if (f.list().value(r, "htbh").toString() == number)
-                    return r;
-            return -1;
-        };
-        grid->view()->selectRow(rowOf("HT-2010-001"));
+        grid->view()->selectRow(rowOf(f.list(), "HT-2010-001"));
         Msg::setNextAnswer(QMessageBox::Yes);
         child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
         QCOMPARE(shownTexts(), QStringList{"提示|确实要删除该合同(合同编号：HT-2010-001，合同名称：采购合同)吗？"});
@@ -239,12 +233,8 @@ private Q_SLOTS:
         QCOMPARE(f.t.db().count("select count(*) from sfkjl"), 0);
 
         // a batch where one contract was deleted elsewhere deletes nothing
-        auto *view = grid->view();
-        view->selectionModel()->select(view->model()->index(rowOf("HT-2011-003"), 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        view->selectionModel()->select(view->model()->index(rowOf("HT-2010-002"), 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QCOMPARE(grid->selectedRows(), QList<int>({rowOf("HT-2011-003"), rowOf("HT-2010-002")}));
+        selectRows(grid, {rowOf(f.list(), "HT-2011-003"), rowOf(f.list(), "HT-2010-002")});
+        QCOMPARE(grid->selectedRows(), QList<int>({rowOf(f.list(), "HT-2011-003"), rowOf(f.list(), "HT-2010-002")}));
         f.t.openAnother()->exec("delete from pactinfo where htbh='HT-2010-002'");
         Msg::setNextAnswer(QMessageBox::Yes);
         child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
