@@ -1,4 +1,5 @@
 #include "client/register/clientapp.h"
+#include "common/db/seed.h"
 #include "common/text/gbk.h"
 #include "common/text/settingsfolder.h"
 #include "common/widgets/application.h"
@@ -26,16 +27,13 @@ int main(int argc, char **argv)
         QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
             .absolutePath();
     installChineseTranslations(app);
-    SingleInstance instance(clientTitle() + u'|' + dir);
+    SingleInstance instance(programTitle() + u'|' + dir);
     if (!instance.isFirst())
         return 0;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible()) {
-                window->showNormal();
-                window->raise();
-                window->activateWindow();
-            }
+            if (window->isVisible())
+                bringToFront(window);
         }
     });
     return runClient(dir);

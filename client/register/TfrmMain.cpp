@@ -12,35 +12,83 @@
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/register/contractlist.h"
+#include "common/db/seed.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_TfrmMain.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QEvent>
-#include <QHeaderView>
-#include <QKeyEvent>
+#include <QHash>
 #include <QLabel>
-#include <QMenu>
-#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTreeWidget>
 
-namespace {}  // namespace
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// The grid's popup menu, in its order.
+const char *const GridPopup[] = {"pop_DeleteHt", "pop_Refresh", "pop_ExportToExcel"};
+
+QString exitQuestion()
+{
+    return QStringLiteral("确定要退出") + QString::fromUtf8(ProgramName) + u' ' + QString::fromUtf8(ProgramEdition) +
+        QStringLiteral("吗？");
+}
+
+void whenTriggered(QObject *source, QObject *receiver, const std::function<void()> &run)
+{
+    if (auto *action = qobject_cast<QAction *>(source))
+        QObject::connect(action, &QAction::triggered, receiver, run);
+    else if (auto *button = qobject_cast<QAbstractButton *>(source))
+        QObject::connect(button, &QAbstractButton::clicked, receiver, run);
+    else
+        qWarning("no command source %s", qPrintable(source ? source->objectName() : QString()));
+}
+
+}  // namespace
+
+const std::vector<TfrmMain::Command> &TfrmMain::commands()
+{
+    static const std::vector<Command> table = {
+        {"Menu_system_likai", nullptr, &TfrmMain::openModal<Tfrmlikai>, {"TBtn_LiKai"}},
+        {"Menu_system_relogin", nullptr, &TfrmMain::changeOperator, {"TBtn_ReLogin"}},
+        {"Menu_system_passedit", "xtgl_modi_pass", &TfrmMain::changePassword, {}},
+        {"Menu_system_czy_add_edit", "xtgl_add_edit_user", &TfrmMain::openModal<Tfrmsetquanxian_add>, {}},
+        {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
+        {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
+        {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
+        {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
+        {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
+        {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
+        {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
+    };
+    return table;
+}
 
 TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMain), m_dm(dm)
 {
     ui->setupUi(this);
+    setWindowTitle(programTitle());
     for (QLabel *&panel : m_panels) {
         panel = new QLabel(this);
         ui->StatusBar1->addWidget(panel, 1);
     }
     share::login_ok = 0;
     m_export = new TDBGridToExcel(this);
+    // the tree keeps its width when the window grows; the list takes the rest
+    ui->Splitter2->setStretchFactor(1, 1);
     setUpGrids();
-    setUpSearchBar();
+    ui->Panel1->setDataModule(&m_dm);
+    connect(ui->Panel1, &SearchBar::searchRequested, this, &TfrmMain::openQuery);
     connectCommands();
     connect(&m_dm, &TDM::disconnectOrdered, this, [this] {
         m_skipExitQuestion = true;
@@ -65,94 +113,50 @@ void TfrmMain::setUpGrids()
     ui->DBGridEh2->setColumns(columns);
     ui->DBGridEh2->hide();
     ui->DBGridEh1->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto popup = [this](const char *name, const QString &text, QAction *target) {
-        auto *item = new QAction(text, ui->DBGridEh1->view());
-        item->setObjectName(QLatin1String(name));
-        connect(item, &QAction::triggered, target, &QAction::trigger);
-        ui->DBGridEh1->view()->addAction(item);
-        return item;
-    };
-    popup("pop_DeleteHt", QStringLiteral("删除合同"), ui->Menu_htgl_delete);
-    auto *refreshItem = new QAction(QStringLiteral("刷新显示"), ui->DBGridEh1->view());
-    refreshItem->setObjectName(QStringLiteral("pop_Refresh"));
-    connect(refreshItem, &QAction::triggered, this, &TfrmMain::refresh);
-    ui->DBGridEh1->view()->addAction(refreshItem);
-    popup("pop_ExportToExcel", QStringLiteral("导出Excel"), ui->Menu_Print_HtInfoExport);
-
+    for (const char *item : GridPopup)
+        ui->DBGridEh1->view()->addAction(findChild<QAction *>(QLatin1String(item)));
     ui->TreeView1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *saveWidth = new QAction(QStringLiteral("保存该导航栏的宽度"), ui->TreeView1);
-    saveWidth->setObjectName(QStringLiteral("pop_savetreeviewwidth"));
-    connect(saveWidth, &QAction::triggered, this, &TfrmMain::saveTreeWidth);
-    ui->TreeView1->addAction(saveWidth);
+    ui->TreeView1->addAction(ui->pop_savetreeviewwidth);
     connect(ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::treeChanged);
 }
 
-void TfrmMain::setUpSearchBar()
-{
-    ui->Cmbfield->addItem(QString());
-    ui->Cmbfield->addItems(contractlist::searchTitles());
-    ui->Edttj_value->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
-    ui->Pel_Number->hide();
-    ui->Pel_Date->hide();
-    ui->Pel_sfgd->hide();
-    connect(ui->Cmbfield, &QComboBox::currentTextChanged, this, &TfrmMain::fieldChanged);
-    connect(ui->BtnSearch, &QPushButton::clicked, this, [this] {
-        completeKeyword();
-        search();
-    });
-    connect(ui->BtnAll, &QPushButton::clicked, this, &TfrmMain::refresh);
-    connect(ui->Edtsearch, &QLineEdit::returnPressed, this, &TfrmMain::search);
-    connect(ui->Edtsearch, &QLineEdit::editingFinished, this, [this] {
-        if (!ui->Edtsearch->hasFocus())
-            completeKeyword();
-    });
-    connect(ui->Edttj_value, &QLineEdit::returnPressed, this, &TfrmMain::search);
-    connect(ui->Edttj_value, &QLineEdit::editingFinished, this, [this] {
-        if (!ui->Edttj_value->hasFocus())
-            leaveAmount();
-    });
-    ui->Edtsearch->installEventFilter(this);
-    ui->DT_Date1->installEventFilter(this);
-    ui->DT_Date2->installEventFilter(this);
-}
-
+// Each command asks its permission at the moment of the click, then runs.
 void TfrmMain::connectCommands()
 {
-    // Each command opens its window modally; the permission is asked at the moment of the click.
-    const auto on = [this](QAction *action, auto handler) { connect(action, &QAction::triggered, this, handler); };
-    on(ui->Menu_system_likai, [this] { Tfrmlikai(m_dm, this).exec(); });
-    on(ui->Menu_system_relogin, [this] {
-        if (Tfrmrelogin(m_dm, this).exec() == QDialog::Accepted)
-            showOperator();
-    });
-    on(ui->Menu_system_passedit, [this] {
-        if (permitted(this, m_dm.db(), "xtgl_modi_pass"))
-            Tfrmsetquanxian_edit(m_dm, share::current_czy, this).exec();
-    });
-    on(ui->Menu_system_czy_add_edit, [this] {
-        if (permitted(this, m_dm.db(), "xtgl_add_edit_user"))
-            Tfrmsetquanxian_add(m_dm, this).exec();
-    });
-    on(ui->Menu_system_czy_quanxian, [this] {
-        if (permitted(this, m_dm.db(), "xtgl_setquanxian"))
-            Tfrmsetquanxian(m_dm, this).exec();
-    });
-    on(ui->Menu_system_sendmsg, [this] { TfrmSendMessage(m_dm, this).exec(); });
-    on(ui->Menu_system_exit, &QWidget::close);
-    on(ui->Menu_htgl_delete, [this] {
-        if (permitted(this, m_dm.db(), "htgl_deleteht"))
-            deleteContracts();
-    });
-    on(ui->Menu_Print_HtInfoExport, [this] {
-        if (permitted(this, m_dm.db(), "htprint_export"))
-            exportList();
-    });
-    // tool buttons do what their menu item does
-    connect(ui->TBtn_LiKai, &QAction::triggered, ui->Menu_system_likai, &QAction::trigger);
-    connect(ui->TBtn_ReLogin, &QAction::triggered, ui->Menu_system_relogin, &QAction::trigger);
-    connect(ui->TBtn_deleteht, &QAction::triggered, ui->Menu_htgl_delete, &QAction::trigger);
-    connect(ui->TBtn_SendMsg, &QAction::triggered, ui->Menu_system_sendmsg, &QAction::trigger);
-    connect(ui->TBtn_Exit, &QAction::triggered, ui->Menu_system_exit, &QAction::trigger);
+    for (const Command &command : commands()) {
+        const auto run = [this, &command] { runCommand(command); };
+        whenTriggered(findChild<QObject *>(QLatin1String(command.action)), this, run);
+        for (const char *source : command.alsoFrom)
+            whenTriggered(findChild<QObject *>(QLatin1String(source)), this, run);
+    }
+}
+
+void TfrmMain::runCommand(const Command &command)
+{
+    if (command.permission && !permitted(this, m_dm.db(), command.permission))
+        return;
+    (this->*command.run)();
+}
+
+template <typename Window> void TfrmMain::openModal()
+{
+    Window(m_dm, this).exec();
+}
+
+void TfrmMain::changeOperator()
+{
+    if (Tfrmrelogin(m_dm, this).exec() == QDialog::Accepted)
+        showOperator();
+}
+
+void TfrmMain::changePassword()
+{
+    Tfrmsetquanxian_edit(m_dm, share::current_czy, this).exec();
+}
+
+void TfrmMain::exitProgram()
+{
+    close();
 }
 
 bool TfrmMain::login()
@@ -164,29 +168,22 @@ bool TfrmMain::login()
     return true;
 }
 
-bool TfrmMain::guarded(const std::function<void()> &work)
-{
-    return ::guarded(this, [&] {
-        BusyCursor busy;
-        work();
-    });
-}
-
 void TfrmMain::showContents()
 {
     if (share::login_ok != 1 || !m_dm.isDatabaseOpen())
         return;
     m_skipExitQuestion = false;
-    guarded([this] {
+    guarded(this, [this] {
+        BusyCursor busy;
         QSqlQuery settings =
             m_dm.db().exec(QStringLiteral("select softname, gs_name, main_treeview_width, httx_alert from baseset"));
         const bool found = settings.next();
         if (found) {
             setWindowTitle(settings.value(0).toString() + QStringLiteral("    [") + settings.value(1).toString() +
                            u']');
-            const int width = settings.value(2).toInt();
-            if (width > 0)
-                ui->Splitter2->setSizes({width, std::max(this->width() - width, width)});
+            m_pendingTreeWidth = std::max(settings.value(2).toInt(), 0);
+            if (isVisible())
+                applyTreeWidth();
         }
         buildTree();
         if (ui->TreeView1->topLevelItemCount() == 0)
@@ -195,10 +192,7 @@ void TfrmMain::showContents()
         if (found && settings.value(3).toInt() == 1)
             QTimer::singleShot(1000, this, &TfrmMain::remindersDue);
     });
-    ui->Pel_Edt->show();
-    ui->Pel_Number->hide();
-    ui->Pel_Date->hide();
-    ui->Pel_sfgd->hide();
+    ui->Panel1->showKeywordPanel();
 }
 
 void TfrmMain::buildTree()
@@ -237,21 +231,27 @@ void TfrmMain::treeChanged()
     const QTreeWidgetItem *node = ui->TreeView1->currentItem();
     if (!node)
         return;
-    const contractlist::Query q = contractlist::classFilter(!node->parent(), node->text(0));
-    openList(q.sql, q.values);
+    openQuery(contractlist::classFilter(!node->parent(), node->text(0)));
 }
 
 void TfrmMain::openList(const QString &sql, const QVariantList &values)
 {
-    guarded([&] {
+    guarded(this, [&] {
+        BusyCursor busy;
         m_dm.UniQry1().open(sql, values);
         ui->DBGridEh1->clearSelection();
     });
 }
 
+void TfrmMain::openQuery(const contractlist::Query &query)
+{
+    openList(query.sql, query.values);
+}
+
 void TfrmMain::applyDisplaySettings()
 {
-    guarded([this] {
+    guarded(this, [this] {
+        BusyCursor busy;
         QSqlQuery rows =
             m_dm.db().exec(QStringLiteral("select field, f_name, f_width, is_show from fieldshow order by index_id"));
         for (int position = 0; rows.next() && position < ui->DBGridEh1->columns().size(); ++position) {
@@ -267,113 +267,9 @@ void TfrmMain::applyDisplaySettings()
     });
 }
 
-void TfrmMain::fieldChanged()
-{
-    const QString title = ui->Cmbfield->currentText().trimmed();
-    const contractlist::Panel panel = contractlist::panelFor(title);
-    ui->Pel_Edt->setVisible(panel == contractlist::Panel::Keyword);
-    ui->Pel_Number->setVisible(panel == contractlist::Panel::Amount);
-    ui->Pel_Date->setVisible(panel == contractlist::Panel::Dates);
-    ui->Pel_sfgd->setVisible(panel == contractlist::Panel::Archive);
-    switch (panel) {
-    case contractlist::Panel::Amount:
-        ui->Edttj_value->setFocus();
-        break;
-    case contractlist::Panel::Dates:
-        ui->DT_Date1->setDate(QDate::currentDate().addDays(-30));
-        ui->DT_Date2->setDate(QDate::currentDate());
-        ui->DT_Date1->setFocus();
-        break;
-    case contractlist::Panel::Archive:
-        ui->Cmbsfgd->setCurrentIndex(0);
-        ui->BtnSearch->setFocus();
-        break;
-    case contractlist::Panel::Keyword: {
-        static const QHash<QString, QString> hints = {
-            {QStringLiteral("业务员"), QStringLiteral("输入业务员的姓名首拼快速定位")},
-            {QStringLiteral("责任人"), QStringLiteral("输入责任人的姓名首拼快速定位")},
-            {QStringLiteral("责任部门"), QStringLiteral("输入责任部门的首拼快速定位")},
-            {QStringLiteral("所属项目"), QStringLiteral("输入所属项目的首拼快速定位")},
-            {QStringLiteral("合同分类"), QStringLiteral("输入合同分类的首拼快速定位")},
-            {QStringLiteral("合同甲方"), QStringLiteral("输入合同单位的首拼快速定位")},
-            {QStringLiteral("合同乙方"), QStringLiteral("输入合同单位的首拼快速定位")}};
-        ui->Edtsearch->setToolTip(hints.value(title));
-        ui->Edtsearch->setFocus();
-        break;
-    }
-    }
-}
-
-void TfrmMain::completeKeyword()
-{
-    if (contractlist::panelFor(ui->Cmbfield->currentText().trimmed()) != contractlist::Panel::Keyword ||
-        !m_dm.isDatabaseOpen())
-        return;
-    guarded([this] {
-        if (const auto name = contractlist::completion(m_dm.db(), ui->Cmbfield->currentText().trimmed(),
-                                                       ui->Edtsearch->text().trimmed()))
-            ui->Edtsearch->setText(*name);
-    });
-}
-
-void TfrmMain::leaveAmount()
-{
-    if (ui->Edttj_value->text().trimmed().isEmpty()) {
-        ui->Edttj_value->setText(QStringLiteral("0"));
-    } else if (!Money::parse(ui->Edttj_value->text())) {
-        Msg::error(this, QStringLiteral("输入的不是货币型数据！请检查。"), QStringLiteral("提示"));
-        ui->Edttj_value->setFocus();
-    }
-}
-
-void TfrmMain::search()
-{
-    const QString title = ui->Cmbfield->currentText().trimmed();
-    if (title.isEmpty()) {
-        Msg::information(this, QStringLiteral("请选择搜索字段！"));
-        ui->Cmbfield->setFocus();
-        return;
-    }
-    contractlist::Refusal refused;
-    std::optional<contractlist::Query> q;
-    const contractlist::Panel panel = contractlist::panelFor(title);
-    switch (panel) {
-    case contractlist::Panel::Keyword:
-        q = contractlist::keywordSearch(m_dm.db(), title, ui->Edtsearch->text().trimmed(), &refused);
-        break;
-    case contractlist::Panel::Amount:
-        q = contractlist::amountSearch(ui->Cmbtj->currentText(), ui->Edttj_value->text().trimmed(), &refused);
-        break;
-    case contractlist::Panel::Dates:
-        q = contractlist::dateSearch(title, ui->DT_Date1->date(), ui->DT_Date2->date());
-        break;
-    case contractlist::Panel::Archive:
-        q = contractlist::archiveSearch(ui->Cmbsfgd->currentIndex() == 0);
-        break;
-    }
-    if (!q) {
-        if (!refused.text.isEmpty()) {
-            Msg::warning(this, refused.text, refused.caption);
-            (panel == contractlist::Panel::Keyword ? static_cast<QWidget *>(ui->Edtsearch) : ui->Edttj_value)
-                ->setFocus();
-        }
-        return;
-    }
-    openList(q->sql, q->values);
-}
-
 void TfrmMain::refresh()
 {
-    ui->Pel_Edt->show();
-    ui->Pel_Number->hide();
-    ui->Pel_Date->hide();
-    ui->Pel_sfgd->hide();
-    ui->Edtsearch->clear();
-    ui->Edtsearch->setToolTip(QString());
-    {
-        const QSignalBlocker quiet(ui->Cmbfield);
-        ui->Cmbfield->setCurrentIndex(0);
-    }
+    ui->Panel1->reset();
     openList(QLatin1String(contractlist::AllContracts));
 }
 
@@ -399,7 +295,10 @@ void TfrmMain::deleteContracts()
         numbers << list.value(row, QStringLiteral("htbh")).toString().trimmed();
     QString missing;
     bool deleted = false;
-    if (!guarded([&] { deleted = contractlist::deleteContracts(m_dm.db(), numbers, &missing); }))
+    if (!guarded(this, [&] {
+            BusyCursor busy;
+            deleted = contractlist::deleteContracts(m_dm.db(), numbers, &missing);
+        }))
         return;
     if (!deleted) {
         if (batch)
@@ -408,6 +307,8 @@ void TfrmMain::deleteContracts()
                          QStringLiteral("批量删除错误"));
         else
             Msg::warning(this, QStringLiteral("准备删除的这条合同记录不存在，可能已经被其它客户端删除！"));
+        // it is gone: it leaves the list, the others stay
+        list.forget(rows.at(numbers.indexOf(missing)));
         return;
     }
     std::sort(rows.begin(), rows.end(), std::greater<>());
@@ -428,6 +329,7 @@ int TfrmMain::rowsForBatchEdit()
     return selected;
 }
 
+// No busy cursor here: the export asks for the file and may show boxes, and shows its own progress.
 void TfrmMain::exportList()
 {
     Dataset &list = m_dm.UniQry1();
@@ -437,15 +339,29 @@ void TfrmMain::exportList()
     }
     if (!Msg::question(this, QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？")))
         return;
-    ::guarded(this, [this] { m_export->ExportGrid(ui->DBGridEh2); });  // busy only while it writes
+    guarded(this, [this] { m_export->ExportGrid(ui->DBGridEh2); });
 }
 
 void TfrmMain::saveTreeWidth()
 {
-    if (guarded([this] {
+    if (guarded(this, [this] {
+            BusyCursor busy;
             m_dm.db().exec(QStringLiteral("update baseset set main_treeview_width=?"), {ui->TreeView1->width()});
         }))
         Msg::information(this, QStringLiteral("导航栏宽度保存成功！"), QStringLiteral("提醒"));
+}
+
+// Before the window is laid out the splitter is too small to give the tree its width.
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    applyTreeWidth();
+}
+
+void TfrmMain::applyTreeWidth()
+{
+    if (const int width = std::exchange(m_pendingTreeWidth, 0); width > 0)
+        ui->Splitter2->setSizes({width, std::max(ui->Splitter2->width() - width, 1)});
 }
 
 void TfrmMain::tick()
@@ -467,32 +383,9 @@ void TfrmMain::showOperator()
     m_panels[0]->setText(QStringLiteral("当前操作员：") + share::current_czy);
 }
 
-// Enter in the first date moves to the second; Enter in the second searches; a click into the
-// keyword selects it whole.
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->Edtsearch && event->type() == QEvent::MouseButtonPress)
-        QTimer::singleShot(0, ui->Edtsearch, &QLineEdit::selectAll);
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == ui->DT_Date1) {
-                ui->DT_Date2->setFocus();
-                return true;
-            }
-            if (watched == ui->DT_Date2) {
-                search();
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (share::login_ok == 1 && !m_skipExitQuestion &&
-        !Msg::question(this, QStringLiteral("确定要退出岚拓合同管理系统 SQL网络版吗？"))) {
+    if (share::login_ok == 1 && !m_skipExitQuestion && !Msg::question(this, exitQuestion())) {
         event->ignore();
         return;
     }

@@ -1,14 +1,19 @@
 #pragma once
 #include <QMainWindow>
 #include <QTimer>
+#include <QVariantList>
+
+#include <vector>
 
 namespace Ui {
 class TfrmMain;
 }
 class QLabel;
-class QTreeWidgetItem;
 class TDBGridToExcel;
 class TDM;
+namespace contractlist {
+struct Query;
+}
 
 // The client's home window: the contract register with its class tree and quick search. It asks
 // for the login before it shows anything.
@@ -16,6 +21,16 @@ class TfrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
+    // One command of the menus, the tool bar, the popup menus and the search bar's buttons.
+    struct Command
+    {
+        const char *action;                  // objectName of the menu item (or popup item) it belongs to
+        const char *permission;              // permission column asked first; nullptr when none
+        void (TfrmMain::*run)();             // what it opens or does
+        std::vector<const char *> alsoFrom;  // tool buttons, popup items and buttons doing the same
+    };
+    static const std::vector<Command> &commands();
+
     explicit TfrmMain(TDM &dm, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
@@ -38,25 +53,28 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showOperator();
     void connectCommands();
+    void runCommand(const Command &command);
     void setUpGrids();
-    void setUpSearchBar();
     void buildTree();
     void treeChanged();
-    void fieldChanged();
-    void completeKeyword();
-    void search();
-    void leaveAmount();
     void openList(const QString &sql, const QVariantList &values = {});
+    void openQuery(const contractlist::Query &query);
+    void tick();
+    void applyTreeWidth();
+
+    // what the commands run
+    template <typename Window> void openModal();
+    void changeOperator();
+    void changePassword();
+    void exitProgram();
     void deleteContracts();
     void exportList();
     void saveTreeWidth();
-    void tick();
-    bool guarded(const std::function<void()> &work);
 
     Ui::TfrmMain *ui;
     TDM &m_dm;
@@ -65,4 +83,6 @@ private:
     TDBGridToExcel *m_export;
     // Set when the server ordered this workstation off: closing then asks nothing.
     bool m_skipExitQuestion = false;
+    // The saved tree width, until the window has its size to give it (0: nothing to give).
+    int m_pendingTreeWidth = 0;
 };

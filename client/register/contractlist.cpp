@@ -12,70 +12,49 @@ const char *const AllContracts = "select * from pactinfo";
 
 namespace {
 
-// title → column of the text fields
-const QHash<QString, QString> &keywordColumns()
+const ContractColumn *searchColumn(const QString &title)
 {
-    static const QHash<QString, QString> map = {
-        {QStringLiteral("合同编号"), QStringLiteral("htbh")},
-        {QStringLiteral("合同名称"), QStringLiteral("htmc")},
-        {QStringLiteral("合同分类"), QStringLiteral("htfl")},
-        {QStringLiteral("收付类型"), QStringLiteral("sfklx")},
-        {QStringLiteral("货币类型"), QStringLiteral("money_type")},
-        {QStringLiteral("结算方式"), QStringLiteral("jsfs")},
-        {QStringLiteral("合同状态"), QStringLiteral("htzt")},
-        {QStringLiteral("所属项目"), QStringLiteral("ssxm")},
-        {QStringLiteral("合同形式"), QStringLiteral("htxs")},
-        {QStringLiteral("执行方式"), QStringLiteral("htzxfs")},
-        {QStringLiteral("责任部门"), QStringLiteral("zrbm")},
-        {QStringLiteral("责任人"), QStringLiteral("zrr")},
-        {QStringLiteral("业务员"), QStringLiteral("ywy")},
-        {QStringLiteral("合同标的"), QStringLiteral("htbd")},
-        {QStringLiteral("合同甲方"), QStringLiteral("htjf")},
-        {QStringLiteral("甲方负责人"), QStringLiteral("htjf_fzr")},
-        {QStringLiteral("合同乙方"), QStringLiteral("htyf")},
-        {QStringLiteral("乙方负责人"), QStringLiteral("htyf_fzr")},
-        {QStringLiteral("合同主要内容"), QStringLiteral("htzynr")},
-        {QStringLiteral("合同异常情况"), QStringLiteral("htycqk")},
-        {QStringLiteral("电子合同路径"), QStringLiteral("dzhtlj")},
-        {QStringLiteral("实物合同位置"), QStringLiteral("swhtwz")},
-        {QStringLiteral("录入人"), QStringLiteral("lrr")},
-        {QStringLiteral("修改人"), QStringLiteral("xgr")},
-        {QStringLiteral("备注"), QStringLiteral("bz")},
-    };
-    return map;
+    for (const ContractColumn *c : quickSearchColumns()) {
+        if (title == QString::fromUtf8(searchTitleOf(*c)))
+            return c;
+    }
+    return nullptr;
 }
 
-const QHash<QString, QString> &dateColumns()
+// The field of a search title when that field is of `kind`; empty otherwise.
+QString fieldOfKind(const QString &title, FieldKind kind)
 {
-    static const QHash<QString, QString> map = {
-        {QStringLiteral("签订日期"), QStringLiteral("htqdrq")},
-        {QStringLiteral("开始日期"), QStringLiteral("start_date")},
-        {QStringLiteral("结束日期"), QStringLiteral("end_date")},
-        {QStringLiteral("录入日期"), QStringLiteral("htlrrq")},
-        {QStringLiteral("修改日期"), QStringLiteral("htxgrq")},
-    };
-    return map;
+    const ContractColumn *c = searchColumn(title);
+    return c && c->kind == kind ? QLatin1String(c->field) : QString();
 }
 
+// The name lists a keyword completes from, by contract field.
 struct Lookup
 {
     const char *table;
     const char *column;
     bool tree;  // " and pid>=0" binds to the name test only
+    const char *hint;
 };
 
 const QHash<QString, Lookup> &lookups()
 {
     static const QHash<QString, Lookup> map = {
-        {QStringLiteral("业务员"), {"ywyset", "ywy", false}},
-        {QStringLiteral("责任人"), {"zrrset", "zrr", false}},
-        {QStringLiteral("责任部门"), {"departset", "departname", false}},
-        {QStringLiteral("所属项目"), {"xmgl", "xm_name", true}},
-        {QStringLiteral("合同分类"), {"htfl", "htfl_name", true}},
-        {QStringLiteral("合同甲方"), {"wldwzl", "dwmc", false}},
-        {QStringLiteral("合同乙方"), {"wldwzl", "dwmc", false}},
+        {QStringLiteral("ywy"), {"ywyset", "ywy", false, "输入业务员的姓名首拼快速定位"}},
+        {QStringLiteral("zrr"), {"zrrset", "zrr", false, "输入责任人的姓名首拼快速定位"}},
+        {QStringLiteral("zrbm"), {"departset", "departname", false, "输入责任部门的首拼快速定位"}},
+        {QStringLiteral("ssxm"), {"xmgl", "xm_name", true, "输入所属项目的首拼快速定位"}},
+        {QStringLiteral("htfl"), {"htfl", "htfl_name", true, "输入合同分类的首拼快速定位"}},
+        {QStringLiteral("htjf"), {"wldwzl", "dwmc", false, "输入合同单位的首拼快速定位"}},
+        {QStringLiteral("htyf"), {"wldwzl", "dwmc", false, "输入合同单位的首拼快速定位"}},
     };
     return map;
+}
+
+const Lookup *lookupFor(const QString &title)
+{
+    const auto found = lookups().constFind(fieldOfKind(title, FieldKind::Text));
+    return found == lookups().constEnd() ? nullptr : &*found;
 }
 
 QString where(const QString &condition)
@@ -83,65 +62,80 @@ QString where(const QString &condition)
     return QLatin1String(AllContracts) + QStringLiteral(" where ") + condition;
 }
 
+DataGrid::Footer footerOf(FooterKind kind)
+{
+    switch (kind) {
+    case FooterKind::FixedText:
+        return DataGrid::Footer::Text;
+    case FooterKind::Count:
+        return DataGrid::Footer::Count;
+    case FooterKind::Sum:
+        return DataGrid::Footer::Sum;
+    case FooterKind::None:
+        break;
+    }
+    return DataGrid::Footer::None;
+}
+
 }  // namespace
 
 QList<DataGrid::Column> gridColumns()
 {
-    // title buttons that do not sort: the long texts, the remark and custom fields 2 to 6
-    const auto sortable = [](int position) {
-        return position != 21 && position != 22 && position != 31 && position < 33;
-    };
     QList<DataGrid::Column> columns;
     for (const ContractColumn &c : contractColumns()) {
         DataGrid::Column column;
         column.field = QLatin1String(c.field);
         column.title = QString::fromUtf8(c.title);
         column.width = c.width;
-        column.sortable = sortable(int(columns.size()));
-        column.checkBox = column.field == QLatin1String("htsfgd");
+        column.sortable = c.sortable;
+        column.footer = footerOf(c.footer);
+        column.footerText = c.footerText ? QString::fromUtf8(c.footerText) : QString();
+        column.checkBox = c.kind == FieldKind::Bit;
         columns << column;
     }
-    columns[0].footer = DataGrid::Footer::Text;
-    columns[0].footerText = QStringLiteral("合同合计：");
-    columns[1].footer = DataGrid::Footer::Count;
-    columns[4].footer = DataGrid::Footer::Sum;
     return columns;
 }
 
-const QStringList &searchTitles()
+QStringList searchTitles()
 {
-    static const QStringList titles =
-        QStringLiteral(
-            "合同编号 合同名称 合同分类 收付类型 合同金额 货币类型 结算方式 签订日期 合同状态 所属项目 合同形式 "
-            "执行方式 "
-            "责任部门 责任人 业务员 合同标的 开始日期 结束日期 合同甲方 甲方负责人 合同乙方 乙方负责人 合同主要内容 "
-            "合同异常情况 电子合同路径 实物合同位置 合同是否归档 录入日期 录入人 修改人 修改日期 备注")
-            .split(u' ');
+    QStringList titles;
+    for (const ContractColumn *c : quickSearchColumns())
+        titles << QString::fromUtf8(searchTitleOf(*c));
     return titles;
 }
 
 Panel panelFor(const QString &title)
 {
-    if (title == QStringLiteral("合同金额"))
+    const ContractColumn *c = searchColumn(title);
+    switch (c ? c->kind : FieldKind::Text) {
+    case FieldKind::Money:
         return Panel::Amount;
-    if (dateColumns().contains(title))
+    case FieldKind::Date:
         return Panel::Dates;
-    if (title == QStringLiteral("合同是否归档"))
+    case FieldKind::Bit:
         return Panel::Archive;
+    case FieldKind::Text:
+        break;
+    }
     return Panel::Keyword;
+}
+
+QString keywordHint(const QString &title)
+{
+    const Lookup *lookup = lookupFor(title);
+    return lookup ? QString::fromUtf8(lookup->hint) : QString();
 }
 
 std::optional<Query> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused)
 {
-    const QString column = keywordColumns().value(title);
+    const QString column = fieldOfKind(title, FieldKind::Text);
     if (column.isEmpty())
         return std::nullopt;
     if (keyword.contains(u'\'')) {
         *refused = {QStringLiteral("输入的查询条件中不能带有引号！"), QStringLiteral("提示")};
         return std::nullopt;
     }
-    return Query{where(column + u' ' + db.dialect().likeOperator() + QStringLiteral(" ?")),
-                 {QString(u'%' + keyword + u'%')}};
+    return Query{where(db.dialect().likeCondition(column)), {Dialect::containsPattern(keyword)}};
 }
 
 std::optional<Query> amountSearch(const QString &comparison, const QString &amount, Refusal *refused)
@@ -157,7 +151,7 @@ std::optional<Query> amountSearch(const QString &comparison, const QString &amou
 
 Query dateSearch(const QString &title, const QDate &from, const QDate &to)
 {
-    return {where(dateColumns().value(title) + QStringLiteral(" between ? and ?")),
+    return {where(fieldOfKind(title, FieldKind::Date) + QStringLiteral(" between ? and ?")),
             {from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
@@ -175,15 +169,16 @@ Query classFilter(bool root, const QString &className)
 
 std::optional<QString> completion(Database &db, const QString &title, const QString &keyword)
 {
-    const auto lookup = lookups().constFind(title);
-    if (lookup == lookups().constEnd() || keyword.isEmpty() || keyword.contains(u'\''))
+    const Lookup *lookup = lookupFor(title);
+    if (!lookup || keyword.isEmpty() || keyword.contains(u'\''))
         return std::nullopt;
-    const QString like = db.dialect().likeOperator();
-    const QString column = QLatin1String(lookup->column);
+    const Dialect &dialect = db.dialect();
     const QString sql =
-        QStringLiteral("select %1 from %2 where pyjm %3 ? or %1 %3 ?%4")
-            .arg(column, QLatin1String(lookup->table), like, lookup->tree ? QStringLiteral(" and pid>=0") : QString());
-    const QString pattern = QString(u'%' + keyword + u'%');
+        QStringLiteral("select %1 from %2 where %3 or %4%5")
+            .arg(QLatin1String(lookup->column), QLatin1String(lookup->table),
+                 dialect.likeCondition(QStringLiteral("pyjm")), dialect.likeCondition(QLatin1String(lookup->column)),
+                 lookup->tree ? QStringLiteral(" and pid>=0") : QString());
+    const QString pattern = Dialect::containsPattern(keyword);
     const QVariant first = db.scalar(sql, {pattern, pattern});
     return first.isValid() ? std::optional<QString>(first.toString()) : std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Database;
+struct ContractColumn;
 
 // The contract list's queries, without windows: the quick search of the search bar, the initials
 // completion of the keyword, the class filter of the tree and deleting contracts with their records.
@@ -16,7 +17,7 @@ namespace contractlist {
 
 extern const char *const AllContracts;
 
-// The main grid's 38 columns before the display settings apply: footers, sort buttons, check box.
+// The main grid's columns before the display settings apply, from the contract fields.
 QList<DataGrid::Column> gridColumns();
 
 struct Query
@@ -26,9 +27,12 @@ struct Query
 };
 
 // The search-bar titles (without the empty first item), in the order of the field list.
-const QStringList &searchTitles();
+QStringList searchTitles();
 enum class Panel { Keyword, Amount, Dates, Archive };
+// The panel of a search title; the keyword panel for the empty or an unknown title.
 Panel panelFor(const QString &title);
+// The keyword's hint for the fields whose names complete from initials; empty for the others.
+QString keywordHint(const QString &title);
 
 struct Refusal
 {
@@ -36,7 +40,8 @@ struct Refusal
     QString caption;
 };
 
-// The search for a keyword in a text field; a keyword with a quote is refused.
+// The search for a keyword in a text field; a keyword with a quote is refused. The keyword means
+// its literal text: wildcards in it match themselves.
 std::optional<Query> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused);
 // The amount compared with one of = > < >= <=; an amount that is not money is refused.
 std::optional<Query> amountSearch(const QString &comparison, const QString &amount, Refusal *refused);

@@ -1,13 +1,29 @@
 #pragma once
 #include <vector>
 
-// The columns of the main contract grid in their order, with titles and widths in pixels: the
-// rows a new database's fieldshow starts with, and the grid's columns before fieldshow is read.
+// What a contract column holds, which decides how it is searched and shown.
+enum class FieldKind { Text, Money, Date, Bit };
+enum class FooterKind { None, FixedText, Count, Sum };
+
+// One column of the contract register, in the main grid's order (a column's sort button and
+// footer belong to its position). Field, title and width are also the rows a new database's
+// fieldshow starts with.
 struct ContractColumn
 {
     const char *field;
     const char *title;
     int width;
+    FieldKind kind;
+    int searchOrder;  // place in the quick search's field list, from 1; 0 when not offered there
+    bool sortable = true;
+    const char *searchTitle = nullptr;  // when the quick search names it otherwise
+    FooterKind footer = FooterKind::None;
+    const char *footerText = nullptr;
 };
 
 const std::vector<ContractColumn> &contractColumns();
+
+// The columns offered in the quick search, in that list's order.
+std::vector<const ContractColumn *> quickSearchColumns();
+// The quick search's title of a column.
+const char *searchTitleOf(const ContractColumn &column);

@@ -82,6 +82,25 @@ QString Dialect::likeOperator() const
     return m_engine == Engine::SQLite ? QStringLiteral("like") : QStringLiteral("ilike");
 }
 
+QString Dialect::likeCondition(const QString &column) const
+{
+    return column + u' ' + likeOperator() + QStringLiteral(" ? escape '\\'");
+}
+
+QString Dialect::containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'%';
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    escaped += u'%';
+    return escaped;
+}
+
 QString Dialect::returningId() const
 {
     return m_engine == Engine::PostgreSQL ? QStringLiteral(" returning id") : QString();

@@ -25,6 +25,10 @@ public:
 
     // "like" on SQLite (already case-insensitive for ASCII), "ilike" on PostgreSQL.
     QString likeOperator() const;
+    // "column like ? escape '\'" (ilike on PostgreSQL), for a pattern from containsPattern().
+    QString likeCondition(const QString &column) const;
+    // "%text%" with the wildcards and the escape character of `text` escaped: typed text means itself.
+    static QString containsPattern(const QString &text);
     // Appended to an insert to get the new id back in the same statement ("" where the driver
     // reports it by itself).
     QString returningId() const;

@@ -44,7 +44,7 @@ void settingsRow(Database &db, const QString &company)
               {"fwqmc", "user_name", "pwd_str", "BackPath", "LastBackDate", "softname", "gs_name", "gs_fr", "gs_dh",
                "gs_dz", "wldwid_length", "httx_alert", "httx_days", "main_treeview_width", "HTID_Add", "SFKID_Add",
                "HtbgID_Add", "HtwyID_Add", "HtspID_Add", "TZID_Add"},
-              {QString(), QString(), QString(), QStringLiteral("123"), QString(), QString::fromUtf8(SoftwareName),
+              {QString(), QString(), QString(), QStringLiteral("123"), QString(), programTitle(),
                company, QString(), QString(), QString(), 4, 1, 7, 180, 1, 1, 1, 1, 1, 1});
 }
 
@@ -81,6 +81,12 @@ void starterCodes(Database &db)
 }
 
 }  // namespace
+
+QString programTitle()
+{
+    return QString::fromUtf8(ProgramName) + u' ' + QString::fromUtf8(ProgramVersion) + u' ' +
+        QString::fromUtf8(ProgramEdition);
+}
 
 void writeInitialRows(Database &db, const SeedOptions &seed)
 {

@@ -7,7 +7,13 @@ struct SeedOptions;
 // The password of "系统管理员" in a new database, until the administrator changes it.
 inline const char *const InitialAdminPassword = "admin";
 inline const char *const AdministratorName = "系统管理员";
-inline const char *const SoftwareName = "岚拓合同管理系统 V2.2 SQL网络版";
+// The client program's name, version and edition, as its title and its closing question use them.
+inline const char *const ProgramName = "岚拓合同管理系统";
+inline const char *const ProgramVersion = "V2.2";
+inline const char *const ProgramEdition = "SQL网络版";
+// "岚拓合同管理系统 V2.2 SQL网络版": the client's single-instance name and main-window caption, and the
+// softname of a new database.
+QString programTitle();
 
 // Rows a new database starts with: tree roots, the administrator, the settings row, custom-field
 // names, the main grid's columns and a few entries of the code lists that the user may delete.

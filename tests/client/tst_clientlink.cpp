@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 

@@ -7,6 +7,7 @@
 #include "tests/support/widgets.h"
 #include "tests/support/xlsxreader.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {

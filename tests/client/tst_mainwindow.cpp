@@ -1,15 +1,27 @@
 #include "client/foundation/datagrid.h"
 #include "client/register/TfrmMain.h"
+#include "client/register/clientapp.h"
 #include "client/register/contractlist.h"
+#include "common/db/contractcolumns.h"
+#include "common/db/permissions.h"
+#include "common/db/schema.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSet>
+#include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +47,34 @@ QStringList numbers(const Dataset &ds)
         out << ds.value(r, "htbh").toString();
     out.sort();
     return out;
+}
+
+// Runs `check` on the file dialog once it is open, then cancels it.
+void whenFileDialogOpens(QObject *context, const std::function<void()> &check)
+{
+    QTimer::singleShot(0, context, [context, check] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return whenFileDialogOpens(context, check);
+        check();
+        dialog->reject();
+    });
+}
+
+int rowOf(const Dataset &ds, const QString &number)
+{
+    for (int r = 0; r < ds.count(); ++r)
+        if (ds.value(r, "htbh").toString() == number)
+            return r;
+    return -1;
+}
+
+void selectRows(DataGrid *grid, const QList<int> &rows)
+{
+    auto *view = grid->view();
+    for (int row : rows)
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 struct MainFixture : ClientFixture
@@ -109,8 +149,9 @@ private Q_SLOTS:
         click(f.w.get(), "BtnSearch");
         QCOMPARE(numbers(f.list()), QStringList{"HT-2011-003"});
 
-        f.w->refresh();
+        click(f.w.get(), "BtnAll");
         QCOMPARE(f.list().count(), 3);
+        QVERIFY(child<QComboBox>(f.w.get(), "Cmbfield")->currentText().isEmpty());
         click(f.w.get(), "BtnSearch");
         QCOMPARE(shownTexts(), QStringList{"提示|请选择搜索字段！"});
     }
@@ -183,13 +224,7 @@ private Q_SLOTS:
         MainFixture f;
         f.t.db().exec("insert into sfkjl (htbh, sfbh) values ('HT-2010-001', 'SF-1')");
         auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
-        const auto rowOf = [&](const QString &number) {
-            for (int r = 0; r < f.list().count(); ++r)
-                if (f.list().value(r, "htbh").toString() == number)
-                    return r;
-            return -1;
-        };
-        grid->view()->selectRow(rowOf("HT-2010-001"));
+        grid->view()->selectRow(rowOf(f.list(), "HT-2010-001"));
         Msg::setNextAnswer(QMessageBox::Yes);
         child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
         QCOMPARE(shownTexts(), QStringList{"提示|确实要删除该合同(合同编号：HT-2010-001，合同名称：采购合同)吗？"});
@@ -197,12 +232,8 @@ private Q_SLOTS:
         QCOMPARE(f.t.db().count("select count(*) from sfkjl"), 0);
 
         // a batch where one contract was deleted elsewhere deletes nothing
-        auto *view = grid->view();
-        view->selectionModel()->select(view->model()->index(rowOf("HT-2011-003"), 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        view->selectionModel()->select(view->model()->index(rowOf("HT-2010-002"), 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        QCOMPARE(grid->selectedRows(), QList<int>({rowOf("HT-2011-003"), rowOf("HT-2010-002")}));
+        selectRows(grid, {rowOf(f.list(), "HT-2011-003"), rowOf(f.list(), "HT-2010-002")});
+        QCOMPARE(grid->selectedRows(), QList<int>({rowOf(f.list(), "HT-2011-003"), rowOf(f.list(), "HT-2010-002")}));
         f.t.openAnother()->exec("delete from pactinfo where htbh='HT-2010-002'");
         Msg::setNextAnswer(QMessageBox::Yes);
         child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
@@ -238,6 +269,262 @@ private Q_SLOTS:
         }
         QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 2);
         QCOMPARE(f.t.db().count("select count(*) from htbgqk"), 1);
+    }
+
+    void commandsNameTheirActionsAndPermissions()
+    {
+        ClientFixture f;
+        TfrmMain w(*f.dm);
+        QStringList sources;
+        for (const TfrmMain::Command &c : TfrmMain::commands()) {
+            QVERIFY2(!c.permission || isPermissionColumn(QLatin1String(c.permission)), c.permission);
+            QVERIFY2(w.findChild<QAction *>(QLatin1String(c.action)), c.action);
+            sources << QLatin1String(c.action);
+            for (const char *source : c.alsoFrom) {
+                QVERIFY2(w.findChild<QAction *>(QLatin1String(source)) ||
+                             w.findChild<QAbstractButton *>(QLatin1String(source)),
+                         source);
+                sources << QLatin1String(source);
+            }
+        }
+        // a source in two entries would run two commands
+        QCOMPARE(QSet<QString>(sources.begin(), sources.end()).size(), sources.size());
+    }
+
+    void everySourceRunsItsCommand_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        const QString noDelete = QStringLiteral("提示|没有要删除的合同数据！");
+        const QString noExport = QStringLiteral("提示|表格内没有要导出的合同信息记录！");
+        QTest::newRow("delete menu") << "Menu_htgl_delete" << noDelete;
+        QTest::newRow("delete tool button") << "TBtn_deleteht" << noDelete;
+        QTest::newRow("delete popup") << "pop_DeleteHt" << noDelete;
+        QTest::newRow("export menu") << "Menu_Print_HtInfoExport" << noExport;
+        QTest::newRow("export popup") << "pop_ExportToExcel" << noExport;
+    }
+
+    void everySourceRunsItsCommand()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        MainFixture f;
+        f.list().open("select * from pactinfo where htbh='none'");
+        f.w->findChild<QAction *>(source)->trigger();
+        QCOMPARE(shownTexts(), QStringList{shown});
+    }
+
+    void commandsAskTheirPermission_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("delete") << "Menu_htgl_delete";
+        QTest::newRow("delete from the popup") << "pop_DeleteHt";
+        QTest::newRow("operators") << "Menu_system_czy_add_edit";
+        QTest::newRow("permissions") << "Menu_system_czy_quanxian";
+    }
+
+    void commandsAskTheirPermission()
+    {
+        QFETCH(QString, action);
+        MainFixture f;
+        f.t.db().exec("insert into operator (czy, pass) values (?, '')", {QStringLiteral("录入员")});
+        share::current_czy = QStringLiteral("录入员");
+        Msg::setNextAnswer(QMessageBox::Yes);
+        f.w->findChild<QAction *>(action)->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|对不起，您没有这个权限！"});
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 3);
+    }
+
+    void contractFieldsAgreeWithTheTable()
+    {
+        const TableDef *contracts = schema::table("pactinfo");
+        QList<int> searchOrders;
+        for (const ContractColumn &c : contractColumns()) {
+            const ColumnDef *column = contracts->column(QLatin1String(c.field));
+            QVERIFY2(column, c.field);
+            const FieldKind kind = column->kind == ColumnKind::Money ? FieldKind::Money
+                : column->kind == ColumnKind::Bit                    ? FieldKind::Bit
+                : column->kind == ColumnKind::DateText               ? FieldKind::Date
+                                                                     : FieldKind::Text;
+            QVERIFY2(c.kind == kind, c.field);
+            if (c.searchOrder > 0)
+                searchOrders << c.searchOrder;
+        }
+        // the quick search's places are 1, 2, 3, … without gaps or twins
+        std::sort(searchOrders.begin(), searchOrders.end());
+        for (int i = 0; i < searchOrders.size(); ++i)
+            QCOMPARE(searchOrders[i], i + 1);
+    }
+
+    void quickSearchOffersItsFieldsInOrder()
+    {
+        MainFixture f;
+        auto *fields = child<QComboBox>(f.w.get(), "Cmbfield");
+        QStringList items;
+        for (int i = 0; i < fields->count(); ++i)
+            items << fields->itemText(i);
+        QCOMPARE(items,
+                 QStringLiteral(" 合同编号 合同名称 合同分类 收付类型 合同金额 货币类型 结算方式 签订日期 "
+                                "合同状态 所属项目 合同形式 执行方式 责任部门 责任人 业务员 合同标的 开始日期 "
+                                "结束日期 合同甲方 甲方负责人 合同乙方 乙方负责人 合同主要内容 合同异常情况 "
+                                "电子合同路径 实物合同位置 合同是否归档 录入日期 录入人 修改人 修改日期 备注")
+                     .split(u' '));
+    }
+
+    void secondStartKeepsTheWindowState_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<Qt::WindowStates>("after");
+        QTest::newRow("maximised stays maximised")
+            << Qt::WindowStates(Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("normal stays normal") << Qt::WindowStates() << Qt::WindowStates();
+        QTest::newRow("minimised comes back") << Qt::WindowStates(Qt::WindowMinimized) << Qt::WindowStates();
+        QTest::newRow("minimised from maximised comes back maximised")
+            << (Qt::WindowMinimized | Qt::WindowMaximized) << Qt::WindowStates(Qt::WindowMaximized);
+    }
+
+    void secondStartKeepsTheWindowState()
+    {
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(Qt::WindowStates, after);
+        QWidget window;
+        window.setWindowState(before);
+        window.show();
+        bringToFront(&window);
+        QCOMPARE(window.windowState() & ~Qt::WindowActive, after);
+    }
+
+    void treeWidthComesBackAfterRestart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("screenWidth");
+        QTest::newRow("narrow tree, wide screen") << 140 << 1900;
+        QTest::newRow("wide tree, wide screen") << 330 << 1900;
+        QTest::newRow("narrow tree, small screen") << 150 << 900;
+    }
+
+    // The window gets its full size only after it is shown (as a maximised window does).
+    void treeWidthComesBackAfterRestart()
+    {
+        QFETCH(int, width);
+        QFETCH(int, screenWidth);
+        MainFixture f;
+        const auto showFull = [&] {
+            f.w->show();
+            f.w->resize(screenWidth, 800);
+            QCoreApplication::processEvents();
+        };
+        showFull();
+        auto *splitter = child<QSplitter>(f.w.get(), "Splitter2");
+        splitter->setSizes({width, splitter->width() - width});
+        const int saved = child<QTreeWidget>(f.w.get(), "TreeView1")->width();
+        child<QAction>(f.w.get(), "pop_savetreeviewwidth")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提醒|导航栏宽度保存成功！"});
+        QCOMPARE(f.t.db().scalar("select main_treeview_width from baseset").toInt(), saved);
+
+        // the next start loads the contents before the window is shown
+        f.w = std::make_unique<TfrmMain>(*f.dm);
+        share::login_ok = 1;
+        f.w->showContents();
+        showFull();
+        QCOMPARE(child<QTreeWidget>(f.w.get(), "TreeView1")->width(), saved);
+    }
+
+    void keywordWildcardsMatchThemselves_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("underscore") << "_" << QStringList{"HT_1"};
+        QTest::newRow("underscore inside") << "T_" << QStringList{"HT_1"};
+        QTest::newRow("percent") << "%" << QStringList{"HT%2"};
+        QTest::newRow("escape character") << "\\" << QStringList{"HT\\3"};
+        QTest::newRow("escape before a letter") << "\\3" << QStringList{"HT\\3"};
+        QTest::newRow("plain text") << "ht" << QStringList{"HT%2", "HTX4", "HT\\3", "HT_1"};
+    }
+
+    void keywordWildcardsMatchThemselves()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, found);
+        ClientFixture f;
+        for (const char *number : {"HT_1", "HT%2", "HT\\3", "HTX4"})
+            add(f.t.db(), {number, "", "", 0, QDate::currentDate(), 0});
+        contractlist::Refusal refused;
+        const auto q = contractlist::keywordSearch(f.dm->db(), QStringLiteral("合同编号"), keyword, &refused);
+        QVERIFY(q);
+        f.dm->UniQry1().open(q->sql, q->values);
+        found.sort();
+        QCOMPARE(numbers(f.dm->UniQry1()), found);
+    }
+
+    void completionWildcardsMatchThemselves_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("underscore in the short code") << "z_" << QStringLiteral("张_三");
+        QTest::newRow("percent in the name") << "%" << QStringLiteral("百分%");
+        QTest::newRow("no name with the escape character") << "\\" << QString();
+        QTest::newRow("plain initials") << "zs" << QStringLiteral("张三丰");
+    }
+
+    void completionWildcardsMatchThemselves()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, completed);
+        ClientFixture f;
+        for (const auto &[name, code] : {std::pair{"张三丰", "ZSF"}, {"张_三", "Z_S"}, {"百分%", "BF"}})
+            f.t.db().exec("insert into ywyset (ywy, pyjm) values (?, ?)",
+                          {QString::fromUtf8(name), QString::fromUtf8(code)});
+        QCOMPARE(contractlist::completion(f.dm->db(), QStringLiteral("业务员"), keyword).value_or(QString()),
+                 completed);
+    }
+
+    void contractDeletedElsewhereLeavesTheList_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("one") << QStringList{"HT-2010-002"}
+                             << "提醒|准备删除的这条合同记录不存在，可能已经被其它客户端删除！"
+                             << QStringList{"HT-2010-001", "HT-2011-003"};
+        QTest::newRow("several")
+            << QStringList{"HT-2011-003", "HT-2010-002"}
+            << "批量删除错误|所选择合同编号为：HT-2010-002 的合同资料不存在，可能已被其它客户端删除！"
+            << QStringList{"HT-2010-001", "HT-2011-003"};
+    }
+
+    void contractDeletedElsewhereLeavesTheList()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, left);
+        MainFixture f;
+        QList<int> rows;
+        for (const QString &number : selected)
+            rows << rowOf(f.list(), number);
+        selectRows(child<DataGrid>(f.w.get(), "DBGridEh1"), rows);
+        f.list().setCurrentRow(rows.last());
+        f.t.openAnother()->exec("delete from pactinfo where htbh='HT-2010-002'");
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(f.w.get(), "Menu_htgl_delete")->trigger();
+        QCOMPARE(shownTexts().last(), warning);
+        QCOMPARE(numbers(f.list()), left);
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 2);
+    }
+
+    void noBusyCursorOverTheExportDialog()
+    {
+        MainFixture f;
+        bool busy = true;
+        bool opened = false;
+        whenFileDialogOpens(f.w.get(), [&] {
+            opened = true;
+            busy = QGuiApplication::overrideCursor() != nullptr;
+        });
+        Msg::setNextAnswer(QMessageBox::Yes);
+        child<QAction>(f.w.get(), "Menu_Print_HtInfoExport")->trigger();
+        QVERIFY(opened);
+        QVERIFY(!busy);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "tests/support/testdb.h"
 
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QSignalSpy>
 #include <QUuid>
 #include <QVBoxLayout>
 

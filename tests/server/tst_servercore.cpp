@@ -6,6 +6,7 @@
 #include "tests/support/testdb.h"
 
 #include <QTcpSocket>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
