@@ -7,7 +7,6 @@
 #include "tests/support/testdb.h"
 
 #include <QCoreApplication>
-#include <QSqlRecord>
 
 namespace {
 
@@ -19,17 +18,8 @@ void benchEngine(Engine engine, const char *name)
     const double fill = bestSeconds(1, [&] { fillRegister(t.db(), Contracts); });
     const QString sql = QStringLiteral("select * from pactinfo");
 
-    qint64 bareCells = 0;
-    const double bare = bestSeconds(3, [&] {
-        QSqlQuery q(t.db().connection());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int width = q.record().count();
-        while (q.next()) {
-            for (int i = 0; i < width; ++i)
-                bareCells += q.value(i).isValid();
-        }
-    });
+    qint64 values = 0;
+    const double bare = bestSeconds(3, [&] { values += fetchBare(t.db(), sql); });
     Dataset ds(&t.db(), QStringLiteral("pactinfo"));
     const double open = bestSeconds(
         3, [&] { ds.open(sql); }, [&] { ds.close(); });
@@ -38,10 +28,10 @@ void benchEngine(Engine engine, const char *name)
 
     std::printf("%s: %d contracts, %d columns (written in %.1f s)\n", name, ds.count(), int(ds.fieldNames().size()),
                 fill);
-    std::printf("  bare QSqlQuery fetch      %7.3f s\n", bare);
-    std::printf("  Dataset open              %7.3f s   ratio %.2f (target <= 1.5)\n", open, open / bare);
-    std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.2)\n", sortText);
-    std::printf("  sort by money (htje)      %7.3f s   (target <= 0.2)\n", sortMoney);
+    std::printf("  bare QSqlQuery fetch      %7.3f s   (%lld values read)\n", bare, values / 3);
+    std::printf("  Dataset open              %7.3f s   ratio %.2f (target <= 1.2)\n", open, open / bare);
+    std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.1)\n", sortText);
+    std::printf("  sort by money (htje)      %7.3f s   (target <= 0.1)\n", sortMoney);
 }
 
 void benchShortCodes()
