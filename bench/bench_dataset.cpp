@@ -1,5 +1,6 @@
 // Dataset against the bare driver on a register of 100,000 contracts, in-memory sorting, and the
 // speed of short codes. Prints figures; never fails on them.
+#include "bench/support/memory.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/shortcode.h"
@@ -19,17 +20,28 @@ void benchEngine(Engine engine, const char *name)
     const QString sql = QStringLiteral("select * from pactinfo");
 
     qint64 values = 0;
+    long faults = minorPageFaults();
     const double bare = bestSeconds(3, [&] { values += fetchBare(t.db(), sql); });
+    const long bareFaults = (minorPageFaults() - faults) / 3;
     Dataset ds(&t.db(), QStringLiteral("pactinfo"));
+    faults = minorPageFaults();
+    const double firstOpen = bestSeconds(1, [&] { ds.open(sql); });
+    const long firstFaults = minorPageFaults() - faults;
+    faults = minorPageFaults();
     const double open = bestSeconds(
         3, [&] { ds.open(sql); }, [&] { ds.close(); });
+    const long openFaults = (minorPageFaults() - faults) / 3;
     const double sortText = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htmc"), Qt::AscendingOrder); });
     const double sortMoney = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htje"), Qt::DescendingOrder); });
 
     std::printf("%s: %d contracts, %d columns (written in %.1f s)\n", name, ds.count(), int(ds.fieldNames().size()),
                 fill);
-    std::printf("  bare QSqlQuery fetch      %7.3f s   (%lld values read)\n", bare, values / 3);
-    std::printf("  Dataset open              %7.3f s   ratio %.2f (target <= 1.2)\n", open, open / bare);
+    std::printf("  bare QSqlQuery fetch      %7.3f s   (%lld values read, %ld page faults)\n", bare, values / 3,
+                bareFaults);
+    std::printf("  Dataset open, first       %7.3f s   ratio %.2f (%ld page faults)\n", firstOpen, firstOpen / bare,
+                firstFaults);
+    std::printf("  Dataset open again        %7.3f s   ratio %.2f (target <= 1.2; %ld page faults)\n", open,
+                open / bare, openFaults);
     std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.1)\n", sortText);
     std::printf("  sort by money (htje)      %7.3f s   (target <= 0.1)\n", sortMoney);
 }

@@ -28,6 +28,7 @@ void bench(Engine engine, const char *name)
     QCoreApplication::processEvents();
     resetPeakMemory();
     const long empty = residentMemory().now;
+    const double firstOpen = bestSeconds(1, [&] { list.open(sql); });
     const double open = bestSeconds(
         3, [&] { list.open(sql); }, [&] { list.close(); });
     QCoreApplication::processEvents();  // the grid shows its first rows
@@ -35,7 +36,8 @@ void bench(Engine engine, const char *name)
     const double byText = bestSeconds(3, [&] { grid.titleClicked(1); });
     const double byMoney = bestSeconds(3, [&] { grid.titleClicked(4); });
     std::printf("%s: list of %d contracts under the main grid\n", name, list.count());
-    std::printf("  bare fetch %.3f s, open %.3f s, ratio %.2f (target <= 1.2)\n", bare, open, open / bare);
+    std::printf("  bare fetch %.3f s, first open %.3f s (ratio %.2f), open again %.3f s (ratio %.2f; target <= 1.2)\n",
+                bare, firstOpen, firstOpen / bare, open, open / bare);
     std::printf("  memory: %ld MB with the empty window, peak %ld MB with the list: %ld MB above (target <= 150)\n",
                 empty, withList.peak, withList.peak - empty);
     std::printf("  title click: by name %.3f s, by amount %.3f s (target <= 0.1 s)\n", byText, byMoney);

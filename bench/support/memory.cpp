@@ -1,9 +1,11 @@
 #include "bench/support/memory.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,4 +36,11 @@ void resetPeakMemory()
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     if (file.open(QIODevice::WriteOnly))
         file.write("5");
+}
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }

@@ -10,3 +10,6 @@ struct ResidentMemory
 
 ResidentMemory residentMemory();
 void resetPeakMemory();
+
+// Minor page faults of this process so far: memory touched for the first time.
+long minorPageFaults();

@@ -38,19 +38,25 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     const Dialect &dialect = m_db->dialect();
     beginResetModel();
     m_sql = sql;
-    m_columns.reserve(size_t(record.count()));
+    m_columns.swap(m_spare);
+    m_columns.resize(size_t(record.count()));
     for (int i = 0; i < record.count(); ++i) {
         m_fields << record.fieldName(i);
         m_moneyField.push_back(Dialect::isMoneyColumn(record.fieldName(i)));
-        m_columns.emplace_back(record.field(i).metaType());
+        m_columns[size_t(i)].reset(record.field(i).metaType());
     }
     const int width = m_fields.size();
     if (query.size() > 0)
         reserve(size_t(query.size()));
     while (query.next()) {
         m_rows.push_back(int(m_rows.size()));
-        for (int i = 0; i < width; ++i)
-            m_columns[size_t(i)].append(dialect.fromDb(query.value(i), m_moneyField[size_t(i)]));
+        for (int i = 0; i < width; ++i) {
+            const bool money = m_moneyField[size_t(i)];
+            QVariant value = query.value(i);
+            if (!Dialect::readsAsIs(value, money))
+                value = dialect.fromDb(std::move(value), money);
+            m_columns[size_t(i)].append(value);
+        }
     }
     m_state = State::Browse;
     endResetModel();
@@ -72,6 +78,9 @@ void Dataset::close()
     beginResetModel();
     m_fields.clear();
     m_moneyField.clear();
+    for (DatasetColumn &column : m_columns)
+        column.reset({});
+    m_spare.swap(m_columns);
     m_columns.clear();
     m_rows.clear();
     m_original.clear();
@@ -218,7 +227,7 @@ void Dataset::insertRow()
     QSqlQuery query = m_db->exec(sql + m_db->dialect().returningId(), values);
     QVariant id = query.next() ? query.value(0) : query.lastInsertId();
     const int idField = fieldIndex(QStringLiteral("id"));
-    if (!m_columns[size_t(idField)].isNull(record(m_current)))
+    if (!cell(m_current, idField).isNull())
         id = cell(m_current, idField);
     refetch(m_current, id);
 }

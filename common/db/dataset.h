@@ -100,6 +100,7 @@ private:
     std::vector<char> m_moneyField;
     QHash<QString, QString> m_titles;      // by lower-case field name
     std::vector<DatasetColumn> m_columns;  // every loaded or appended record, column by column
+    std::vector<DatasetColumn> m_spare;    // the emptied columns of the last list, for the next open
     std::vector<int> m_rows;               // the records shown, in the order shown
     std::vector<QVariant> m_original;      // the edited row before the change
     std::vector<char> m_changed;

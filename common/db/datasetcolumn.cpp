@@ -1,5 +1,6 @@
 #include "common/db/datasetcolumn.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -15,12 +16,25 @@ template <typename T> const T &held(const QVariant &value)
 
 }  // namespace
 
-DatasetColumn::DatasetColumn(QMetaType nullType) : m_nullType(nullType)
-{}
+void DatasetColumn::reset(QMetaType nullType)
+{
+    m_kind = Kind::Empty;
+    m_nullType = nullType;
+    m_size = 0;
+    m_expected = 0;
+    m_null.clear();
+    m_numbers.clear();
+    m_texts.clear();
+    m_chars.clear();
+    m_lastText = {};
+    m_shared.clear();
+    m_sharing = true;
+    m_variants.clear();
+}
 
 void DatasetColumn::reserve(size_t records)
 {
-    m_null.reserve(records);
+    m_expected = records;
     switch (m_kind) {
     case Kind::Integer:
     case Kind::Money:
@@ -39,7 +53,11 @@ void DatasetColumn::reserve(size_t records)
 
 void DatasetColumn::append(const QVariant &value)
 {
-    m_null.push_back(1);
+    if (appendFast(value))
+        return;
+    ++m_size;
+    if (!m_null.empty())
+        m_null.push_back(0);
     switch (m_kind) {
     case Kind::Integer:
     case Kind::Money:
@@ -54,7 +72,29 @@ void DatasetColumn::append(const QVariant &value)
     case Kind::Empty:
         break;
     }
-    set(size() - 1, value);
+    set(m_size - 1, value);
+}
+
+// One more value of the column's kind: what nearly every value of a loaded list is.
+bool DatasetColumn::appendFast(const QVariant &value)
+{
+    const int type = value.typeId();
+    const bool text = m_kind == Kind::Text && type == QMetaType::QString;
+    const bool integer = m_kind == Kind::Integer && type == QMetaType::LongLong;
+    if (!(text || integer) || value.isNull())
+        return false;
+    if (text) {
+        const QString &characters = held<QString>(value);
+        if (m_chars.size() + size_t(characters.size()) > std::numeric_limits<quint32>::max())
+            return false;
+        m_texts.push_back(storeText(characters));
+    } else {
+        m_numbers.push_back(held<qlonglong>(value));
+    }
+    ++m_size;
+    if (!m_null.empty())
+        m_null.push_back(0);
+    return true;
 }
 
 void DatasetColumn::set(size_t record, const QVariant &value)
@@ -62,7 +102,7 @@ void DatasetColumn::set(size_t record, const QVariant &value)
     if (value.isNull()) {
         if (m_kind == Kind::Variant)
             m_variants[record] = value;
-        m_null[record] = 1;
+        markNull(record, true);
         return;
     }
     const Kind kind = kindOf(value);
@@ -71,7 +111,17 @@ void DatasetColumn::set(size_t record, const QVariant &value)
     else if (kind != m_kind && m_kind != Kind::Variant)
         becomeVariants();
     store(record, value);
-    m_null[record] = 0;
+    markNull(record, false);
+}
+
+void DatasetColumn::markNull(size_t record, bool null)
+{
+    if (m_null.empty()) {
+        if (!null)
+            return;
+        m_null.assign(m_size, 0);
+    }
+    m_null[record] = null ? 1 : 0;
 }
 
 DatasetColumn::Kind DatasetColumn::kindOf(const QVariant &value)
@@ -94,18 +144,17 @@ DatasetColumn::Kind DatasetColumn::kindOf(const QVariant &value)
 void DatasetColumn::adopt(Kind kind)
 {
     m_kind = kind;
-    const size_t records = size();
-    m_numbers.resize(kind == Kind::Integer || kind == Kind::Money ? records : 0);
-    m_texts.resize(kind == Kind::Text ? records : 0);
-    m_variants.resize(kind == Kind::Variant ? records : 0);
-    reserve(m_null.capacity());
+    reserve(std::max(m_expected, m_size));
+    m_numbers.resize(kind == Kind::Integer || kind == Kind::Money ? m_size : 0);
+    m_texts.resize(kind == Kind::Text ? m_size : 0);
+    m_variants.resize(kind == Kind::Variant ? m_size : 0);
 }
 
 void DatasetColumn::becomeVariants()
 {
     std::vector<QVariant> values;
-    values.reserve(m_null.capacity());
-    for (size_t r = 0; r < size(); ++r)
+    values.reserve(std::max(m_expected, m_size));
+    for (size_t r = 0; r < m_size; ++r)
         values.push_back(value(r));
     m_kind = Kind::Variant;
     m_variants.swap(values);
@@ -143,13 +192,18 @@ void DatasetColumn::store(size_t record, const QVariant &value)
 }
 
 // Texts are only ever added: a record that changes gets new characters, so the records that shared
-// its old text keep it.
+// its old text keep it. A text equal to the one stored last (rows of one status, one person) or one of
+// the column's few distinct texts is not stored again.
 DatasetColumn::TextRef DatasetColumn::storeText(const QString &text)
 {
+    if (text.isEmpty())
+        return {};
+    if (text == textOf(m_lastText))
+        return m_lastText;
     if (m_sharing) {
         const auto known = m_shared.constFind(text);
         if (known != m_shared.constEnd())
-            return *known;
+            return m_lastText = *known;
     }
     const TextRef ref{quint32(m_chars.size()), quint32(text.size())};
     const auto *characters = reinterpret_cast<const char16_t *>(text.constData());
@@ -161,13 +215,12 @@ DatasetColumn::TextRef DatasetColumn::storeText(const QString &text)
         else
             m_shared.clear();
     }
-    return ref;
+    return m_lastText = ref;
 }
 
-QString DatasetColumn::text(size_t record) const
+QStringView DatasetColumn::textOf(TextRef ref) const
 {
-    const TextRef ref = m_texts[record];
-    return QString(reinterpret_cast<const QChar *>(m_chars.data() + ref.start), qsizetype(ref.length));
+    return QStringView(m_chars.data() + ref.start, qsizetype(ref.length));
 }
 
 QVariant DatasetColumn::value(size_t record) const
@@ -182,7 +235,7 @@ QVariant DatasetColumn::value(size_t record) const
     case Kind::Money:
         return QVariant::fromValue(Money::fromUnits(m_numbers[record]));
     case Kind::Text:
-        return QVariant(text(record));
+        return QVariant(textOf(m_texts[record]).toString());
     default:
         return {};
     }
@@ -245,6 +298,6 @@ QString DatasetColumn::textKey(size_t record) const
 {
     if (m_kind != Kind::Text || isNull(record))
         return value(record).toString();
-    const TextRef ref = m_texts[record];
-    return QString::fromRawData(reinterpret_cast<const QChar *>(m_chars.data() + ref.start), qsizetype(ref.length));
+    const QStringView view = textOf(m_texts[record]);
+    return QString::fromRawData(view.data(), view.size());
 }

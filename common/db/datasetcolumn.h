@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMetaType>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <optional>
@@ -19,15 +20,16 @@ public:
     // How the values of the column compare when the list is sorted.
     enum class Order { Exact, Inexact, Text };
 
-    // nullType: the type a NULL of this column reports (the driver's type of the field).
-    explicit DatasetColumn(QMetaType nullType = {});
-
-    size_t size() const { return m_null.size(); }
+    // Empties the column for new records; the storage it had is kept for them (a list is opened
+    // again on every search). nullType: the type a NULL of the column reports (the driver's type).
+    void reset(QMetaType nullType);
     void reserve(size_t records);
+
+    size_t size() const { return m_size; }
     void append(const QVariant &value);
     void set(size_t record, const QVariant &value);
     QVariant value(size_t record) const;
-    bool isNull(size_t record) const { return m_null[record] != 0; }
+    bool isNull(size_t record) const { return !m_null.empty() && m_null[record] != 0; }
     // The money of a record, when it holds money.
     std::optional<Money> money(size_t record) const;
 
@@ -46,19 +48,24 @@ private:
     };
 
     static Kind kindOf(const QVariant &value);
+    bool appendFast(const QVariant &value);
     void adopt(Kind kind);
     void becomeVariants();
+    void markNull(size_t record, bool null);
     void store(size_t record, const QVariant &value);
     TextRef storeText(const QString &text);
-    QString text(size_t record) const;
+    QStringView textOf(TextRef ref) const;
     const QVariant *firstValue() const;
 
     Kind m_kind = Kind::Empty;
     QMetaType m_nullType;
-    std::vector<char> m_null;
+    size_t m_size = 0;
+    size_t m_expected = 0;
+    std::vector<char> m_null;       // empty while the column has no NULL
     std::vector<qint64> m_numbers;  // Integer and Money
     std::vector<TextRef> m_texts;   // Text
     std::vector<char16_t> m_chars;  // the characters of every stored text
+    TextRef m_lastText;
     QHash<QString, TextRef> m_shared;
     bool m_sharing = true;
     std::vector<QVariant> m_variants;  // Variant

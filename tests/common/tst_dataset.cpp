@@ -194,34 +194,38 @@ private Q_SLOTS:
         QCOMPARE(column(ds, "htbh"), QStringList({"HT-5", "HT-4", "HT-3", "HT-2", "HT-1"}));
     }
 
-    // Records keep their own values whichever way a column stores them: a few texts repeated
-    // (kept once) or more distinct texts than are kept once.
+    // Records keep their own values however a column stores its texts: runs of one text, a few
+    // texts repeated, or more distinct texts than it keeps once.
     void changingOneRecordLeavesTheOthers_data()
     {
         QTest::addColumn<int>("distinct");
-        QTest::newRow("few distinct texts") << 2;
-        QTest::newRow("many distinct texts") << 600;
+        QTest::addColumn<int>("run");
+        QTest::newRow("runs of one text") << 2 << 4;
+        QTest::newRow("few texts, alternating") << 2 << 1;
+        QTest::newRow("many distinct texts") << 600 << 1;
     }
 
     void changingOneRecordLeavesTheOthers()
     {
         QFETCH(int, distinct);
+        QFETCH(int, run);
         TestDatabase t;
         QList<std::tuple<QString, QString, QVariant>> rows;
-        for (int i = 0; i < 2 * distinct; ++i)
-            rows.append(std::make_tuple(QStringLiteral("HT-%1").arg(i), QStringLiteral("名称%1").arg(i % distinct),
-                                        money("1")));
+        for (int i = 0; i < 2 * distinct * run; ++i) {
+            rows.append(std::make_tuple(QStringLiteral("HT-%1").arg(i),
+                                        QStringLiteral("名称%1").arg(i / run % distinct), money("1")));
+        }
         addContracts(t.db(), rows);
         Dataset ds(&t.db(), "pactinfo");
         ds.open("select * from pactinfo order by id");
         const QStringList before = column(ds, "htmc");
 
-        ds.setCurrentRow(distinct);  // shares its name with row 0
+        ds.setCurrentRow(1);
         ds.edit();
         ds.setField("htmc", "改名");
         ds.post();
         QStringList expected = before;
-        expected[distinct] = QStringLiteral("改名");
+        expected[1] = QStringLiteral("改名");
         QCOMPARE(column(ds, "htmc"), expected);
 
         ds.setCurrentRow(0);
@@ -229,7 +233,9 @@ private Q_SLOTS:
         ds.setField("htmc", "又改");
         ds.cancel();
         QCOMPARE(column(ds, "htmc"), expected);
-        QCOMPARE(ds.value(distinct, "htmc").toString(), QStringLiteral("改名"));
+
+        ds.open("select * from pactinfo order by id");  // into the storage of the list before
+        QCOMPARE(column(ds, "htmc"), expected);
     }
 
     // Amounts at the ends of the 64-bit range, and ids past 32 bits, come back exactly, sum, sort
