@@ -238,6 +238,27 @@ private Q_SLOTS:
         QCOMPARE(column(ds, "htmc"), expected);
     }
 
+    // A list opened again takes over the storage of the one before: nothing of the old values,
+    // kinds or NULLs may show through.
+    void reopenWithOtherColumns()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}});
+        t.db().exec("insert into pactinfo (htbh, htmc) values (?, ?)", {"HT-2", QVariant()});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select htbh, htmc, htje from pactinfo order by id");
+        QVERIFY(ds.value(1, 1).isNull());
+
+        ds.open("select id, htbh, htmc from pactinfo where htbh=?", {"HT-1"});
+        QCOMPARE(ds.count(), 1);
+        QCOMPARE(ds.value(0, 0).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(ds.value(0, 0), t.db().scalar("select id from pactinfo where htbh=?", {"HT-1"}));
+        QCOMPARE(ds.value(0, 1).toString(), QStringLiteral("HT-1"));
+        QCOMPARE(ds.value(0, 2).toString(), QStringLiteral("甲"));
+        QVERIFY(!ds.value(0, 2).isNull());
+        QCOMPARE(ds.sum("htmc"), Money());
+    }
+
     // Amounts at the ends of the 64-bit range, and ids past 32 bits, come back exactly, sum, sort
     // and find their row again when it is written.
     void numbersStayExact_data()
