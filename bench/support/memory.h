@@ -1,7 +1,6 @@
 #pragma once
 
-// Resident memory of this process (Linux), in MB: now, and the peak since the last resetPeak().
-// Freed heap is handed back to the system first, so "now" is what is really in use.
+// Resident memory of this process (Linux), in MB: now, and the peak since the last resetPeakMemory().
 struct ResidentMemory
 {
     long now = 0;
@@ -9,6 +8,7 @@ struct ResidentMemory
 };
 
 ResidentMemory residentMemory();
+// Hands freed heap back to the system first, so that the next "now" is what is really in use.
 void resetPeakMemory();
 
 // Minor page faults of this process so far: memory touched for the first time.
