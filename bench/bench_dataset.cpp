@@ -1,5 +1,6 @@
 // Dataset against the bare driver on a register of 100,000 contracts, in-memory sorting, and the
 // speed of short codes. Prints figures; never fails on them.
+#include "bench/support/memory.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/shortcode.h"
@@ -7,7 +8,6 @@
 #include "tests/support/testdb.h"
 
 #include <QCoreApplication>
-#include <QSqlRecord>
 
 namespace {
 
@@ -19,29 +19,31 @@ void benchEngine(Engine engine, const char *name)
     const double fill = bestSeconds(1, [&] { fillRegister(t.db(), Contracts); });
     const QString sql = QStringLiteral("select * from pactinfo");
 
-    qint64 bareCells = 0;
-    const double bare = bestSeconds(3, [&] {
-        QSqlQuery q(t.db().connection());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int width = q.record().count();
-        while (q.next()) {
-            for (int i = 0; i < width; ++i)
-                bareCells += q.value(i).isValid();
-        }
-    });
+    qint64 values = 0;
+    long faults = minorPageFaults();
+    const double bare = bestSeconds(3, [&] { values += fetchBare(t.db(), sql); });
+    const long bareFaults = (minorPageFaults() - faults) / 3;
     Dataset ds(&t.db(), QStringLiteral("pactinfo"));
+    faults = minorPageFaults();
+    const double firstOpen = bestSeconds(1, [&] { ds.open(sql); });
+    const long firstFaults = minorPageFaults() - faults;
+    faults = minorPageFaults();
     const double open = bestSeconds(
         3, [&] { ds.open(sql); }, [&] { ds.close(); });
+    const long openFaults = (minorPageFaults() - faults) / 3;
     const double sortText = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htmc"), Qt::AscendingOrder); });
     const double sortMoney = bestSeconds(3, [&] { ds.sortBy(QStringLiteral("htje"), Qt::DescendingOrder); });
 
     std::printf("%s: %d contracts, %d columns (written in %.1f s)\n", name, ds.count(), int(ds.fieldNames().size()),
                 fill);
-    std::printf("  bare QSqlQuery fetch      %7.3f s\n", bare);
-    std::printf("  Dataset open              %7.3f s   ratio %.2f (target <= 1.5)\n", open, open / bare);
-    std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.2)\n", sortText);
-    std::printf("  sort by money (htje)      %7.3f s   (target <= 0.2)\n", sortMoney);
+    std::printf("  bare QSqlQuery fetch      %7.3f s   (%lld values read, %ld page faults)\n", bare, values / 3,
+                bareFaults);
+    std::printf("  Dataset open, first       %7.3f s   ratio %.2f (%ld page faults)\n", firstOpen, firstOpen / bare,
+                firstFaults);
+    std::printf("  Dataset open again        %7.3f s   ratio %.2f (target <= 1.2; %ld page faults)\n", open,
+                open / bare, openFaults);
+    std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.1)\n", sortText);
+    std::printf("  sort by money (htje)      %7.3f s   (target <= 0.1)\n", sortMoney);
 }
 
 void benchShortCodes()

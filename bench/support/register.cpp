@@ -4,6 +4,9 @@
 #include "common/db/money.h"
 #include "common/db/schema.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <random>
 
 namespace {
@@ -84,4 +87,18 @@ void fillRegister(Database &db, int count)
         db.exec(QStringLiteral("insert into pactinfo (%1) values %2").arg(columns.join(u','), rows.join(u',')), values);
     }
     tx.commit();
+}
+
+qint64 fetchBare(Database &db, const QString &sql)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.exec(sql);
+    const int width = q.record().count();
+    qint64 values = 0;
+    while (q.next()) {
+        for (int i = 0; i < width; ++i)
+            values += q.value(i).isValid();
+    }
+    return values;
 }

@@ -5,10 +5,23 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QSqlField>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <utility>
+
+namespace {
+
+struct TextKey
+{
+    QCollatorSortKey key;
+    bool operator<(const TextKey &other) const { return key.compare(other.key) < 0; }
+};
+
+}  // namespace
 
 Dataset::Dataset(QObject *parent) : QAbstractTableModel(parent)
 {}
@@ -25,38 +38,37 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     const Dialect &dialect = m_db->dialect();
     beginResetModel();
     m_sql = sql;
+    m_columns.swap(m_spare);
+    m_columns.resize(size_t(record.count()));
     for (int i = 0; i < record.count(); ++i) {
         m_fields << record.fieldName(i);
         m_moneyField.push_back(Dialect::isMoneyColumn(record.fieldName(i)));
+        m_columns[size_t(i)].reset(record.field(i).metaType());
     }
     const int width = m_fields.size();
-    // Columns with few distinct texts (status, currency, class, people) share one copy of each:
-    // a register of 100,000 contracts holds millions of such cells.
-    constexpr int MostShared = 256;
-    std::vector<QHash<QString, QVariant>> shared(static_cast<size_t>(width));
-    std::vector<char> sharing(static_cast<size_t>(width), 1);
+    if (query.size() > 0)
+        reserve(size_t(query.size()));
     while (query.next()) {
-        m_rows.push_back(m_cells.size());
+        m_rows.push_back(int(m_rows.size()));
         for (int i = 0; i < width; ++i) {
-            QVariant value = dialect.fromDb(query.value(i), m_moneyField[size_t(i)]);
-            if (sharing[size_t(i)] && value.typeId() == QMetaType::QString) {
-                QHash<QString, QVariant> &pool = shared[size_t(i)];
-                const QString text = value.toString();
-                const auto known = pool.constFind(text);
-                if (known != pool.constEnd())
-                    value = *known;
-                else if (pool.size() < MostShared)
-                    pool.insert(text, value);
-                else
-                    sharing[size_t(i)] = 0;
-            }
-            m_cells.push_back(std::move(value));
+            const bool money = m_moneyField[size_t(i)];
+            QVariant value = query.value(i);
+            if (!Dialect::readsAsIs(value, money))
+                value = dialect.fromDb(std::move(value), money);
+            m_columns[size_t(i)].append(value);
         }
     }
     m_state = State::Browse;
     endResetModel();
     emit stateChanged(m_state);
     moveCurrent(count() > 0 ? 0 : -1);
+}
+
+void Dataset::reserve(size_t records)
+{
+    m_rows.reserve(records);
+    for (DatasetColumn &column : m_columns)
+        column.reserve(records);
 }
 
 void Dataset::close()
@@ -66,7 +78,10 @@ void Dataset::close()
     beginResetModel();
     m_fields.clear();
     m_moneyField.clear();
-    m_cells.clear();
+    for (DatasetColumn &column : m_columns)
+        column.reset({});
+    m_spare.swap(m_columns);
+    m_columns.clear();
     m_rows.clear();
     m_original.clear();
     m_changed.clear();
@@ -145,8 +160,9 @@ void Dataset::append()
     requireWritable();
     const int row = count();
     beginInsertRows({}, row, row);
-    m_rows.push_back(m_cells.size());
-    m_cells.resize(m_cells.size() + size_t(m_fields.size()));
+    m_rows.push_back(int(recordCount()));
+    for (DatasetColumn &column : m_columns)
+        column.append({});
     endInsertRows();
     m_changed.assign(size_t(m_fields.size()), 0);
     setState(State::Insert);
@@ -160,8 +176,9 @@ void Dataset::edit()
     if (m_state != State::Browse || m_current < 0)
         throw DbError(DbError::Kind::Statement, QStringLiteral("没有可修改的记录"));
     requireWritable();
-    const auto first = m_cells.begin() + std::ptrdiff_t(m_rows[size_t(m_current)]);
-    m_original.assign(first, first + m_fields.size());
+    m_original.clear();
+    for (int f = 0; f < m_fields.size(); ++f)
+        m_original.push_back(cell(m_current, f));
     m_changed.assign(size_t(m_fields.size()), 0);
     setState(State::Edit);
 }
@@ -172,7 +189,7 @@ void Dataset::setField(const QString &name, const QVariant &value)
         throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在编辑状态"));
     const int f = fieldIndex(name);
     requireField(f, name);
-    cell(m_current, f) = value;
+    setCell(m_current, f, value);
     m_changed[size_t(f)] = 1;
     emit dataChanged(index(m_current, f), index(m_current, f));
 }
@@ -197,7 +214,7 @@ void Dataset::insertRow()
     QVariantList values;
     for (int f = 0; f < m_fields.size(); ++f) {
         const ColumnDef *column = table->column(m_fields[f]);
-        const QVariant &v = cell(m_current, f);
+        const QVariant v = cell(m_current, f);
         if (!column || v.isNull() || column->kind == ColumnKind::Identity)
             continue;
         columns << column->name;
@@ -254,7 +271,7 @@ void Dataset::refetch(int row, const QVariant &id)
     if (!query.next())
         return;
     for (size_t i = 0; i < fields.size(); ++i)
-        cell(row, fields[i]) = m_db->dialect().fromDb(query.value(int(i)), m_moneyField[size_t(fields[i])]);
+        setCell(row, fields[i], m_db->dialect().fromDb(query.value(int(i)), m_moneyField[size_t(fields[i])]));
     emit dataChanged(index(row, 0), index(row, m_fields.size() - 1));
 }
 
@@ -263,7 +280,10 @@ void Dataset::cancel()
     if (m_state == State::Insert) {
         removeRowAt(m_current);
     } else if (m_state == State::Edit) {
-        std::copy(m_original.begin(), m_original.end(), m_cells.begin() + std::ptrdiff_t(m_rows[size_t(m_current)]));
+        for (int f = 0; f < m_fields.size(); ++f) {
+            if (m_changed[size_t(f)])
+                setCell(m_current, f, m_original[size_t(f)]);
+        }
         emit dataChanged(index(m_current, 0), index(m_current, m_fields.size() - 1));
     } else {
         return;
@@ -294,9 +314,8 @@ void Dataset::forget(int row)
 void Dataset::removeRowAt(int row)
 {
     beginRemoveRows({}, row, row);
-    // The values stay in m_cells, unused, until the next open: removing them would move every
+    // The record stays in the columns, unused, until the next open: removing it would move every
     // later record.
-    std::fill_n(m_cells.begin() + std::ptrdiff_t(m_rows[size_t(row)]), m_fields.size(), QVariant());
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     // another record is under the cursor even when the position stays
@@ -306,49 +325,34 @@ void Dataset::removeRowAt(int row)
 
 std::vector<int> Dataset::sortedOrder(int field, Qt::SortOrder order) const
 {
-    const int n = count();
-    std::vector<int> rows(static_cast<size_t>(n));
+    const DatasetColumn &column = m_columns[size_t(field)];
+    const size_t n = m_rows.size();
+    std::vector<int> rows(n);
     std::iota(rows.begin(), rows.end(), 0);
     const bool descending = order == Qt::DescendingOrder;
-    // Keys are taken out once; nulls sort before any value, as an empty text does.
-    auto sortByKeys = [&](const auto &keys) {
+    // Keys are taken out once, in the order shown; nulls sort before any value, as an empty text does.
+    auto sortByKeys = [&](const auto &keyOf) {
+        std::vector<decltype(keyOf(size_t()))> keys;
+        keys.reserve(n);
+        for (size_t r = 0; r < n; ++r)
+            keys.push_back(keyOf(size_t(m_rows[r])));
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
             return descending ? keys[size_t(b)] < keys[size_t(a)] : keys[size_t(a)] < keys[size_t(b)];
         });
     };
-    int type = QMetaType::QString;
-    for (int r = 0; r < n; ++r) {
-        if (!cell(r, field).isNull()) {
-            type = cell(r, field).typeId();
-            break;
-        }
-    }
-    if (type == qMetaTypeId<Money>() || type == QMetaType::LongLong || type == QMetaType::Double) {
-        std::vector<std::pair<bool, double>> keys;
-        std::vector<std::pair<bool, qint64>> exact;
-        const bool isMoney = type == qMetaTypeId<Money>();
-        for (int r = 0; r < n; ++r) {
-            const QVariant &v = cell(r, field);
-            if (type == QMetaType::Double)
-                keys.emplace_back(!v.isNull(), v.toDouble());
-            else
-                exact.emplace_back(!v.isNull(), isMoney ? v.value<Money>().units() : v.toLongLong());
-        }
-        if (type == QMetaType::Double)
-            sortByKeys(keys);
-        else
-            sortByKeys(exact);
-    } else {
+    switch (column.order()) {
+    case DatasetColumn::Order::Exact:
+        sortByKeys([&](size_t r) { return std::make_pair(!column.isNull(r), column.exactKey(r)); });
+        break;
+    case DatasetColumn::Order::Inexact:
+        sortByKeys([&](size_t r) { return std::make_pair(!column.isNull(r), column.inexactKey(r)); });
+        break;
+    case DatasetColumn::Order::Text: {
         // Chinese text in pinyin order, as a user of the Chinese locale expects.
-        QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(size_t(n));
-        for (int r = 0; r < n; ++r)
-            keys.push_back(collator.sortKey(cell(r, field).toString()));
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
-            return descending ? c > 0 : c < 0;
-        });
+        const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        sortByKeys([&](size_t r) { return TextKey{collator.sortKey(column.textKey(r))}; });
+        break;
+    }
     }
     return rows;
 }
@@ -361,7 +365,7 @@ void Dataset::sortBy(const QString &name, Qt::SortOrder order)
         throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在浏览状态"));
     const std::vector<int> sorted = sortedOrder(field, order);
     std::vector<int> newPosition(sorted.size());
-    std::vector<size_t> rows(sorted.size());
+    std::vector<int> rows(sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) {
         newPosition[size_t(sorted[i])] = int(i);
         rows[i] = m_rows[size_t(sorted[i])];
@@ -385,10 +389,10 @@ Money Dataset::sum(const QString &name) const
     const int field = fieldIndex(name);
     requireField(field, name);
     Money total;
+    const DatasetColumn &column = m_columns[size_t(field)];
     for (int r = 0; r < count(); ++r) {
-        const QVariant &v = cell(r, field);
-        if (v.typeId() == qMetaTypeId<Money>())
-            total += v.value<Money>();
+        if (const std::optional<Money> money = column.money(record(r)))
+            total += *money;
     }
     return total;
 }
@@ -415,7 +419,7 @@ QVariant Dataset::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const QVariant &v = cell(index.row(), index.column());
+    const QVariant v = cell(index.row(), index.column());
     if (role == Qt::DisplayRole && v.typeId() == qMetaTypeId<Money>())
         return v.value<Money>().toDisplay();
     return v;

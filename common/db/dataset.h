@@ -1,4 +1,5 @@
 #pragma once
+#include "common/db/datasetcolumn.h"
 #include "common/db/money.h"
 
 #include <QAbstractTableModel>
@@ -77,8 +78,11 @@ Q_SIGNALS:
     void stateChanged(Dataset::State state);
 
 private:
-    QVariant &cell(int row, int field) { return m_cells[m_rows[size_t(row)] + size_t(field)]; }
-    const QVariant &cell(int row, int field) const { return m_cells[m_rows[size_t(row)] + size_t(field)]; }
+    size_t recordCount() const { return m_columns.empty() ? 0 : m_columns.front().size(); }
+    void reserve(size_t records);
+    size_t record(int row) const { return size_t(m_rows[size_t(row)]); }
+    QVariant cell(int row, int field) const { return m_columns[size_t(field)].value(record(row)); }
+    void setCell(int row, int field, const QVariant &value) { m_columns[size_t(field)].set(record(row), value); }
     void requireField(int field, const QString &name) const;
     void requireWritable() const;
     void setState(State state);
@@ -94,10 +98,11 @@ private:
     QString m_sql;
     QStringList m_fields;
     std::vector<char> m_moneyField;
-    QHash<QString, QString> m_titles;  // by lower-case field name
-    std::vector<QVariant> m_cells;     // the values of each loaded or appended record, one after the other
-    std::vector<size_t> m_rows;        // where each row's values start in m_cells, in the order shown
-    std::vector<QVariant> m_original;  // the edited row before the change
+    QHash<QString, QString> m_titles;      // by lower-case field name
+    std::vector<DatasetColumn> m_columns;  // every loaded or appended record, column by column
+    std::vector<DatasetColumn> m_spare;    // the emptied columns of the last list, for the next open
+    std::vector<int> m_rows;               // the records shown, in the order shown
+    std::vector<QVariant> m_original;      // the edited row before the change
     std::vector<char> m_changed;
     int m_current = -1;
     State m_state = State::Closed;

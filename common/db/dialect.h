@@ -39,6 +39,12 @@ public:
     // A value as the programs see it: money columns (by name) as Money, every integer as
     // qlonglong, exact decimals and time stamps as text.
     QVariant fromDb(QVariant value, bool moneyColumn) const;
+    // True for values fromDb gives back as they are (texts and 64-bit integers outside money
+    // columns), so a long list need not pass each of them through it.
+    static bool readsAsIs(const QVariant &value, bool moneyColumn)
+    {
+        return !moneyColumn && (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::LongLong);
+    }
 
     // Money columns of the tables, and money aliases of the statistics queries.
     static bool isMoneyColumn(const QString &name);

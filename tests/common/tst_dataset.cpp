@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+#include <tuple>
+
 namespace {
 
 QVariant money(const char *text)
@@ -190,6 +193,199 @@ private Q_SLOTS:
 
         ds.sortBy("id", Qt::DescendingOrder);
         QCOMPARE(column(ds, "htbh"), QStringList({"HT-5", "HT-4", "HT-3", "HT-2", "HT-1"}));
+    }
+
+    // Records keep their own values however a column stores its texts: runs of one text, a few
+    // texts repeated, or more distinct texts than it keeps once.
+    void changingOneRecordLeavesTheOthers_data()
+    {
+        QTest::addColumn<int>("distinct");
+        QTest::addColumn<int>("run");
+        QTest::newRow("runs of one text") << 2 << 4;
+        QTest::newRow("few texts, alternating") << 2 << 1;
+        QTest::newRow("many distinct texts") << 600 << 1;
+    }
+
+    void changingOneRecordLeavesTheOthers()
+    {
+        QFETCH(int, distinct);
+        QFETCH(int, run);
+        TestDatabase t;
+        QList<std::tuple<QString, QString, QVariant>> rows;
+        for (int i = 0; i < 2 * distinct * run; ++i) {
+            rows.append(std::make_tuple(QStringLiteral("HT-%1").arg(i),
+                                        QStringLiteral("名称%1").arg(i / run % distinct), money("1")));
+        }
+        addContracts(t.db(), rows);
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        const QStringList before = column(ds, "htmc");
+
+        ds.setCurrentRow(1);
+        ds.edit();
+        ds.setField("htmc", "改名");
+        ds.post();
+        QStringList expected = before;
+        expected[1] = QStringLiteral("改名");
+        QCOMPARE(column(ds, "htmc"), expected);
+
+        ds.setCurrentRow(0);
+        ds.edit();
+        ds.setField("htmc", "又改");
+        ds.cancel();
+        QCOMPARE(column(ds, "htmc"), expected);
+
+        ds.open("select * from pactinfo order by id");  // into the storage of the list before
+        QCOMPARE(column(ds, "htmc"), expected);
+    }
+
+    // A list opened again takes over the storage of the one before: nothing of the old values,
+    // kinds or NULLs may show through.
+    void reopenWithOtherColumns()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}});
+        t.db().exec("insert into pactinfo (htbh, htmc) values (?, ?)", {"HT-2", QVariant()});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select htbh, htmc, htje from pactinfo order by id");
+        QVERIFY(ds.value(1, 1).isNull());
+
+        ds.open("select id, htbh, htmc from pactinfo where htbh=?", {"HT-1"});
+        QCOMPARE(ds.count(), 1);
+        QCOMPARE(ds.value(0, 0).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(ds.value(0, 0), t.db().scalar("select id from pactinfo where htbh=?", {"HT-1"}));
+        QCOMPARE(ds.value(0, 1).toString(), QStringLiteral("HT-1"));
+        QCOMPARE(ds.value(0, 2).toString(), QStringLiteral("甲"));
+        QVERIFY(!ds.value(0, 2).isNull());
+        QCOMPARE(ds.sum("htmc"), Money());
+    }
+
+    // Amounts at the ends of the 64-bit range, and ids past 32 bits, come back exactly, sum, sort
+    // and find their row again when it is written.
+    void numbersStayExact_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("largest amount") << "922337203685476.9999" << qint64(2);
+        QTest::newRow("smallest amount") << "-922337203685476.9999" << qint64(2);
+        QTest::newRow("one ten-thousandth") << "0.0001" << qint64(2);
+        QTest::newRow("minus one ten-thousandth") << "-0.0001" << qint64(2);
+        QTest::newRow("id past 31 bits") << "1" << (qint64(1) << 31);
+        QTest::newRow("id past a double's precision") << "1" << (qint64(1) << 53) + 1;
+        QTest::newRow("largest id") << "1" << std::numeric_limits<qint64>::max();
+    }
+
+    void numbersStayExact()
+    {
+        QFETCH(QString, amount);
+        QFETCH(qint64, id);
+        TestDatabase t;
+        const Money m = *Money::parse(amount);
+        const QString insert = QStringLiteral("insert into pactinfo (id, htbh, htje) values (?, ?, ?)");
+        t.db().exec(insert, {1, "HT-1", QVariant::fromValue(Money())});
+        t.db().exec(insert, {id, "HT-2", QVariant::fromValue(m)});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        QCOMPARE(ds.value(1, "id").toLongLong(), id);
+        QCOMPARE(ds.value(1, "htje").value<Money>(), m);
+        QCOMPARE(ds.sum("htje"), m);
+
+        ds.sortBy("htje", Qt::DescendingOrder);
+        QCOMPARE(ds.value(0, "htbh").toString(), m < Money() ? QStringLiteral("HT-1") : QStringLiteral("HT-2"));
+        ds.sortBy("id", Qt::DescendingOrder);
+        QCOMPARE(ds.value(0, "id").toLongLong(), id);
+
+        ds.setCurrentRow(0);
+        ds.edit();
+        ds.setField("htmc", "改");
+        ds.post();
+        QCOMPARE(t.db().scalar("select htmc from pactinfo where id=?", {id}).toString(), QStringLiteral("改"));
+        QCOMPARE(ds.field("htje").value<Money>(), m);
+        ds.deleteCurrent();
+        QCOMPARE(t.db().count("select count(*) from pactinfo where id=?", {id}), qint64(0));
+    }
+
+    void nullTextIsNotEmptyText()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}, {"HT-2", "", money("1")}});
+        t.db().exec("insert into pactinfo (htbh, htmc) values (?, ?)", {"HT-3", QVariant()});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        QVERIFY(!ds.value(1, "htmc").isNull());
+        QVERIFY(ds.value(2, "htmc").isNull());
+        QCOMPARE(ds.value(2, "htmc").toString(), QString());
+
+        ds.sortBy("htmc", Qt::AscendingOrder);  // no text and the empty text, in the order they had
+        QCOMPARE(column(ds, "htbh"), QStringList({"HT-2", "HT-3", "HT-1"}));
+        QVERIFY(ds.value(1, "htmc").isNull());
+
+        ds.setCurrentRow(1);
+        ds.edit();
+        ds.setField("htje", money("2"));
+        ds.post();
+        QVERIFY(ds.field("htmc").isNull());
+    }
+
+    void changesAfterASort()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}, {"HT-2", "乙", money("2")}, {"HT-3", "丙", money("3")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        ds.sortBy("htje", Qt::DescendingOrder);
+
+        ds.append();
+        ds.setField("htbh", "HT-4");
+        ds.setField("htje", money("2.5"));
+        ds.post();
+        QCOMPARE(ds.currentRow(), 3);
+        QCOMPARE(column(ds, "htbh"), QStringList({"HT-3", "HT-2", "HT-1", "HT-4"}));
+
+        ds.setCurrentRow(1);
+        ds.edit();
+        ds.setField("htmc", "改");
+        ds.cancel();
+        QCOMPARE(ds.field("htmc").toString(), QStringLiteral("乙"));
+
+        ds.setCurrentRow(0);
+        ds.deleteCurrent();
+        QCOMPARE(t.db().count("select count(*) from pactinfo where htbh=?", {"HT-3"}), qint64(0));
+        QCOMPARE(ds.field("htbh").toString(), QStringLiteral("HT-2"));
+
+        ds.sortBy("htje", Qt::DescendingOrder);
+        QCOMPARE(column(ds, "htbh"), QStringList({"HT-4", "HT-2", "HT-1"}));
+        QCOMPARE(ds.sum("htje"), *Money::parse(u"5.5"));
+    }
+
+    // A value of another kind than the column's others (an editor's number in a text field) is
+    // kept as it was given, and the other records keep theirs.
+    void valueOfAnotherKind_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("number in a text") << "htmc" << QVariant(12);
+        QTest::newRow("text in an amount") << "htje" << QVariant(QStringLiteral("1.5"));
+        QTest::newRow("fraction in a bit") << "htsfgd" << QVariant(0.5);
+    }
+
+    void valueOfAnotherKind()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}, {"HT-2", "乙", money("2")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        const QVariantList before{ds.value(0, field), ds.value(1, field)};
+        ds.append();
+        ds.setField(field, value);
+        QCOMPARE(ds.field(field), value);
+        QCOMPARE(ds.field(field).typeId(), value.typeId());
+        QCOMPARE(QVariantList({ds.value(0, field), ds.value(1, field)}), before);
+        ds.cancel();
+        QCOMPARE(QVariantList({ds.value(0, field), ds.value(1, field)}), before);
+        QCOMPARE(ds.value(1, field).typeId(), before[1].typeId());
     }
 };
 

@@ -1,0 +1,303 @@
+#include "common/db/datasetcolumn.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Columns with few distinct texts (status, currency, class, people) keep one copy of each; past
+// this many the column is taken for one of mostly distinct texts and stops looking.
+constexpr int MostShared = 256;
+
+template <typename T> const T &held(const QVariant &value)
+{
+    return *static_cast<const T *>(value.constData());
+}
+
+}  // namespace
+
+void DatasetColumn::reset(QMetaType nullType)
+{
+    m_kind = Kind::Empty;
+    m_nullType = nullType;
+    m_size = 0;
+    m_expected = 0;
+    m_null.clear();
+    m_numbers.clear();
+    m_texts.clear();
+    m_chars.clear();
+    m_lastText = {};
+    m_shared.clear();
+    m_sharing = true;
+    m_variants.clear();
+}
+
+void DatasetColumn::reserve(size_t records)
+{
+    m_expected = records;
+    switch (m_kind) {
+    case Kind::Integer:
+    case Kind::Money:
+        m_numbers.reserve(records);
+        break;
+    case Kind::Text:
+        m_texts.reserve(records);
+        break;
+    case Kind::Variant:
+        m_variants.reserve(records);
+        break;
+    case Kind::Empty:
+        break;
+    }
+}
+
+void DatasetColumn::append(const QVariant &value)
+{
+    if (appendFast(value))
+        return;
+    ++m_size;
+    if (!m_null.empty())
+        m_null.push_back(0);
+    switch (m_kind) {
+    case Kind::Integer:
+    case Kind::Money:
+        m_numbers.emplace_back();
+        break;
+    case Kind::Text:
+        m_texts.emplace_back();
+        break;
+    case Kind::Variant:
+        m_variants.emplace_back();
+        break;
+    case Kind::Empty:
+        break;
+    }
+    set(m_size - 1, value);
+}
+
+// One more value of the column's kind: what nearly every value of a loaded list is.
+bool DatasetColumn::appendFast(const QVariant &value)
+{
+    const int type = value.typeId();
+    const bool text = m_kind == Kind::Text && type == QMetaType::QString;
+    const bool integer = m_kind == Kind::Integer && type == QMetaType::LongLong;
+    if (!(text || integer) || value.isNull())
+        return false;
+    if (text) {
+        const QString &characters = held<QString>(value);
+        if (m_chars.size() + size_t(characters.size()) > std::numeric_limits<quint32>::max())
+            return false;
+        m_texts.push_back(storeText(characters));
+    } else {
+        m_numbers.push_back(held<qlonglong>(value));
+    }
+    ++m_size;
+    if (!m_null.empty())
+        m_null.push_back(0);
+    return true;
+}
+
+void DatasetColumn::set(size_t record, const QVariant &value)
+{
+    if (value.isNull()) {
+        if (m_kind == Kind::Variant)
+            m_variants[record] = value;
+        markNull(record, true);
+        return;
+    }
+    const Kind kind = kindOf(value);
+    if (m_kind == Kind::Empty)
+        adopt(kind);
+    else if (kind != m_kind && m_kind != Kind::Variant)
+        becomeVariants();
+    store(record, value);
+    markNull(record, false);
+}
+
+void DatasetColumn::markNull(size_t record, bool null)
+{
+    if (m_null.empty()) {
+        if (!null)
+            return;
+        m_null.assign(m_size, 0);
+    }
+    m_null[record] = null ? 1 : 0;
+}
+
+DatasetColumn::Kind DatasetColumn::kindOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Kind::Integer;
+    case QMetaType::QString:
+        return Kind::Text;
+    default:
+        return value.typeId() == qMetaTypeId<Money>() ? Kind::Money : Kind::Variant;
+    }
+}
+
+void DatasetColumn::adopt(Kind kind)
+{
+    m_kind = kind;
+    reserve(std::max(m_expected, m_size));
+    m_numbers.resize(kind == Kind::Integer || kind == Kind::Money ? m_size : 0);
+    m_texts.resize(kind == Kind::Text ? m_size : 0);
+    m_variants.resize(kind == Kind::Variant ? m_size : 0);
+}
+
+void DatasetColumn::becomeVariants()
+{
+    std::vector<QVariant> values;
+    values.reserve(std::max(m_expected, m_size));
+    for (size_t r = 0; r < m_size; ++r)
+        values.push_back(value(r));
+    m_kind = Kind::Variant;
+    m_variants.swap(values);
+    m_numbers = {};
+    m_texts = {};
+    m_chars = {};
+    m_shared.clear();
+}
+
+void DatasetColumn::store(size_t record, const QVariant &value)
+{
+    switch (m_kind) {
+    case Kind::Integer:
+        m_numbers[record] = value.toLongLong();
+        break;
+    case Kind::Money:
+        m_numbers[record] = held<Money>(value).units();
+        break;
+    case Kind::Text: {
+        const QString &text = held<QString>(value);
+        if (m_chars.size() + size_t(text.size()) > std::numeric_limits<quint32>::max()) {
+            becomeVariants();
+            m_variants[record] = value;
+        } else {
+            m_texts[record] = storeText(text);
+        }
+        break;
+    }
+    case Kind::Variant:
+        m_variants[record] = value;
+        break;
+    case Kind::Empty:
+        break;
+    }
+}
+
+// Texts are only ever added: a record that changes gets new characters, so the records that shared
+// its old text keep it. A text equal to the one stored last (rows of one status, one person) or one of
+// the column's few distinct texts is not stored again.
+DatasetColumn::TextRef DatasetColumn::storeText(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    if (text == textOf(m_lastText))
+        return m_lastText;
+    if (m_sharing) {
+        const auto known = m_shared.constFind(text);
+        if (known != m_shared.constEnd())
+            return m_lastText = *known;
+    }
+    const TextRef ref{quint32(m_chars.size()), quint32(text.size())};
+    const auto *characters = reinterpret_cast<const char16_t *>(text.constData());
+    m_chars.insert(m_chars.end(), characters, characters + text.size());
+    if (m_sharing) {
+        m_sharing = m_shared.size() < MostShared;
+        if (m_sharing)
+            m_shared.insert(text, ref);
+        else
+            m_shared.clear();
+    }
+    return m_lastText = ref;
+}
+
+QStringView DatasetColumn::textOf(TextRef ref) const
+{
+    return QStringView(m_chars.data() + ref.start, qsizetype(ref.length));
+}
+
+QVariant DatasetColumn::value(size_t record) const
+{
+    if (m_kind == Kind::Variant)
+        return m_variants[record];
+    if (isNull(record))
+        return QVariant(m_nullType);
+    switch (m_kind) {
+    case Kind::Integer:
+        return QVariant(m_numbers[record]);
+    case Kind::Money:
+        return QVariant::fromValue(Money::fromUnits(m_numbers[record]));
+    case Kind::Text:
+        return QVariant(textOf(m_texts[record]).toString());
+    default:
+        return {};
+    }
+}
+
+std::optional<Money> DatasetColumn::money(size_t record) const
+{
+    if (isNull(record))
+        return {};
+    if (m_kind == Kind::Money)
+        return Money::fromUnits(m_numbers[record]);
+    if (m_kind == Kind::Variant && m_variants[record].typeId() == qMetaTypeId<Money>())
+        return held<Money>(m_variants[record]);
+    return {};
+}
+
+const QVariant *DatasetColumn::firstValue() const
+{
+    for (const QVariant &v : m_variants) {
+        if (!v.isNull())
+            return &v;
+    }
+    return nullptr;
+}
+
+DatasetColumn::Order DatasetColumn::order() const
+{
+    switch (m_kind) {
+    case Kind::Integer:
+    case Kind::Money:
+        return Order::Exact;
+    case Kind::Variant:
+        if (const QVariant *first = firstValue()) {
+            const int type = first->typeId();
+            if (type == qMetaTypeId<Money>() || type == QMetaType::LongLong)
+                return Order::Exact;
+            if (type == QMetaType::Double)
+                return Order::Inexact;
+        }
+        return Order::Text;
+    default:
+        return Order::Text;
+    }
+}
+
+qint64 DatasetColumn::exactKey(size_t record) const
+{
+    if (m_kind != Kind::Variant)
+        return m_numbers[record];
+    const QVariant &v = m_variants[record];
+    return v.typeId() == qMetaTypeId<Money>() ? held<Money>(v).units() : v.toLongLong();
+}
+
+double DatasetColumn::inexactKey(size_t record) const
+{
+    return m_variants[record].toDouble();
+}
+
+QString DatasetColumn::textKey(size_t record) const
+{
+    if (m_kind != Kind::Text || isNull(record))
+        return value(record).toString();
+    const QStringView view = textOf(m_texts[record]);
+    return QString::fromRawData(view.data(), view.size());
+}
