@@ -1,8 +1,10 @@
 #include "common/crypto/storedcipher.h"
+#include "common/db/schema.h"
 #include "common/protocol/messages.h"
 #include "common/text/gbk.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
+#include "tests/server/pgsession.h"
 #include "tests/support/testdb.h"
 
 #include <QTcpSocket>
@@ -49,6 +51,19 @@ struct Fixture
     // The registry as the core has it (rows of the last replies are written first).
     qint64 rows() { return core.registryCount(); }
 };
+
+// Refuses the registry row of a workstation named 拒绝, on either engine.
+void refuseRowsOfOneName(Database &db)
+{
+    if (db.settings().engine == Engine::SQLite) {
+        db.exec("create trigger refuse before insert on cstate when new.Client_User='拒绝' "
+                "begin select raise(abort, 'refused'); end");
+        return;
+    }
+    db.exec("create function refuse() returns trigger language plpgsql as $$ begin "
+            "if new.client_user = '拒绝' then raise exception 'refused'; end if; return new; end $$");
+    db.exec("create trigger refuse before insert on cstate for each row execute function refuse()");
+}
 
 }  // namespace
 
@@ -182,6 +197,111 @@ private Q_SLOTS:
         QCOMPARE(answered, 200);
         QCOMPARE(f.rows(), 200);
         QCOMPARE(f.t.db().count("select count(distinct Client_Port) from cstate"), 200);
+    }
+
+    void aConnectionThatClosesTakesItsRow()
+    {
+        Fixture f;
+        auto a = f.connectClient(QStringLiteral("A"));
+        auto b = f.connectClient(QStringLiteral("B"));
+        QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
+        QCOMPARE(f.rows(), 2);
+        const QString port = QString::number(a->localPort());
+        a->abort();  // gone without "Close"
+        QTRY_COMPARE(f.rows(), 1);
+        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_Port=?", {port}), 0);
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("B"));
+    }
+
+    void oneRefusedRowCostsOnlyItsWorkstation()
+    {
+        Fixture f;
+        refuseRowsOfOneName(f.t.db());
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        auto a = f.connectClient(QStringLiteral("A"));
+        auto refused = f.connectClient(QStringLiteral("拒绝"));
+        auto b = f.connectClient(QStringLiteral("B"));
+        QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
+        QTRY_COMPARE(failure.size(), 1);
+        QVERIFY(!refused->waitForReadyRead(200));  // no login without a row
+        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_User in ('A', 'B')"), 2);
+    }
+
+    void replyOnlyOnceTheRowIsWritten()
+    {
+        Fixture f;
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        f.t.db().exec("drop table cstate");
+        auto client = f.connectClient(QStringLiteral("A"));
+        QVERIFY(failure.wait(5000));
+        QVERIFY(!client->waitForReadyRead(200));
+    }
+
+    void longHostNameIsCutToTheColumn()
+    {
+        Fixture f;
+        const int width = schema::table("cstate")->column("Client_User")->width;
+        const QString name = QString(width + 20, u'机');
+        auto client = f.connectClient(name);
+        QVERIFY(!nextRead(*client).isEmpty());
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), name.left(width));
+    }
+
+    void socketFailureKinds_data()
+    {
+        QTest::addColumn<QAbstractSocket::SocketError>("error");
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read fails") << QAbstractSocket::NetworkError << false << "接收消息失败!";
+        QTest::newRow("write fails") << QAbstractSocket::NetworkError << true << "发送消息失败!";
+        QTest::newRow("refused") << QAbstractSocket::ConnectionRefusedError << false << "连接失败!";
+        QTest::newRow("lookup") << QAbstractSocket::HostNotFoundError << false << "查找失败!";
+        QTest::newRow("peer closed") << QAbstractSocket::RemoteHostClosedError << true << "";
+        QTest::newRow("general") << QAbstractSocket::UnknownSocketError << false << "";
+    }
+    void socketFailureKinds()
+    {
+        QFETCH(QAbstractSocket::SocketError, error);
+        QFETCH(bool, writing);
+        QFETCH(QString, text);
+        QCOMPARE(protocol::serverFailureText(protocol::failureOf(error, writing)), text);
+    }
+
+    void anEndedSessionIsReopened()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("sessions are ended on PostgreSQL");
+        Fixture f;
+        const auto other = f.t.openAnother();
+        endSession(f.t, *other);
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        auto client = f.connectClient(QStringLiteral("A"));
+        QVERIFY(!nextRead(*client).isEmpty());
+        QCOMPARE(f.rows(), 1);
+        QCOMPARE(failure.size(), 0);
+    }
+
+    void anOutageIsReportedOnceAndEndsWithIt()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("sessions are ended on PostgreSQL");
+        Fixture f;
+        f.core.setRetryInterval(0);
+        const auto other = f.t.openAnother();
+        allowConnections(*other, f.t, false);
+        endSession(f.t, *other);
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        auto first = f.connectClient(QStringLiteral("A"));
+        auto second = f.connectClient(QStringLiteral("B"));
+        QVERIFY(failure.wait(5000));
+        QVERIFY(!first->waitForReadyRead(200) && !second->waitForReadyRead(200));
+        QCOMPARE(failure.size(), 1);
+
+        allowConnections(*other, f.t, true);
+        auto third = f.connectClient(QStringLiteral("C"));
+        QVERIFY(!nextRead(*third).isEmpty());
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("C"));
     }
 
     void uptimeDoesNotWrapAtADay()
