@@ -273,8 +273,7 @@ private Q_SLOTS:
         if (TestDatabase::engine() != Engine::PostgreSQL)
             QSKIP("sessions are ended on PostgreSQL");
         Fixture f;
-        const auto other = f.t.openAnother();
-        endSession(f.t, *other);
+        endSession(f.t);
         QSignalSpy failure(&f.core, &ServerCore::failure);
         auto client = f.connectClient(QStringLiteral("A"));
         QVERIFY(!nextRead(*client).isEmpty());
@@ -288,9 +287,8 @@ private Q_SLOTS:
             QSKIP("sessions are ended on PostgreSQL");
         Fixture f;
         f.core.setRetryInterval(0);
-        const auto other = f.t.openAnother();
-        allowConnections(*other, f.t, false);
-        endSession(f.t, *other);
+        allowConnections(f.t, false);
+        endSession(f.t);
         QSignalSpy failure(&f.core, &ServerCore::failure);
         auto first = f.connectClient(QStringLiteral("A"));
         auto second = f.connectClient(QStringLiteral("B"));
@@ -298,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(!first->waitForReadyRead(200) && !second->waitForReadyRead(200));
         QCOMPARE(failure.size(), 1);
 
-        allowConnections(*other, f.t, true);
+        allowConnections(f.t, true);
         auto third = f.connectClient(QStringLiteral("C"));
         QVERIFY(!nextRead(*third).isEmpty());
         QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("C"));

@@ -134,9 +134,8 @@ private Q_SLOTS:
         f.core.setRetryInterval(0);
         QVERIFY(f.connectClient(QStringLiteral("PC-1")));
         QTRY_COMPARE(f.gridRows(), 1);
-        const auto other = f.t.openAnother();
-        allowConnections(*other, f.t, false);
-        endSession(f.t, *other);
+        allowConnections(f.t, false);
+        endSession(f.t);
         child<QAction>(&f.w, "Menu_System_portset")->trigger();
         child<QAction>(&f.w, "Menu_Message_send")->trigger();
         const QList<Msg::Shown> boxes = Msg::takeShown();
@@ -147,7 +146,7 @@ private Q_SLOTS:
         f.w.show();
         QVERIFY(f.w.close());
         QCOMPARE(shownTexts(), QStringList());
-        allowConnections(*other, f.t, true);
+        allowConnections(f.t, true);
     }
 
     void selectionStaysOnTheWorkstation()
