@@ -23,6 +23,12 @@ QByteArray nextRead(QTcpSocket &socket)
     return socket.readAll();
 }
 
+// Whether anything came, counting bytes already buffered (waitForReadyRead waits for new ones).
+bool answered(QTcpSocket &socket)
+{
+    return socket.bytesAvailable() > 0 || socket.waitForReadyRead(200);
+}
+
 struct Fixture
 {
     TestDatabase t;
@@ -152,7 +158,7 @@ private Q_SLOTS:
         f.core.broadcast({"全体"});
         QCOMPARE(nextRead(*a), gbk::encode(QStringLiteral("MSG\r\n全体")));
         QCOMPARE(nextRead(*b), gbk::encode(QStringLiteral("MSG\r\n全体")));
-        QVERIFY(!unregistered->waitForReadyRead(200));
+        QVERIFY(!answered(*unregistered));
     }
 
     void refusedAddressIsNeitherAnsweredNorRegistered()
@@ -176,7 +182,7 @@ private Q_SLOTS:
         QSignalSpy failure(&f.core, &ServerCore::failure);
         auto client = f.connectClient(QStringLiteral("A"));
         QVERIFY(failure.wait(5000));
-        QVERIFY(!client->waitForReadyRead(200));
+        QVERIFY(!answered(*client));
         QCOMPARE(f.rows(), 0);
     }
 
@@ -223,7 +229,7 @@ private Q_SLOTS:
         auto b = f.connectClient(QStringLiteral("B"));
         QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
         QTRY_COMPARE(failure.size(), 1);
-        QVERIFY(!refused->waitForReadyRead(200));  // no login without a row
+        QVERIFY(!answered(*refused));  // no login without a row
         QCOMPARE(f.rows(), 2);
         QCOMPARE(f.t.db().count("select count(*) from cstate where Client_User in ('A', 'B')"), 2);
     }
@@ -235,7 +241,7 @@ private Q_SLOTS:
         f.t.db().exec("drop table cstate");
         auto client = f.connectClient(QStringLiteral("A"));
         QVERIFY(failure.wait(5000));
-        QVERIFY(!client->waitForReadyRead(200));
+        QVERIFY(!answered(*client));
     }
 
     void longHostNameIsCutToTheColumn()
@@ -293,7 +299,7 @@ private Q_SLOTS:
         auto first = f.connectClient(QStringLiteral("A"));
         auto second = f.connectClient(QStringLiteral("B"));
         QVERIFY(failure.wait(5000));
-        QVERIFY(!first->waitForReadyRead(200) && !second->waitForReadyRead(200));
+        QVERIFY(!answered(*first) && !answered(*second));
         QCOMPARE(failure.size(), 1);
 
         allowConnections(f.t, true);

@@ -5,6 +5,7 @@
 #include "server/core/serversettings.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,12 +253,12 @@ private Q_SLOTS:
         QFETCH(QString, argument);
         QFETCH(QString, exec);
         const QString name = QStringLiteral("pact escape test");
+        const auto removeEntry = qScopeGuard([&] { autostart::disable(name); });
         QVERIFY(autostart::enable(name, QStringLiteral("/opt/pact/pactserver"), {argument}));
         QFile file(autostart::entryPath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString entry = QString::fromUtf8(file.readAll());
         QVERIFY2(entry.contains(QStringLiteral("Exec=\"/opt/pact/pactserver\" ") + exec + u'\n'), qPrintable(entry));
-        QVERIFY(autostart::disable(name));
     }
 };
 
