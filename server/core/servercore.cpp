@@ -202,14 +202,26 @@ void ServerCore::queue(const RegistryChange &change)
     m_registryChanges << change;
 }
 
-void ServerCore::write(const RegistryChange &change)
+void ServerCore::write(const QList<RegistryChange> &changes)
 {
-    if (change.reply.isEmpty())
-        m_db.exec(QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"), change.values);
-    else
-        m_db.exec(QStringLiteral("insert into cstate (Client_IP, Client_User, Client_Port, Client_InTime) "
-                                 "values (?, ?, ?, ?)"),
-                  change.values);
+    // A run of arrivals goes in one statement: one round trip for a burst of workstations.
+    constexpr qsizetype RowsPerStatement = 100;
+    for (qsizetype i = 0; i < changes.size();) {
+        if (changes[i].reply.isEmpty()) {
+            m_db.exec(QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"), changes[i].values);
+            ++i;
+            continue;
+        }
+        QStringList rows;
+        QVariantList values;
+        for (; i < changes.size() && !changes[i].reply.isEmpty() && rows.size() < RowsPerStatement; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?)");
+            values << changes[i].values;
+        }
+        m_db.exec(QStringLiteral("insert into cstate (Client_IP, Client_User, Client_Port, Client_InTime) values ") +
+                      rows.join(QStringLiteral(", ")),
+                  values);
+    }
 }
 
 void ServerCore::flushRegistryChanges()
@@ -227,8 +239,7 @@ void ServerCore::flushRegistryChanges()
     try {
         withDatabase([&] {
             Transaction tx(m_db);
-            for (const RegistryChange &change : changes)
-                write(change);
+            write(changes);
             tx.commit();
         });
         for (const RegistryChange &change : changes)
@@ -237,7 +248,7 @@ void ServerCore::flushRegistryChanges()
         // one at a time, so a row the database refuses costs only its own workstation
         for (const RegistryChange &change : changes) {
             try {
-                withDatabase([&] { write(change); });
+                withDatabase([&] { write({change}); });
                 applied(change);
             } catch (const DbError &e) {
                 if (auto link = m_links.find(change.key); link != m_links.end())

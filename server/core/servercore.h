@@ -84,7 +84,7 @@ private:
     void queueDeparture(const QString &ip, const QString &port);
     void queue(const RegistryChange &change);
     void flushRegistryChanges();
-    void write(const RegistryChange &change);
+    void write(const QList<RegistryChange> &changes);
     void applied(const RegistryChange &change);
     void emitCount();
     // Address and port of every row, in order of arrival.
