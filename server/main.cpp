@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return 2;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
         return 0;
     }

@@ -106,11 +106,19 @@ private Q_SLOTS:
             QVERIFY2(log.count(QByteArray("127.0.0.1:" + QByteArray::number(port))) == 2, log.constData());
     }
 
+    void helpWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+        QTest::newRow("--help-all") << "--help-all";
+    }
     void helpWithoutADisplay()
     {
+        QFETCH(QString, option);
         QProcess help;
         help.setProcessEnvironment(withoutDisplay());
-        help.start(QStringLiteral(PACTSERVER), {"--help"});
+        help.start(QStringLiteral(PACTSERVER), {option});
         QVERIFY(help.waitForFinished(30000));
         QCOMPARE(help.exitStatus(), QProcess::NormalExit);
         QCOMPARE(help.exitCode(), 0);
