@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Starting a program with the user's session: the Run key on Windows, an XDG autostart entry
 // (~/.config/autostart) elsewhere. `name` identifies the entry; registering again replaces it.

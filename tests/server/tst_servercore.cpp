@@ -7,6 +7,7 @@
 #include "tests/server/pgsession.h"
 #include "tests/support/testdb.h"
 
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 
