@@ -56,7 +56,7 @@ Database &TDM::db()
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库未连接"));
     if (!m_db->connection().isOpen()) {
         try {
-            m_db->reconnect(m_db->settings());  // in place: the windows keep the Database they hold
+            m_db->reconnect();  // in place: the windows keep the Database they hold
         } catch (const DbError &) {
             m_link.askAgain();  // the server may hand out another login meanwhile
             throw;

@@ -51,7 +51,9 @@ QString ConnectionSettings::handOverName() const
 {
     if (engine == Engine::SQLite)
         return QStringLiteral("sqlite:") + sqliteFile;
-    QString name = port == 5432 ? host : host + u':' + QString::number(port);
+    // an IPv6 literal is bracketed when a port follows it
+    QString name =
+        port == 5432 ? host : (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
     // clients open ltpact22 unless told otherwise
     if (database != QLatin1String(schema::DatabaseName))
         name += u'/' + database;
@@ -62,7 +64,7 @@ ConnectionSettings ConnectionSettings::fromHandOver(const QString &name, const Q
 {
     if (name.startsWith(QLatin1String("sqlite:")))
         return sqlite(name.mid(7));
-    // host, host:port or [ipv6]:port, then /database when it is not ltpact22
+    // host, host:port, an IPv6 literal, [ipv6] or [ipv6]:port, then /database when it is not ltpact22
     QString host = name.trimmed();
     QString database = QLatin1String(schema::DatabaseName);
     const int slash = host.indexOf(u'/');
@@ -71,14 +73,18 @@ ConnectionSettings ConnectionSettings::fromHandOver(const QString &name, const Q
         host.truncate(slash);
     }
     int port = 5432;
-    const int colon = host.lastIndexOf(u':');
-    if (colon > 0 && host.count(u':') == 1) {
-        port = host.mid(colon + 1).toInt();
-        host.truncate(colon);
-    } else if (host.startsWith(u'[') && host.contains(QLatin1String("]:"))) {
-        port = host.mid(host.lastIndexOf(u':') + 1).toInt();
-        host = host.mid(1, host.indexOf(u']') - 1);
+    QString portText;
+    const int bracket = host.indexOf(u']');
+    if (host.startsWith(u'[') && bracket > 0) {
+        if (host.mid(bracket + 1).startsWith(u':'))
+            portText = host.mid(bracket + 2);
+        host = host.mid(1, bracket - 1);
+    } else if (host.count(u':') == 1) {
+        portText = host.mid(host.indexOf(u':') + 1);
+        host.truncate(host.indexOf(u':'));
     }
+    if (!portText.isEmpty())
+        port = portText.toInt();
     return postgres(host, port, user, password, database);
 }
 
@@ -108,11 +114,6 @@ void Database::connect()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
     openWith(db);
-    if (m_settings.engine == Engine::SQLite) {
-        exec(QStringLiteral("pragma journal_mode=wal"));
-        // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
-        exec(QStringLiteral("pragma cache_size=-65536"));
-    }
 }
 
 void Database::openWith(QSqlDatabase &db)
@@ -132,6 +133,11 @@ void Database::openWith(QSqlDatabase &db)
     }
     if (!db.open())
         throw DbError(DbError::Kind::Connection, describe(db.lastError()));
+    if (m_settings.engine == Engine::SQLite) {
+        exec(QStringLiteral("pragma journal_mode=wal"));
+        // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
+        exec(QStringLiteral("pragma cache_size=-65536"));
+    }
 }
 
 void Database::reconnect(const ConnectionSettings &settings)
@@ -144,6 +150,12 @@ void Database::reconnect(const ConnectionSettings &settings)
     m_depth = 0;
     m_rollbackOnly = false;
     openWith(db);
+}
+
+bool Database::responds() const
+{
+    QSqlQuery probe(connection());
+    return probe.exec(QStringLiteral("select 1"));
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)

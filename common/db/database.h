@@ -24,8 +24,8 @@ struct ConnectionSettings
     static ConnectionSettings postgres(const QString &host, int port, const QString &user, const QString &password,
                                        const QString &database = QLatin1String(schema::DatabaseName));
 
-    // The server hands clients the database as one name: "sqlite:" + file, or host[:port], with
-    // "/" + database when the database is not ltpact22.
+    // The server hands clients the database as one name: "sqlite:" + file, or host[:port] (an IPv6
+    // literal with a port in brackets: [::1]:5434), with "/" + database when it is not ltpact22.
     QString handOverName() const;
     static ConnectionSettings fromHandOver(const QString &name, const QString &user, const QString &password);
 };
@@ -85,6 +85,11 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // The number of rows a "select count(*) ..." gives.
     qint64 count(const QString &sql, const QVariantList &values = {});
+
+    // False when even a trivial statement fails: the session is gone (ended, or the server down).
+    bool responds() const;
+    // The same connection opened again with the same settings after its session was lost.
+    void reconnect() { reconnect(ConnectionSettings(m_settings)); }
 
     // Transactions are taken by Transaction; these are its primitives.
     bool inTransaction() const { return m_depth > 0; }

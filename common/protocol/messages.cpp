@@ -129,4 +129,41 @@ ClientInbound readAtClient(const QByteArray &bytes)
     return in;
 }
 
+SocketFailure failureOf(QAbstractSocket::SocketError error, bool writing)
+{
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+        return SocketFailure::Lookup;
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+        return SocketFailure::Connect;
+    case QAbstractSocket::RemoteHostClosedError:
+        return SocketFailure::Disconnect;
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::DatagramTooLargeError:
+        return writing ? SocketFailure::Send : SocketFailure::Receive;
+    default:
+        return SocketFailure::Other;
+    }
+}
+
+QString serverFailureText(SocketFailure failure)
+{
+    switch (failure) {
+    case SocketFailure::Send:
+        return QStringLiteral("发送消息失败!");
+    case SocketFailure::Receive:
+        return QStringLiteral("接收消息失败!");
+    case SocketFailure::Connect:
+        return QStringLiteral("连接失败!");
+    case SocketFailure::Lookup:
+        return QStringLiteral("查找失败!");
+    case SocketFailure::Disconnect:
+    case SocketFailure::Other:
+        break;
+    }
+    return {};
+}
+
 }  // namespace protocol

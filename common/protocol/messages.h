@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -53,5 +54,12 @@ struct ClientInbound
     QString text;  // Message: the text after "MSG"
 };
 ClientInbound readAtClient(const QByteArray &bytes);
+
+// A socket error in the kinds both ends report it by.
+enum class SocketFailure { Send, Receive, Connect, Disconnect, Lookup, Other };
+// `writing`: bytes were still waiting to go out when the error came.
+SocketFailure failureOf(QAbstractSocket::SocketError error, bool writing);
+// The server's box for a failure ("…!"); empty for the kinds it passes over silently.
+QString serverFailureText(SocketFailure failure);
 
 }  // namespace protocol

@@ -3,6 +3,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QQueue>
+#include <QScopedValueRollback>
 
 namespace Msg {
 namespace {
@@ -12,7 +13,16 @@ struct TestHooks
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::optional<QString>> texts;
     bool answerUnasked = false;
+    std::function<void()> whileShown;
+    bool inWhileShown = false;
     QList<Shown> shown;
+
+    bool armed() const { return answerUnasked || whileShown || !answers.isEmpty() || !texts.isEmpty(); }
+    void record(const Shown &box)
+    {
+        if (armed())
+            shown << box;
+    }
 };
 
 TestHooks &hooks()
@@ -24,7 +34,12 @@ TestHooks &hooks()
 QMessageBox::StandardButton show(QWidget *parent, Kind kind, const QString &text, const QString &caption)
 {
     TestHooks &h = hooks();
-    h.shown << Shown{kind, caption, text};
+    h.record(Shown{kind, caption, text});
+    if (h.whileShown && !h.inWhileShown) {
+        // boxes opened meanwhile do not run it again
+        QScopedValueRollback busy(h.inWhileShown, true);
+        h.whileShown();
+    }
     if (!h.answers.isEmpty())
         return h.answers.dequeue();
     if (h.answerUnasked)
@@ -66,7 +81,7 @@ bool question(QWidget *parent, const QString &text, const QString &caption)
 std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt, bool password)
 {
     TestHooks &h = hooks();
-    h.shown << Shown{Kind::Input, caption, prompt};
+    h.record(Shown{Kind::Input, caption, prompt});
     if (!h.texts.isEmpty())
         return h.texts.dequeue();
     if (h.answerUnasked)
@@ -90,6 +105,11 @@ void setNextText(const std::optional<QString> &text)
 void setAnswerUnasked(bool on)
 {
     hooks().answerUnasked = on;
+}
+
+void setWhileShown(const std::function<void()> &hook)
+{
+    hooks().whileShown = hook;
 }
 
 QList<Shown> takeShown()

@@ -3,10 +3,14 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 // Every message box of both programs. Tests answer boxes ahead with setNextAnswer/setNextText
-// (or let unanswered ones pass) and read what was shown.
+// (or let unanswered ones pass) and read what was shown. Boxes are recorded only while one of the
+// test hooks is armed, so a long-running program keeps nothing.
 namespace Msg {
 
 enum class Kind { Information, Warning, Error, Question, Input };
@@ -32,6 +36,9 @@ void setNextText(const std::optional<QString> &text);
 // With this on, a box without a prepared answer is not shown: OK for notices, No for questions,
 // cancel for input boxes.
 void setAnswerUnasked(bool on);
+// Runs while each box is on screen, standing in for the operator's time: a real box runs the
+// event loop until it is answered. Empty to stop.
+void setWhileShown(const std::function<void()> &hook);
 QList<Shown> takeShown();
 
 }  // namespace Msg

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace {
 
@@ -45,3 +46,15 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
 }
 
 SingleInstance::~SingleInstance() = default;
+
+void SingleInstance::raiseOnRequest(QWidget *window)
+{
+    connect(this, &SingleInstance::raiseRequested, window, [window] {
+        if (window->isMinimized())
+            window->showNormal();
+        else
+            window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}

@@ -6,6 +6,7 @@
 
 class QLocalServer;
 class QLockFile;
+class QWidget;
 
 // One running copy per key: the first holds a lock file and listens on a local socket; a later
 // one asks it to come to the front and is told to end.
@@ -18,6 +19,8 @@ public:
 
     // True for the first copy; false when another runs (which has then been asked to show itself).
     bool isFirst() const { return m_first; }
+    // A later copy's request brings `window` back: restored when minimised or hidden, else raised.
+    void raiseOnRequest(QWidget *window);
 
 Q_SIGNALS:
     void raiseRequested();

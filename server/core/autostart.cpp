@@ -16,13 +16,15 @@ namespace {
 const char *const RunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 #endif
 
-// Exec= quoting as desktop entries want it.
-QString quoted(const QString &argument)
+// One argument of Exec=: quoted, with the quoting's escapes; then the escapes every string value
+// takes (a backslash doubles again), and "%" doubled so it is no field code.
+QString execArgument(const QString &argument)
 {
-    QString escaped = argument;
+    QString quoted = argument;
     for (const char *c : {"\\", "\"", "`", "$"})
-        escaped.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
-    return u'"' + escaped + u'"';
+        quoted.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
+    quoted = u'"' + quoted + u'"';
+    return quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'%', QLatin1String("%%"));
 }
 
 }  // namespace
@@ -46,9 +48,9 @@ bool enable(const QString &name, const QString &programPath, const QStringList &
     run.sync();
     return run.status() == QSettings::NoError;
 #else
-    QStringList exec{quoted(programPath)};
+    QStringList exec{execArgument(programPath)};
     for (const QString &a : arguments)
-        exec << quoted(a);
+        exec << execArgument(a);
     const QString path = entryPath(name);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;

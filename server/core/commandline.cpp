@@ -1,5 +1,6 @@
 #include "server/core/commandline.h"
 
+#include "common/protocol/messages.h"
 #include "common/text/settingsfolder.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
@@ -12,6 +13,7 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -69,27 +71,63 @@ void onTermination(QObject *, std::function<void()>)
 {}
 #endif
 
+// Where the database is, as a person reads it.
+QString placeOf(const ConnectionSettings &c)
+{
+    if (c.engine == Engine::SQLite)
+        return c.sqliteFile;
+    return QStringLiteral("%1 on PostgreSQL %2:%3, user %4").arg(c.database, c.host).arg(c.port).arg(c.user);
+}
+
 }  // namespace
 
-int init(const QStringList &arguments)
+void describe(QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("engine"), QStringLiteral("sqlite or postgres"));
-    parser.addOption({QStringLiteral("init"), QStringLiteral("set up an installation"), QStringLiteral("engine")});
-    parser.addOption({QStringLiteral("dir"), QStringLiteral("folder of Ser_PactIni.ini"), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("company"), QStringLiteral("company name"), QStringLiteral("name")});
-    parser.addOption({QStringLiteral("host"), QStringLiteral("PostgreSQL host"), QStringLiteral("host")});
-    parser.addOption({QStringLiteral("port"), QStringLiteral("PostgreSQL port"), QStringLiteral("port")});
-    parser.addOption({QStringLiteral("user"), QStringLiteral("PostgreSQL user"), QStringLiteral("user")});
+    parser.setApplicationDescription(QStringLiteral("pactserver: hands workstations their database login"));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder of Ser_PactIni.ini."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("headless"), QStringLiteral("Serve without windows.")});
+    parser.addOption({QStringLiteral("init"),
+                      QStringLiteral("Create the database ltpact22 (sqlite: DIR/data/ltpact22.db; postgres: on "
+                                     "--host) and write Ser_PactIni.ini."),
+                      QStringLiteral("sqlite|postgres")});
     parser.addOption(
-        {QStringLiteral("password-env"), QStringLiteral("variable holding the password"), QStringLiteral("var")});
-    if (!parser.parse(arguments)) {
-        err(parser.errorText());
-        return 2;
+        {QStringLiteral("company"), QStringLiteral("With --init: the company name."), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("listen-port"),
+                      QStringLiteral("With --init: the port workstations connect to (default 5177)."),
+                      QStringLiteral("port")});
+    parser.addOption(
+        {QStringLiteral("host"), QStringLiteral("With --init postgres: the host."), QStringLiteral("host")});
+    parser.addOption(
+        {QStringLiteral("port"), QStringLiteral("With --init postgres: the port."), QStringLiteral("port")});
+    parser.addOption(
+        {QStringLiteral("user"), QStringLiteral("With --init postgres: the user."), QStringLiteral("user")});
+    parser.addOption({QStringLiteral("password-env"),
+                      QStringLiteral("With --init postgres: the environment variable holding the password."),
+                      QStringLiteral("var")});
+}
+
+bool windowless(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray option = QByteArray(argv[i]).split('=').first();
+        for (const char *name : {"-h", "-?", "--help", "--help-all", "--init", "--headless"}) {
+            if (option == name)
+                return true;
+        }
     }
-    const QString dir =
-        QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
-            .absolutePath();
+    return false;
+}
+
+QString settingsDir(const QCommandLineParser &parser)
+{
+    return QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
+        .absolutePath();
+}
+
+int init(const QCommandLineParser &parser)
+{
+    const QString dir = settingsDir(parser);
     SetupFields fields;
     fields.database = QLatin1String(schema::DatabaseName);
     const QString engine = parser.value(QStringLiteral("init"));
@@ -103,6 +141,10 @@ int init(const QStringList &arguments)
             fields.server += u':' + parser.value(QStringLiteral("port"));
         fields.user = parser.value(QStringLiteral("user"));
         const QString variable = parser.value(QStringLiteral("password-env"));
+        if (!variable.isEmpty() && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData())) {
+            err(QStringLiteral("--password-env: the environment variable %1 is not set").arg(variable));
+            return 2;
+        }
         fields.password = variable.isEmpty() ? QString() : qEnvironmentVariable(variable.toLocal8Bit().constData());
         fields.passwordLogin = !variable.isEmpty();
         if (fields.server.isEmpty() || fields.user.isEmpty()) {
@@ -113,20 +155,29 @@ int init(const QStringList &arguments)
         err(QStringLiteral("--init takes sqlite or postgres"));
         return 2;
     }
+    std::optional<quint16> listenPort;
+    if (parser.isSet(QStringLiteral("listen-port"))) {
+        listenPort = protocol::parsePort(parser.value(QStringLiteral("listen-port")));
+        if (!listenPort) {
+            err(QStringLiteral("--listen-port takes a port from 1 to 65535"));
+            return 2;
+        }
+    }
     try {
         const ConnectionSettings target = setup::contractDatabase(fields);
         if (Database::exists(target)) {
-            out(QStringLiteral("database exists: %1").arg(target.handOverName()));
+            out(QStringLiteral("database exists: %1").arg(placeOf(target)));
         } else {
             setup::installDatabase(fields, parser.value(QStringLiteral("company")));
-            out(QStringLiteral("database created: %1").arg(target.handOverName()));
+            out(QStringLiteral("database created: %1").arg(placeOf(target)));
         }
         const auto db = Database::open(target);
-        if (!setup::save(dir, fields, target, *db)) {
+        if (!setup::save(dir, fields, target, *db) || (listenPort && !serversettings::savePort(dir, *listenPort))) {
             err(QStringLiteral("cannot write %1").arg(serversettings::filePath(dir)));
             return 1;
         }
         out(QStringLiteral("settings written: %1").arg(serversettings::filePath(dir)));
+        out(QStringLiteral("workstations connect to port %1").arg(serversettings::port(dir)));
         return 0;
     } catch (const DbError &e) {
         err(e.text());
@@ -153,8 +204,13 @@ int headless(const QString &dir)
     QObject::connect(&core, &ServerCore::messageReceived,
                      [&core] { err(core.receivedLog().mid(core.receivedLog().size() - 4).join(u'\n')); });
     QObject::connect(&core, &ServerCore::failure, [](const QString &text) { err(text); });
-    QObject::connect(&core, &ServerCore::registryChanged,
-                     [](qint64 count) { err(QStringLiteral("连接数：%1").arg(count)); });
+    // a line per workstation, not per count: thousands arrive at nine
+    QObject::connect(&core, &ServerCore::clientArrived,
+                     [](const QString &ip, const QString &port, const QString &host) {
+                         err(QStringLiteral("连接：%1:%2 %3").arg(ip, port, host));
+                     });
+    QObject::connect(&core, &ServerCore::clientLeft,
+                     [](const QString &ip, const QString &port) { err(QStringLiteral("断开：%1:%2").arg(ip, port)); });
     QString error;
     const quint16 port = serversettings::port(dir);
     if (!core.start(port, &error)) {
@@ -163,7 +219,11 @@ int headless(const QString &dir)
     }
     out(QStringLiteral("listening on port %1").arg(port));
     onTermination(&core, [&core] {
-        core.disconnectAll();
+        try {
+            core.disconnectAll();
+        } catch (const DbError &e) {
+            err(e.text());
+        }
         core.stopListening();
         QCoreApplication::quit();
     });

@@ -2,12 +2,27 @@
 
 #include "common/crypto/storedcipher.h"
 #include "common/db/database.h"
-#include "common/protocol/messages.h"
+#include "common/db/schema.h"
+#include "server/core/serversettings.h"
 
 #include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Host names longer than the registry's column are cut to it rather than refused.
+int hostNameWidth()
+{
+    static const int width = schema::table(QStringLiteral("cstate"))->column(QStringLiteral("Client_User"))->width;
+    return width;
+}
+
+}  // namespace
 
 ServerCore::ServerCore(Database &db, const AllowList &allow, QObject *parent)
     : QObject(parent), m_db(db), m_allow(allow), m_server(new QTcpServer(this))
@@ -53,6 +68,49 @@ QString ServerCore::ipOf(const QTcpSocket *socket)
     return isV4 ? QHostAddress(v4).toString() : socket->peerAddress().toString();
 }
 
+template <typename Work> auto ServerCore::withDatabase(Work work) -> decltype(work())
+{
+    reconnectIfLost();
+    try {
+        return work();
+    } catch (const DbError &e) {
+        if (m_db.responds())
+            throw;  // the statement failed, not the session
+        m_lost = true;
+        m_lostText = e.text();
+        m_lastAttempt.invalidate();  // an ended session comes back at once
+    }
+    reconnectIfLost();
+    return work();
+}
+
+void ServerCore::reconnectIfLost()
+{
+    if (!m_lost)
+        return;
+    if (m_lastAttempt.isValid() && m_lastAttempt.elapsed() < m_retryInterval)
+        throw DbError(DbError::Kind::Connection, m_lostText);
+    m_lastAttempt.start();
+    try {
+        m_db.reconnect();
+    } catch (const DbError &e) {
+        m_lostText = e.text();
+        throw;
+    }
+    m_lost = false;
+    m_outageReported = false;
+}
+
+void ServerCore::report(const DbError &error)
+{
+    if (m_lost) {
+        if (m_outageReported)
+            return;
+        m_outageReported = true;
+    }
+    emit failure(error.text());
+}
+
 void ServerCore::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -61,92 +119,176 @@ void ServerCore::accept()
             socket->deleteLater();
             continue;
         }
-        const QString key = keyOf(ipOf(socket), QString::number(socket->peerPort()));
-        m_connections.insert(key, socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket, key] {
-            if (m_connections.value(key) == socket)
-                m_connections.remove(key);
-            socket->deleteLater();
+        // kept from the start: a closed socket no longer knows its peer
+        const QString ip = ipOf(socket);
+        const QString port = QString::number(socket->peerPort());
+        m_links.insert(keyOf(ip, port), Link{socket});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, ip, port] { read(socket, ip, port); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket, ip, port] { closed(socket, ip, port); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+            emit socketFailed(protocol::failureOf(error, socket->bytesToWrite() > 0));
         });
     }
 }
 
-void ServerCore::read(QTcpSocket *socket)
+void ServerCore::closed(QTcpSocket *socket, const QString &ip, const QString &port)
+{
+    const auto link = m_links.constFind(keyOf(ip, port));
+    if (link != m_links.cend() && link->socket == socket) {
+        // a workstation that went without "Close" takes its row along
+        if (link->registered || link->arriving)
+            queueDeparture(ip, port);
+        m_links.erase(link);
+    }
+    socket->deleteLater();
+}
+
+void ServerCore::read(QTcpSocket *socket, const QString &ip, const QString &port)
 {
     const protocol::ServerInbound in = protocol::readAtServer(socket->readAll());
-    const QString ip = ipOf(socket);
-    const QString port = QString::number(socket->peerPort());
-    try {
-        switch (in.kind) {
-        case protocol::ServerInbound::Kind::ConnectRequest:
-            answerConnect(socket, in.hostName);
-            return;  // the count follows when the registry is written
-        case protocol::ServerInbound::Kind::Close:
-            queueRegistryChange(false, {ip, port});
-            return;
-        case protocol::ServerInbound::Kind::Message:
-            logMessage(in.text);
-            emit messageReceived(in.text);
-            break;
-        case protocol::ServerInbound::Kind::Other:
-            break;
+    switch (in.kind) {
+    case protocol::ServerInbound::Kind::ConnectRequest:
+        try {
+            queueArrival(socket, ip, port, in.hostName);
+        } catch (const DbError &e) {
+            report(e);
         }
-        emit registryChanged(registryCount());
-    } catch (const DbError &e) {
-        emit failure(e.text());
+        return;  // the count follows when the registry is written
+    case protocol::ServerInbound::Kind::Close:
+        queueDeparture(ip, port);
+        return;
+    case protocol::ServerInbound::Kind::Message:
+        logMessage(in.text);
+        emit messageReceived(in.text);
+        break;
+    case protocol::ServerInbound::Kind::Other:
+        break;
     }
+    emitCount();
 }
 
-void ServerCore::answerConnect(QTcpSocket *socket, const QString &hostName)
+QByteArray ServerCore::credentialsReply()
 {
     if (!m_replyAge.isValid() || m_replyAge.elapsed() > 1000) {
-        QSqlQuery settings = m_db.exec(QStringLiteral("select user_name, fwqmc, pwd_str from baseset"));
-        if (!settings.next())
-            throw DbError(DbError::Kind::Statement, QStringLiteral("baseset 表中没有记录"));
-        protocol::Credentials credentials;
-        credentials.user = settings.value(0).toString().trimmed();
-        credentials.server = settings.value(1).toString().trimmed();
-        credentials.password = decipherStored(settings.value(2).toString());
-        m_reply = protocol::credentialsReply(credentials);
+        m_reply = withDatabase([this] {
+            QSqlQuery settings = m_db.exec(QStringLiteral("select user_name, fwqmc, pwd_str from baseset"));
+            if (!settings.next())
+                throw serversettings::missingSettingsRow();
+            protocol::Credentials credentials;
+            credentials.user = settings.value(0).toString().trimmed();
+            credentials.server = settings.value(1).toString().trimmed();
+            credentials.password = decipherStored(settings.value(2).toString());
+            return protocol::credentialsReply(credentials);
+        });
         m_replyAge.start();
     }
-    socket->write(m_reply);
-    socket->flush();  // now, not after the rest of the burst has been read
-    queueRegistryChange(true,
-                        {ipOf(socket), hostName, QString::number(socket->peerPort()), QDateTime::currentDateTime()});
+    return m_reply;
 }
 
-void ServerCore::queueRegistryChange(bool arrival, const QVariantList &values)
+void ServerCore::queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName)
+{
+    const QString key = keyOf(ip, port);
+    queue({key, {ip, hostName.left(hostNameWidth()), port, QDateTime::currentDateTime()}, credentialsReply(), socket});
+    if (const auto link = m_links.find(key); link != m_links.end())
+        link->arriving = true;
+}
+
+void ServerCore::queueDeparture(const QString &ip, const QString &port)
+{
+    queue({keyOf(ip, port), {ip, port}, {}, nullptr});
+}
+
+void ServerCore::queue(const RegistryChange &change)
 {
     if (m_registryChanges.isEmpty())
         QTimer::singleShot(0, this, &ServerCore::flushRegistryChanges);
-    m_registryChanges << qMakePair(arrival, values);
+    m_registryChanges << change;
+}
+
+void ServerCore::write(const QList<RegistryChange> &changes)
+{
+    // A run of arrivals goes in one statement: one round trip for a burst of workstations.
+    constexpr qsizetype RowsPerStatement = 100;
+    for (qsizetype i = 0; i < changes.size();) {
+        if (changes[i].reply.isEmpty()) {
+            m_db.exec(QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"), changes[i].values);
+            ++i;
+            continue;
+        }
+        QStringList rows;
+        QVariantList values;
+        for (; i < changes.size() && !changes[i].reply.isEmpty() && rows.size() < RowsPerStatement; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?)");
+            values << changes[i].values;
+        }
+        m_db.exec(QStringLiteral("insert into cstate (Client_IP, Client_User, Client_Port, Client_InTime) values ") +
+                      rows.join(QStringLiteral(", ")),
+                  values);
+    }
 }
 
 void ServerCore::flushRegistryChanges()
 {
     if (m_registryChanges.isEmpty())
         return;
-    const QList<QPair<bool, QVariantList>> changes = std::exchange(m_registryChanges, {});
+    QList<RegistryChange> changes = std::exchange(m_registryChanges, {});
+    // a workstation that left before its row was written gets none
+    changes.erase(std::remove_if(changes.begin(), changes.end(),
+                                 [this](const RegistryChange &c) {
+                                     return !c.reply.isEmpty() &&
+                                         (!c.socket || m_links.value(c.key).socket != c.socket);
+                                 }),
+                  changes.end());
     try {
-        Transaction tx(m_db);
-        for (const auto &change : changes) {
-            m_db.exec(change.first ? QStringLiteral("insert into cstate (Client_IP, Client_User, Client_Port, "
-                                                    "Client_InTime) values (?, ?, ?, ?)")
-                                   : QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"),
-                      change.second);
+        withDatabase([&] {
+            Transaction tx(m_db);
+            write(changes);
+            tx.commit();
+        });
+        for (const RegistryChange &change : changes)
+            applied(change);
+    } catch (const DbError &) {
+        // one at a time, so a row the database refuses costs only its own workstation
+        for (const RegistryChange &change : changes) {
+            try {
+                withDatabase([&] { write({change}); });
+                applied(change);
+            } catch (const DbError &e) {
+                if (auto link = m_links.find(change.key); link != m_links.end())
+                    link->arriving = false;
+                report(e);
+            }
         }
-        tx.commit();
-        emit registryChanged(registryCount());
-    } catch (const DbError &e) {
-        emit failure(e.text());
     }
+    emitCount();
 }
 
-void ServerCore::removeRow(const QString &ip, const QString &port)
+void ServerCore::applied(const RegistryChange &change)
 {
-    m_db.exec(QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"), {ip, port});
+    const auto link = m_links.find(change.key);
+    const bool arrival = !change.reply.isEmpty();
+    if (link != m_links.end()) {
+        link->registered = arrival;
+        link->arriving = false;
+    }
+    if (!arrival) {
+        emit clientLeft(change.values[0].toString(), change.values[1].toString());
+        return;
+    }
+    if (change.socket) {
+        change.socket->write(change.reply);
+        change.socket->flush();  // now, not after the rest of the burst has been handled
+    }
+    emit clientArrived(change.values[0].toString(), change.values[2].toString(), change.values[1].toString());
+}
+
+void ServerCore::emitCount()
+{
+    try {
+        emit registryChanged(registryCount());
+    } catch (const DbError &e) {
+        report(e);
+    }
 }
 
 void ServerCore::logMessage(const QString &text)
@@ -158,7 +300,7 @@ void ServerCore::logMessage(const QString &text)
 bool ServerCore::start(quint16 port, QString *error)
 {
     try {
-        m_db.exec(QStringLiteral("delete from cstate"));
+        withDatabase([this] { m_db.exec(QStringLiteral("delete from cstate")); });
     } catch (const DbError &e) {
         if (error)
             *error = e.text();
@@ -170,56 +312,54 @@ bool ServerCore::start(quint16 port, QString *error)
 qint64 ServerCore::registryCount()
 {
     flushRegistryChanges();
-    return m_db.count(QStringLiteral("select count(*) from cstate"));
+    return withDatabase([this] { return m_db.count(QStringLiteral("select count(*) from cstate")); });
 }
 
 void ServerCore::disconnectClient(const QString &ip, const QString &port)
 {
     flushRegistryChanges();
-    if (QTcpSocket *socket = m_connections.take(keyOf(ip, port))) {
-        socket->write(protocol::disconnect());
-        socket->flush();
-        socket->disconnectFromHost();
+    const Link link = m_links.take(keyOf(ip, port));
+    if (link.socket) {
+        link.socket->write(protocol::disconnect());
+        link.socket->flush();
+        link.socket->disconnectFromHost();
     }
-    try {
-        removeRow(ip, port);
-        emit registryChanged(registryCount());
-    } catch (const DbError &e) {
-        emit failure(e.text());
-    }
+    withDatabase([&] {
+        m_db.exec(QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"), {ip, port});
+    });
+    emit clientLeft(ip, port);
+    emitCount();
 }
 
 void ServerCore::disconnectAll()
 {
-    flushRegistryChanges();
-    try {
-        QSqlQuery rows = m_db.exec(QStringLiteral("select Client_IP, Client_Port from cstate order by id"));
-        QList<QPair<QString, QString>> clients;
-        while (rows.next())
-            clients << qMakePair(rows.value(0).toString(), rows.value(1).toString());
-        for (const auto &client : clients)
-            disconnectClient(client.first, client.second);
-    } catch (const DbError &e) {
-        emit failure(e.text());
-    }
+    for (const auto &[ip, port] : registeredClients())
+        disconnectClient(ip, port);
 }
 
 bool ServerCore::sendMessage(const QString &ip, const QString &port, const QStringList &lines)
 {
-    QTcpSocket *socket = m_connections.value(keyOf(ip, port));
-    return socket && socket->write(protocol::serverMessage(lines)) > 0;
+    const QPointer<QTcpSocket> socket = m_links.value(keyOf(ip, port)).socket;
+    return socket && socket->state() == QAbstractSocket::ConnectedState &&
+        socket->write(protocol::serverMessage(lines)) > 0;
 }
 
 void ServerCore::broadcast(const QStringList &lines)
 {
+    for (const auto &[ip, port] : registeredClients())
+        sendMessage(ip, port, lines);
+}
+
+QList<QPair<QString, QString>> ServerCore::registeredClients()
+{
     flushRegistryChanges();
-    try {
+    return withDatabase([this] {
         QSqlQuery rows = m_db.exec(QStringLiteral("select Client_IP, Client_Port from cstate order by id"));
+        QList<QPair<QString, QString>> clients;
         while (rows.next())
-            sendMessage(rows.value(0).toString(), rows.value(1).toString(), lines);
-    } catch (const DbError &e) {
-        emit failure(e.text());
-    }
+            clients << qMakePair(rows.value(0).toString(), rows.value(1).toString());
+        return clients;
+    });
 }
 
 QString uptimeText(qint64 seconds)

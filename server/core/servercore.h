@@ -1,18 +1,24 @@
 #pragma once
+#include "common/protocol/messages.h"
 #include "server/core/allowlist.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class Database;
+class DbError;
 class QTcpServer;
 class QTcpSocket;
 
 // The server's side of the client link, without windows: answers connect requests with the
 // database login, keeps the registry of workstations in cstate, relays messages, and disconnects
 // workstations. Connections are found by remote address and port, as the registry rows are.
+//
+// A lost database session is reopened when the database is next needed, at most once per retry
+// interval; requests meanwhile fail, and an outage is reported once.
 class ServerCore : public QObject
 {
     Q_OBJECT
@@ -27,15 +33,17 @@ public:
     void stopListening();
     bool isListening() const;
     quint16 port() const;
+    void setRetryInterval(int milliseconds) { m_retryInterval = milliseconds; }
 
+    // These throw DbError when the database cannot answer.
     qint64 registryCount();
-
     // Sends "Disconnect", closes the connection and deletes the row.
     void disconnectClient(const QString &ip, const QString &port);
     void disconnectAll();
+    void broadcast(const QStringList &lines);
+
     // "MSG" + the lines; false when the workstation is not connected.
     bool sendMessage(const QString &ip, const QString &port, const QStringList &lines);
-    void broadcast(const QStringList &lines);
 
     // Four lines for each message received in this run.
     const QStringList &receivedLog() const { return m_log; }
@@ -43,34 +51,68 @@ public:
 
 Q_SIGNALS:
     void registryChanged(qint64 count);
+    void clientArrived(const QString &ip, const QString &port, const QString &hostName);
+    void clientLeft(const QString &ip, const QString &port);
     // A workstation's message: the text after "MSG", as the box shows it.
     void messageReceived(const QString &text);
-    // A failure the operator should see (the database could not answer a request).
+    // A failure the operator should see (the database could not answer a workstation).
     void failure(const QString &text);
+    void socketFailed(protocol::SocketFailure failure);
 
 private:
+    struct Link
+    {
+        QPointer<QTcpSocket> socket;
+        bool registered = false;  // its row is written
+        bool arriving = false;    // its row waits to be written
+    };
+    // Arrivals and departures are written together, in order: one commit for a burst of
+    // workstations instead of one each. An arrival is answered once its row is written.
+    struct RegistryChange
+    {
+        QString key;
+        QVariantList values;  // arrival: the row; departure: address and port
+        QByteArray reply;     // arrival only
+        QPointer<QTcpSocket> socket;
+    };
+
     void accept();
-    void read(QTcpSocket *socket);
-    void answerConnect(QTcpSocket *socket, const QString &hostName);
-    void removeRow(const QString &ip, const QString &port);
-    // Arrivals and departures are written to the registry together, in order: one commit for a
-    // burst of workstations instead of one each.
-    void queueRegistryChange(bool arrival, const QVariantList &values);
+    void read(QTcpSocket *socket, const QString &ip, const QString &port);
+    void closed(QTcpSocket *socket, const QString &ip, const QString &port);
+    QByteArray credentialsReply();
+    void queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName);
+    void queueDeparture(const QString &ip, const QString &port);
+    void queue(const RegistryChange &change);
     void flushRegistryChanges();
+    void write(const QList<RegistryChange> &changes);
+    void applied(const RegistryChange &change);
+    void emitCount();
+    // Address and port of every row, in order of arrival.
+    QList<QPair<QString, QString>> registeredClients();
     void logMessage(const QString &text);
+    // Runs `work` on the database, reopening a lost session first (and once more when the session
+    // turns out lost during the work).
+    template <typename Work> auto withDatabase(Work work) -> decltype(work());
+    void reconnectIfLost();
+    void report(const DbError &error);
     static QString keyOf(const QString &ip, const QString &port) { return ip + u'|' + port; }
     static QString ipOf(const QTcpSocket *socket);
 
     Database &m_db;
     AllowList m_allow;
     QTcpServer *m_server;
-    QHash<QString, QTcpSocket *> m_connections;
-    QList<QPair<bool, QVariantList>> m_registryChanges;
+    QHash<QString, Link> m_links;
+    QList<RegistryChange> m_registryChanges;
     // The login handed out, read again when it is older than a second: a burst of workstations
     // is answered from one read.
     QByteArray m_reply;
     QElapsedTimer m_replyAge;
     QStringList m_log;
+    bool m_lost = false;
+    bool m_outageReported = false;
+    QString m_lostText;
+    QElapsedTimer m_lastAttempt;
+    int m_retryInterval = 2000;
 };
 
 // "已经运行了" + hours (not wrapping at 24) + "小时" + minutes + "分钟" + seconds + "秒".

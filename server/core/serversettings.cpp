@@ -82,6 +82,11 @@ quint16 port(const QString &dir)
     return value.value_or(protocol::DefaultPort);
 }
 
+DbError missingSettingsRow()
+{
+    return DbError(DbError::Kind::RowMissing, QStringLiteral("baseset 表中没有记录"));
+}
+
 bool savePort(const QString &dir, quint16 port)
 {
     IniFile ini(filePath(dir));

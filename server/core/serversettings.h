@@ -27,6 +27,9 @@ extern const char *const Section;
 extern const char *const DefaultAllow;
 
 QString filePath(const QString &dir);
+
+// The error of a database whose baseset table has lost its single row.
+DbError missingSettingsRow();
 bool exists(const QString &dir);
 
 // The settings with DSN deciphered (the other secrets are not read back); nullopt when the file

@@ -47,10 +47,13 @@ bool save(const QString &dir, const SetupFields &f, const ConnectionSettings &te
     s.link = f.passwordLogin ? QStringLiteral("1") : QStringLiteral("0");
     s.port = previous && !previous->port.trimmed().isEmpty() ? previous->port.trimmed() : QStringLiteral("5177");
     s.allow = previous ? previous->allow : QString();
+    // baseset first: a failed save leaves the settings file as it was
+    const QSqlQuery updated = db.exec(QStringLiteral("update baseset set fwqmc=?, user_name=?, pwd_str=?"),
+                                      {tested.handOverName(), tested.user, encipherStored(tested.password)});
+    if (updated.numRowsAffected() < 1)
+        throw serversettings::missingSettingsRow();
     if (!serversettings::save(dir, s))
         return false;
-    db.exec(QStringLiteral("update baseset set fwqmc=?, user_name=?, pwd_str=?"),
-            {tested.handOverName(), tested.user, encipherStored(tested.password)});
     return true;
 }
 

@@ -16,7 +16,7 @@ ConnectionSettings maintenanceFor(const ServerStart &start)
     }
     QSqlQuery row = start.db->exec(QStringLiteral("select fwqmc, user_name, pwd_str from baseset"));
     if (!row.next())
-        throw DbError(DbError::Kind::Statement, QStringLiteral("baseset 表中没有记录"));
+        throw serversettings::missingSettingsRow();
     const bool passwordLogin = start.settings.link != QLatin1String("0");
     ConnectionSettings m =
         ConnectionSettings::fromHandOver(row.value(0).toString().trimmed(), row.value(1).toString().trimmed(),

@@ -46,16 +46,23 @@ void TfrmLocatPort_Set::apply()
         return;
     }
     const quint16 port = *parsed;
-    QString error;
-    if (!m_core.listen(port, &error)) {
-        Msg::error(this, error);
-        return;
-    }
-    emit portChanged(port);
+    const quint16 previous = serversettings::port(m_dir);
+    // the file first: the server never listens on a port the file does not name
     if (!serversettings::savePort(m_dir, port)) {
         Msg::error(this, QStringLiteral("无法写入 %1").arg(serversettings::filePath(m_dir)));
         return;
     }
+    const bool wasListening = m_core.isListening();
+    const quint16 listening = m_core.port();
+    QString error;
+    if (!m_core.listen(port, &error)) {
+        serversettings::savePort(m_dir, previous);
+        if (wasListening)
+            m_core.listen(listening);
+        Msg::error(this, error);
+        return;
+    }
+    emit portChanged(port);
     Msg::information(this, QStringLiteral("默认端口设置成功！"));
     accept();
 }

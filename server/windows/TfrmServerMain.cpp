@@ -1,10 +1,11 @@
 #include "server/windows/TfrmServerMain.h"
 
 #include "common/protocol/messages.h"
+#include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
-#include "server/core/startup.h"
+#include "server/core/title.h"
 #include "server/windows/TfrmLocatPort_Set.h"
 #include "server/windows/TfrmServerRecvMsg.h"
 #include "server/windows/TfrmServerSendMsg.h"
@@ -24,6 +25,7 @@ TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &se
       m_registry(&db, QStringLiteral("cstate"))
 {
     ui->setupUi(this);
+    setWindowTitle(serverCaption());
     setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     for (QLabel *&panel : m_panels) {
         panel = new QLabel(this);
@@ -38,11 +40,17 @@ TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &se
     m_sendWindow = new TfrmServerSendMsg(
         m_core, [this] { return selectedClient(); }, this);
 
-    connect(&m_core, &ServerCore::registryChanged, this, &TfrmServerMain::registryChanged);
-    connect(&m_core, &ServerCore::messageReceived, this, [this](const QString &text) {
-        Msg::information(this, QStringLiteral("收到客户端发来的消息：\r\n") + text);
-    });
-    connect(&m_core, &ServerCore::failure, this, [this](const QString &text) { Msg::error(this, text); });
+    // Boxes open from the event loop, not from a socket's handler: the link goes on being read
+    // (a "Close" behind a message) while the operator looks at a box.
+    connect(&m_core, &ServerCore::registryChanged, this, &TfrmServerMain::registryChanged, Qt::QueuedConnection);
+    connect(
+        &m_core, &ServerCore::messageReceived, this,
+        [this](const QString &text) { Msg::information(this, QStringLiteral("收到客户端发来的消息：\r\n") + text); },
+        Qt::QueuedConnection);
+    connect(
+        &m_core, &ServerCore::failure, this, [this](const QString &text) { Msg::error(this, text); },
+        Qt::QueuedConnection);
+    connect(&m_core, &ServerCore::socketFailed, this, &TfrmServerMain::socketFailed, Qt::QueuedConnection);
     connect(&m_clock, &QTimer::timeout, this,
             [this] { m_panels[0]->setText(uptimeText(m_started.secsTo(QDateTime::currentDateTime()))); });
 
@@ -62,8 +70,7 @@ TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &se
             [this] { TfrmServerRecvMsg(m_core, m_dir, this).exec(); });
     connect(ui->Menu_Help_about, &QAction::triggered, this, [this] {
         Msg::information(this,
-                         QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版（服务器端）\n\n"
-                                        "为各工作站提供数据库登录、登记在线工作站、转发消息。"),
+                         serverCaption() + QStringLiteral("\n\n为各工作站提供数据库登录、登记在线工作站、转发消息。"),
                          QStringLiteral("关于"));
     });
     setUpTray();
@@ -97,14 +104,29 @@ QString TfrmServerMain::panelText(int panel) const
 
 void TfrmServerMain::registryChanged(qint64 count)
 {
-    try {
+    // the selection stays on the same workstation, wherever its row moves
+    const QPair<QString, QString> selected = selectedClient();
+    guarded(this, [this] {
         m_registry.open(
             QStringLiteral("select id, Client_IP, Client_User, Client_Port, Client_InTime from cstate order by id"));
         ui->DBGServer->hideColumn(0);
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
+    });
+    for (int row = 0; row < m_registry.rowCount(); ++row) {
+        if (clientAt(row) == selected) {
+            ui->DBGServer->selectRow(row);
+            break;
+        }
     }
     m_panels[1]->setText(QStringLiteral("连接数：%1").arg(count));
+}
+
+void TfrmServerMain::socketFailed(protocol::SocketFailure failure)
+{
+    const QString text = protocol::serverFailureText(failure);
+    // a failed send matters only to an operator who is sending
+    if (text.isEmpty() || (failure == protocol::SocketFailure::Send && !m_sendWindow->isVisible()))
+        return;
+    Msg::error(this, text);
 }
 
 void TfrmServerMain::showPortPanel(quint16 port)
@@ -112,12 +134,21 @@ void TfrmServerMain::showPortPanel(quint16 port)
     m_panels[2]->setText(QStringLiteral("本机IP：%1 端口：%2").arg(protocol::localIPv4()).arg(port));
 }
 
-QPair<QString, QString> TfrmServerMain::selectedClient() const
+QPair<QString, QString> TfrmServerMain::clientAt(int row) const
 {
-    const QModelIndex current = ui->DBGServer->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
     return {m_registry.value(row, QStringLiteral("Client_IP")).toString(),
             m_registry.value(row, QStringLiteral("Client_Port")).toString()};
+}
+
+int TfrmServerMain::selectedRow() const
+{
+    const QModelIndex current = ui->DBGServer->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+QPair<QString, QString> TfrmServerMain::selectedClient() const
+{
+    return m_registry.isEmpty() ? QPair<QString, QString>() : clientAt(selectedRow());
 }
 
 void TfrmServerMain::disconnectCurrent()
@@ -126,13 +157,11 @@ void TfrmServerMain::disconnectCurrent()
         Msg::information(this, QStringLiteral("表格内没有登陆的用户！"));
         return;
     }
-    const QModelIndex current = ui->DBGServer->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
-    const QString user = m_registry.value(row, QStringLiteral("Client_User")).toString();
+    const QString user = m_registry.value(selectedRow(), QStringLiteral("Client_User")).toString();
     if (!Msg::question(this, QStringLiteral("是否要断开当前的客户端：") + user + QStringLiteral(" 吗？")))
         return;
     const auto [ip, port] = selectedClient();
-    m_core.disconnectClient(ip, port);
+    guarded(this, [&] { m_core.disconnectClient(ip, port); });
 }
 
 void TfrmServerMain::disconnectAll()
@@ -142,27 +171,32 @@ void TfrmServerMain::disconnectAll()
         return;
     }
     if (Msg::question(this, QStringLiteral("是否要断开所有的客户端？")))
-        m_core.disconnectAll();
+        guarded(this, [this] { m_core.disconnectAll(); });
 }
 
 void TfrmServerMain::setPort()
 {
-    if (m_core.registryCount() > 0) {
-        Msg::warning(this, QStringLiteral("已经连接了客户端，暂时不能设置服务器电脑的端口！"), QStringLiteral("提示"));
-        return;
-    }
-    TfrmLocatPort_Set window(m_core, m_dir, this);
-    connect(&window, &TfrmLocatPort_Set::portChanged, this, &TfrmServerMain::showPortPanel);
-    window.exec();
+    guarded(this, [this] {
+        if (m_core.registryCount() > 0) {
+            Msg::warning(this, QStringLiteral("已经连接了客户端，暂时不能设置服务器电脑的端口！"),
+                         QStringLiteral("提示"));
+            return;
+        }
+        TfrmLocatPort_Set window(m_core, m_dir, this);
+        connect(&window, &TfrmLocatPort_Set::portChanged, this, &TfrmServerMain::showPortPanel);
+        window.exec();
+    });
 }
 
 void TfrmServerMain::sendMessage()
 {
-    if (m_core.registryCount() == 0) {
-        Msg::information(this, QStringLiteral("没有连接有客户端，无法发送消息！"));
-        return;
-    }
-    m_sendWindow->exec();
+    guarded(this, [this] {
+        if (m_core.registryCount() == 0) {
+            Msg::information(this, QStringLiteral("没有连接有客户端，无法发送消息！"));
+            return;
+        }
+        m_sendWindow->exec();
+    });
 }
 
 void TfrmServerMain::setUpTray()
@@ -193,15 +227,23 @@ void TfrmServerMain::restore()
 
 void TfrmServerMain::closeEvent(QCloseEvent *event)
 {
-    const bool clients = m_core.registryCount() > 0;
-    const QString question = clients ? QStringLiteral("确定关闭服务器端吗？客户机将断开连接！")
-                                     : QStringLiteral("确定关闭服务器端吗？客户机将无法使用！");
+    qint64 clients = 0;
+    try {
+        clients = m_core.registryCount();
+    } catch (const DbError &) {
+        // without the database there is nothing to ask about
+        m_core.stopListening();
+        event->accept();
+        return;
+    }
+    const QString question = clients > 0 ? QStringLiteral("确定关闭服务器端吗？客户机将断开连接！")
+                                         : QStringLiteral("确定关闭服务器端吗？客户机将无法使用！");
     if (!Msg::question(this, question)) {
         event->ignore();
         return;
     }
-    if (clients)
-        m_core.disconnectAll();
+    if (clients > 0)
+        guarded(this, [this] { m_core.disconnectAll(); });
     m_core.stopListening();
     event->accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/dataset.h"
+#include "common/protocol/messages.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -32,7 +33,11 @@ protected:
 
 private:
     void registryChanged(qint64 count);
+    void socketFailed(protocol::SocketFailure failure);
     void showPortPanel(quint16 port);
+    QPair<QString, QString> clientAt(int row) const;
+    int selectedRow() const;
+    // Address and port of the selected row (the first when none is); empty with no rows.
     QPair<QString, QString> selectedClient() const;
     void disconnectCurrent();
     void disconnectAll();

@@ -18,6 +18,7 @@ TfrmServerRecvMsg::TfrmServerRecvMsg(ServerCore &core, const QString &folder, QW
     connect(ui->BtnSave, &QPushButton::clicked, this, &TfrmServerRecvMsg::save);
     connect(ui->BtnOpen, &QPushButton::clicked, this, &TfrmServerRecvMsg::open);
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&m_core, &ServerCore::messageReceived, this, &TfrmServerRecvMsg::showLog);
     showLog();
 }
 

@@ -1,5 +1,7 @@
 #include "server/windows/TfrmServerSendMsg.h"
 
+#include "common/protocol/messages.h"
+#include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "server/core/servercore.h"
 #include "ui_TfrmServerSendMsg.h"
@@ -17,14 +19,18 @@ TfrmServerSendMsg::TfrmServerSendMsg(ServerCore &core, std::function<QPair<QStri
         if (refuseEmpty())
             return;
         const auto [ip, port] = m_selected();
-        m_core.sendMessage(ip, port, lines());
+        if (!m_core.sendMessage(ip, port, lines())) {
+            // the workstation went meanwhile
+            Msg::error(this, protocol::serverFailureText(protocol::SocketFailure::Send));
+            return;
+        }
         accept();
     });
     connect(ui->BtnRadioMsg, &QPushButton::clicked, this, [this] {
         if (refuseEmpty())
             return;
-        m_core.broadcast(lines());
-        accept();
+        if (guarded(this, [this] { m_core.broadcast(lines()); }))
+            accept();
     });
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -2,7 +2,7 @@
 
 #include "common/widgets/msg.h"
 #include "server/core/autostart.h"
-#include "server/windows/serverapp.h"
+#include "server/core/title.h"
 #include "ui_TfrmStartByWindows.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,13 @@
 #include "common/crypto/storedcipher.h"
+#include "common/db/schema.h"
 #include "common/protocol/messages.h"
 #include "common/text/gbk.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
+#include "tests/server/pgsession.h"
 #include "tests/support/testdb.h"
 
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +23,12 @@ QByteArray nextRead(QTcpSocket &socket)
             return {};
     }
     return socket.readAll();
+}
+
+// Whether anything came, counting bytes already buffered (waitForReadyRead waits for new ones).
+bool answered(QTcpSocket &socket)
+{
+    return socket.bytesAvailable() > 0 || socket.waitForReadyRead(200);
 }
 
 struct Fixture
@@ -50,6 +59,19 @@ struct Fixture
     // The registry as the core has it (rows of the last replies are written first).
     qint64 rows() { return core.registryCount(); }
 };
+
+// Refuses the registry row of a workstation named 拒绝, on either engine.
+void refuseRowsOfOneName(Database &db)
+{
+    if (db.settings().engine == Engine::SQLite) {
+        db.exec("create trigger refuse before insert on cstate when new.Client_User='拒绝' "
+                "begin select raise(abort, 'refused'); end");
+        return;
+    }
+    db.exec("create function refuse() returns trigger language plpgsql as $$ begin "
+            "if new.client_user = '拒绝' then raise exception 'refused'; end if; return new; end $$");
+    db.exec("create trigger refuse before insert on cstate for each row execute function refuse()");
+}
 
 }  // namespace
 
@@ -138,7 +160,7 @@ private Q_SLOTS:
         f.core.broadcast({"全体"});
         QCOMPARE(nextRead(*a), gbk::encode(QStringLiteral("MSG\r\n全体")));
         QCOMPARE(nextRead(*b), gbk::encode(QStringLiteral("MSG\r\n全体")));
-        QVERIFY(!unregistered->waitForReadyRead(200));
+        QVERIFY(!answered(*unregistered));
     }
 
     void refusedAddressIsNeitherAnsweredNorRegistered()
@@ -162,7 +184,7 @@ private Q_SLOTS:
         QSignalSpy failure(&f.core, &ServerCore::failure);
         auto client = f.connectClient(QStringLiteral("A"));
         QVERIFY(failure.wait(5000));
-        QVERIFY(!client->waitForReadyRead(200));
+        QVERIFY(!answered(*client));
         QCOMPARE(f.rows(), 0);
     }
 
@@ -183,6 +205,109 @@ private Q_SLOTS:
         QCOMPARE(answered, 200);
         QCOMPARE(f.rows(), 200);
         QCOMPARE(f.t.db().count("select count(distinct Client_Port) from cstate"), 200);
+    }
+
+    void aConnectionThatClosesTakesItsRow()
+    {
+        Fixture f;
+        auto a = f.connectClient(QStringLiteral("A"));
+        auto b = f.connectClient(QStringLiteral("B"));
+        QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
+        QCOMPARE(f.rows(), 2);
+        const QString port = QString::number(a->localPort());
+        a->abort();  // gone without "Close"
+        QTRY_COMPARE(f.rows(), 1);
+        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_Port=?", {port}), 0);
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("B"));
+    }
+
+    void oneRefusedRowCostsOnlyItsWorkstation()
+    {
+        Fixture f;
+        refuseRowsOfOneName(f.t.db());
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        auto a = f.connectClient(QStringLiteral("A"));
+        auto refused = f.connectClient(QStringLiteral("拒绝"));
+        auto b = f.connectClient(QStringLiteral("B"));
+        QVERIFY(!nextRead(*a).isEmpty() && !nextRead(*b).isEmpty());
+        QTRY_COMPARE(failure.size(), 1);
+        QVERIFY(!answered(*refused));  // no login without a row
+        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_User in ('A', 'B')"), 2);
+    }
+
+    void replyOnlyOnceTheRowIsWritten()
+    {
+        Fixture f;
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        f.t.db().exec("drop table cstate");
+        auto client = f.connectClient(QStringLiteral("A"));
+        QVERIFY(failure.wait(5000));
+        QVERIFY(!answered(*client));
+    }
+
+    void longHostNameIsCutToTheColumn()
+    {
+        Fixture f;
+        const int width = schema::table("cstate")->column("Client_User")->width;
+        const QString name = QString(width + 20, u'机');
+        auto client = f.connectClient(name);
+        QVERIFY(!nextRead(*client).isEmpty());
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), name.left(width));
+    }
+
+    void socketFailureKinds_data()
+    {
+        QTest::addColumn<QAbstractSocket::SocketError>("error");
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read fails") << QAbstractSocket::NetworkError << false << "接收消息失败!";
+        QTest::newRow("write fails") << QAbstractSocket::NetworkError << true << "发送消息失败!";
+        QTest::newRow("refused") << QAbstractSocket::ConnectionRefusedError << false << "连接失败!";
+        QTest::newRow("lookup") << QAbstractSocket::HostNotFoundError << false << "查找失败!";
+        QTest::newRow("peer closed") << QAbstractSocket::RemoteHostClosedError << true << "";
+        QTest::newRow("general") << QAbstractSocket::UnknownSocketError << false << "";
+    }
+    void socketFailureKinds()
+    {
+        QFETCH(QAbstractSocket::SocketError, error);
+        QFETCH(bool, writing);
+        QFETCH(QString, text);
+        QCOMPARE(protocol::serverFailureText(protocol::failureOf(error, writing)), text);
+    }
+
+    void anEndedSessionIsReopened()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("sessions are ended on PostgreSQL");
+        Fixture f;
+        endSession(f.t);
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        auto client = f.connectClient(QStringLiteral("A"));
+        QVERIFY(!nextRead(*client).isEmpty());
+        QCOMPARE(f.rows(), 1);
+        QCOMPARE(failure.size(), 0);
+    }
+
+    void anOutageIsReportedOnceAndEndsWithIt()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("sessions are ended on PostgreSQL");
+        Fixture f;
+        f.core.setRetryInterval(0);
+        allowConnections(f.t, false);
+        endSession(f.t);
+        QSignalSpy failure(&f.core, &ServerCore::failure);
+        auto first = f.connectClient(QStringLiteral("A"));
+        auto second = f.connectClient(QStringLiteral("B"));
+        QVERIFY(failure.wait(5000));
+        QVERIFY(!answered(*first) && !answered(*second));
+        QCOMPARE(failure.size(), 1);
+
+        allowConnections(f.t, true);
+        auto third = f.connectClient(QStringLiteral("C"));
+        QVERIFY(!nextRead(*third).isEmpty());
+        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("C"));
     }
 
     void uptimeDoesNotWrapAtADay()

@@ -5,6 +5,7 @@
 #include "server/core/serversettings.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,44 @@ private Q_SLOTS:
                  QStringLiteral("/d/a.db"));
     }
 
+    void handOverNamesBothWays_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("host, default port") << "db" << 5432 << "ltpact22"
+                                            << "db";
+        QTest::newRow("host, port, database") << "db" << 5433 << "pact_test"
+                                              << "db:5433/pact_test";
+        QTest::newRow("ipv6 with port") << "::1" << 5434 << "ltpact22"
+                                        << "[::1]:5434";
+        QTest::newRow("ipv6 with port and database") << "fe80::2" << 5433 << "x"
+                                                     << "[fe80::2]:5433/x";
+        QTest::newRow("ipv6, default port") << "::1" << 5432 << "ltpact22"
+                                            << "::1";
+    }
+    void handOverNamesBothWays()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, database);
+        QFETCH(QString, name);
+        QCOMPARE(ConnectionSettings::postgres(host, port, {}, {}, database).handOverName(), name);
+        const ConnectionSettings back = ConnectionSettings::fromHandOver(name, {}, {});
+        QCOMPARE(back.host, host);
+        QCOMPARE(back.port, port);
+        QCOMPARE(back.database, database);
+    }
+
+    void bracketedIpv6WithoutPort()
+    {
+        const ConnectionSettings c = ConnectionSettings::fromHandOver(QStringLiteral("[::1]/x"), {}, {});
+        QCOMPARE(c.host, QStringLiteral("::1"));
+        QCOMPARE(c.port, 5432);
+        QCOMPARE(c.database, QStringLiteral("x"));
+    }
+
     void allowList_data()
     {
         QTest::addColumn<QString>("list");
@@ -193,6 +232,33 @@ private Q_SLOTS:
         QVERIFY(autostart::disable(name));
         QVERIFY(!autostart::isEnabled(name));
         QVERIFY(autostart::disable(name));
+    }
+
+    void autostartExecEscapes_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("exec");
+        // a literal backslash is four in the file; "%" is doubled
+        QTest::newRow("backslash") << "C:\\pact"
+                                   << "\"C:\\\\\\\\pact\"";
+        QTest::newRow("percent") << "50%"
+                                 << "\"50%%\"";
+        QTest::newRow("dollar") << "$HOME"
+                                << "\"\\\\$HOME\"";
+        QTest::newRow("quote") << "a\"b"
+                               << "\"a\\\\\"b\"";
+    }
+    void autostartExecEscapes()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, exec);
+        const QString name = QStringLiteral("pact escape test");
+        const auto removeEntry = qScopeGuard([&] { autostart::disable(name); });
+        QVERIFY(autostart::enable(name, QStringLiteral("/opt/pact/pactserver"), {argument}));
+        QFile file(autostart::entryPath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString entry = QString::fromUtf8(file.readAll());
+        QVERIFY2(entry.contains(QStringLiteral("Exec=\"/opt/pact/pactserver\" ") + exec + u'\n'), qPrintable(entry));
     }
 };
 

@@ -1,28 +1,79 @@
+#include "common/protocol/messages.h"
 #include "common/text/inifile.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
+#include "common/widgets/singleinstance.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
 #include "server/windows/TfrmLocatPort_Set.h"
 #include "server/windows/TfrmSerData_Set.h"
 #include "server/windows/TfrmServerMain.h"
 #include "server/windows/TfrmServerRecvMsg.h"
-#include "tests/support/testdb.h"
+#include "server/windows/TfrmServerSendMsg.h"
+#include "tests/server/pgsession.h"
 #include "tests/support/ports.h"
+#include "tests/support/testdb.h"
 #include "tests/support/widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The main window serving on a free port, with workstations on loopback.
+struct ServerFixture
+{
+    TestDatabase t;
+    QTemporaryDir dir;
+    ServerCore core{t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
+    TfrmServerMain w{core, t.db(), dir.path()};
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+
+    ServerFixture()
+    {
+        if (!serversettings::savePort(dir.path(), unusedPort()) || !w.start())
+            qFatal("the server does not start");
+    }
+
+    // A connected workstation; null when it was not answered.
+    QTcpSocket *connectClient(const QString &host)
+    {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *socket = clients.back().get();
+        socket->connectToHost(QHostAddress::LocalHost, core.port());
+        if (!socket->waitForConnected(5000))
+            return nullptr;
+        socket->write(protocol::connectRequest(host));
+        // the server answers on this thread: wait with the event loop running
+        if (!QTest::qWaitFor([socket] { return socket->bytesAvailable() > 0; }))
+            return nullptr;
+        socket->readAll();
+        return socket;
+    }
+
+    int gridRows() { return child<QTableView>(&w, "DBGServer")->model()->rowCount(); }
+    qint64 registryRows() { return t.db().count("select count(*) from cstate"); }
+    TfrmServerSendMsg *sendWindow() { return w.findChild<TfrmServerSendMsg *>(); }
+};
+
+}  // namespace
 
 class TestServerWindows : public QObject
 {
@@ -31,7 +82,225 @@ private Q_SLOTS:
     void init()
     {
         Msg::setAnswerUnasked(true);
+        Msg::setWhileShown({});
         Msg::takeShown();
+    }
+
+    void messageThenCloseWhileTheBoxIsOpen()
+    {
+        ServerFixture f;
+        QTcpSocket *client = f.connectClient(QStringLiteral("PC-1"));
+        QVERIFY(client);
+        QTRY_COMPARE(f.gridRows(), 1);
+        bool goneWhileOpen = false;
+        Msg::setWhileShown([&] {
+            client->write(protocol::close());
+            goneWhileOpen = QTest::qWaitFor([&] { return f.registryRows() == 0; });
+        });
+        client->write(protocol::clientMessage(QStringLiteral("PC-1"), QStringLiteral("请回电")));
+        QStringList boxes;
+        QVERIFY(QTest::qWaitFor([&] {
+            boxes += shownTexts();
+            return !boxes.isEmpty();
+        }));
+        QCOMPARE(boxes, QStringList{"提示|收到客户端发来的消息：\r\n来自：PC-1\r\n内容：\r\n请回电"});
+        QVERIFY(goneWhileOpen);
+        QTRY_COMPARE(f.w.panelText(1), QStringLiteral("连接数：0"));
+    }
+
+    void aWorkstationGoneWhileTheErrorBoxIsOpen()
+    {
+        ServerFixture f;
+        f.t.db().exec("delete from baseset");
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, f.core.port());
+        QVERIFY(client.waitForConnected(5000));
+        bool goneWhileOpen = false;
+        Msg::setWhileShown([&] {
+            client.abort();
+            goneWhileOpen = QTest::qWaitFor([&] { return f.core.findChildren<QTcpSocket *>().isEmpty(); });
+        });
+        client.write(protocol::connectRequest(QStringLiteral("PC-1")));
+        QList<Msg::Shown> boxes;
+        QVERIFY(QTest::qWaitFor([&] {
+            boxes += Msg::takeShown();
+            return !boxes.isEmpty();
+        }));
+        QCOMPARE(boxes.first().kind, Msg::Kind::Error);
+        QVERIFY(goneWhileOpen);
+        QCOMPARE(f.registryRows(), 0);
+    }
+
+    void handlersShowDatabaseErrors()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("sessions are ended on PostgreSQL");
+        ServerFixture f;
+        f.core.setRetryInterval(0);
+        QVERIFY(f.connectClient(QStringLiteral("PC-1")));
+        QTRY_COMPARE(f.gridRows(), 1);
+        allowConnections(f.t, false);
+        endSession(f.t);
+        child<QAction>(&f.w, "Menu_System_portset")->trigger();
+        child<QAction>(&f.w, "Menu_Message_send")->trigger();
+        const QList<Msg::Shown> boxes = Msg::takeShown();
+        QCOMPARE(boxes.size(), 2);
+        for (const Msg::Shown &box : boxes)
+            QVERIFY2(box.kind == Msg::Kind::Error && !box.text.isEmpty(), qPrintable(box.text));
+        // closing without the database asks nothing
+        f.w.show();
+        QVERIFY(f.w.close());
+        QCOMPARE(shownTexts(), QStringList());
+        allowConnections(f.t, true);
+    }
+
+    void selectionStaysOnTheWorkstation()
+    {
+        ServerFixture f;
+        QVERIFY(f.connectClient(QStringLiteral("A")) && f.connectClient(QStringLiteral("B")));
+        QTRY_COMPARE(f.gridRows(), 2);
+        child<QTableView>(&f.w, "DBGServer")->selectRow(1);
+        QVERIFY(f.connectClient(QStringLiteral("C")));
+        QTRY_COMPARE(f.gridRows(), 3);
+        child<QAction>(&f.w, "Menu_System_closecurrent")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|是否要断开当前的客户端：B 吗？"});
+    }
+
+    void messageToAVanishedWorkstationFails()
+    {
+        ServerFixture f;
+        QTcpSocket *client = f.connectClient(QStringLiteral("PC-1"));
+        QVERIFY(client);
+        QTRY_COMPARE(f.gridRows(), 1);
+        TfrmServerSendMsg *send = f.sendWindow();
+        child<QPlainTextEdit>(send, "Memo1")->setPlainText(QStringLiteral("在吗"));
+        send->show();
+        client->abort();
+        QTRY_VERIFY(f.core.findChildren<QTcpSocket *>().isEmpty());
+        click(send, "BtnSendMsg");
+        QCOMPARE(shownTexts(), QStringList{"错误|发送消息失败!"});
+        QVERIFY(send->isVisible());
+        send->hide();
+    }
+
+    void socketErrorBoxes_data()
+    {
+        QTest::addColumn<QAbstractSocket::SocketError>("error");
+        QTest::addColumn<bool>("sending");
+        QTest::addColumn<bool>("sendWindowOpen");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("receive") << QAbstractSocket::NetworkError << false << false
+                                 << QStringList{"错误|接收消息失败!"};
+        QTest::newRow("send, window open")
+            << QAbstractSocket::NetworkError << true << true << QStringList{"错误|发送消息失败!"};
+        QTest::newRow("send, window closed") << QAbstractSocket::NetworkError << true << false << QStringList();
+        QTest::newRow("connect") << QAbstractSocket::ConnectionRefusedError << false << false
+                                 << QStringList{"错误|连接失败!"};
+        QTest::newRow("lookup") << QAbstractSocket::HostNotFoundError << false << false
+                                << QStringList{"错误|查找失败!"};
+        QTest::newRow("disconnect") << QAbstractSocket::RemoteHostClosedError << false << false << QStringList();
+    }
+    void socketErrorBoxes()
+    {
+        QFETCH(QAbstractSocket::SocketError, error);
+        QFETCH(bool, sending);
+        QFETCH(bool, sendWindowOpen);
+        QFETCH(QStringList, boxes);
+        ServerFixture f;
+        QTcpSocket *client = f.connectClient(QStringLiteral("PC-1"));
+        QVERIFY(client);
+        const QList<QTcpSocket *> atServer = f.core.findChildren<QTcpSocket *>();
+        QCOMPARE(atServer.size(), 1);
+        f.sendWindow()->setVisible(sendWindowOpen);
+        if (sending)  // still queued when the error comes
+            QVERIFY(f.core.sendMessage(QStringLiteral("127.0.0.1"), QString::number(client->localPort()), {"x"}));
+        emit atServer.first()->errorOccurred(error);
+        QCoreApplication::processEvents();
+        QCOMPARE(shownTexts(), boxes);
+        f.sendWindow()->hide();
+    }
+
+    void receivedMessagesWindowFollows()
+    {
+        ServerFixture f;
+        TfrmServerRecvMsg r(f.core, f.dir.path());
+        r.show();
+        QTcpSocket *client = f.connectClient(QStringLiteral("PC-1"));
+        QVERIFY(client);
+        client->write(protocol::clientMessage(QStringLiteral("PC-1"), QStringLiteral("新消息")));
+        QTRY_VERIFY(child<QPlainTextEdit>(&r, "Memo1")->toPlainText().contains(QStringLiteral("新消息")));
+    }
+
+    void aLaterCopyBringsTheWindowBack_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("hidden to the tray") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void aLaterCopyBringsTheWindowBack()
+    {
+        QFETCH(bool, minimised);
+        ServerFixture f;
+        const QString key = QUuid::createUuid().toString();
+        SingleInstance first(key);
+        first.raiseOnRequest(&f.w);
+        f.w.show();
+        if (minimised)
+            f.w.showMinimized();
+        else
+            f.w.hide();
+        SingleInstance later(key);
+        QVERIFY(!later.isFirst());
+        QTRY_VERIFY(f.w.isVisible() && !f.w.isMinimized());
+    }
+
+    void portStaysWhenTheFileCannotBeWritten()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        ServerCore core(t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+        const quint16 serving = unusedPort();
+        QVERIFY(core.listen(serving));
+        QVERIFY(QDir(dir.path()).mkdir(QLatin1String(serversettings::FileName)));  // cannot be written
+        TfrmLocatPort_Set w(core, dir.path());
+        child<QLineEdit>(&w, "Edtport")->setText(QString::number(unusedPort()));
+        QTest::mouseClick(child<QPushButton>(&w, "BtnSure"), Qt::LeftButton);
+        QCOMPARE(Msg::takeShown().first().kind, Msg::Kind::Error);
+        QVERIFY(core.isListening());
+        QCOMPARE(core.port(), serving);
+    }
+
+    void savingWithoutTheSettingsRowFails()
+    {
+        QTemporaryDir dir;
+        TfrmSerData_Set w(dir.path());
+        child<QLineEdit>(&w, "Edtdataname")->setText(dir.filePath(QStringLiteral("data")));
+        Msg::setNextText(QStringLiteral("岚拓科技"));
+        QTest::mouseClick(child<QPushButton>(&w, "BtnInstallDatabase"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&w, "BtnTest"), Qt::LeftButton);
+        Database::open(ConnectionSettings::sqlite(dir.filePath(QStringLiteral("data/ltpact22.db"))))
+            ->exec("delete from baseset");
+        Msg::takeShown();
+        QTest::mouseClick(child<QPushButton>(&w, "BtnSaveInI"), Qt::LeftButton);
+        const QList<Msg::Shown> boxes = Msg::takeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().kind, Msg::Kind::Error);
+        QVERIFY(!serversettings::exists(dir.path()));  // nothing half-saved
+    }
+
+    void boxesAreNotKeptWithoutATestHook()
+    {
+        Msg::setAnswerUnasked(false);
+        QTimer answer;  // the operator presses OK
+        answer.callOnTimeout([] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        answer.start(10);
+        Msg::information(nullptr, QStringLiteral("收到客户端发来的消息：\r\n来自：PC-1"));
+        answer.stop();
+        Msg::setAnswerUnasked(true);
+        QCOMPARE(Msg::takeShown().size(), 0);
     }
 
     void settingsWindowOnSqlite()
@@ -177,6 +446,8 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(&w, "BtnSure"), Qt::LeftButton);
         QCOMPARE(Msg::takeShown().first().kind, Msg::Kind::Error);
         QCOMPARE(serversettings::port(dir.path()), port);
+        QVERIFY(core.isListening());  // still serving where the file says
+        QCOMPARE(core.port(), port);
     }
 
     void receivedMessagesSavedAndOpened()
