@@ -120,31 +120,22 @@ void TDM::openDatabase(const protocol::Credentials &credentials)
     emit databaseOpened();
 }
 
-void TDM::linkFailed(QAbstractSocket::SocketError error, const QString &text)
+void TDM::linkFailed(protocol::SocketFailure failure)
 {
-    switch (error) {
-    case QAbstractSocket::RemoteHostClosedError:
-        return;  // the server went away without a word: nothing to tell, as before
-    case QAbstractSocket::HostNotFoundError:
+    switch (failure) {
+    case protocol::SocketFailure::Lookup:
         Msg::warning(nullptr, QStringLiteral("查找失败！"), QStringLiteral("提示"));
         clientsettings::remove(m_dir);
         return;
-    case QAbstractSocket::ConnectionRefusedError:
-    case QAbstractSocket::SocketTimeoutError:
-    case QAbstractSocket::NetworkError:
-    case QAbstractSocket::SocketAccessError:
-    case QAbstractSocket::TemporaryError:
-    case QAbstractSocket::UnfinishedSocketOperationError:
-    case QAbstractSocket::ProxyConnectionRefusedError:
-    case QAbstractSocket::ProxyNotFoundError:
+    case protocol::SocketFailure::Connect:
         Msg::warning(nullptr, QStringLiteral("连接服务器电脑失败！请确定服务器端是否打开\r\r或网络是否畅通？"),
                      QStringLiteral("提示"));
         if (clientsettings::exists(m_dir) && !m_dialogOpen)
             showConnectionDialog();
         return;
     default:
-        Msg::error(nullptr, text);
-        return;
+        if (const QString text = protocol::clientFailureText(failure); !text.isEmpty())
+            Msg::error(nullptr, text);
     }
 }
 

@@ -52,7 +52,7 @@ Q_SIGNALS:
 
 private:
     void openDatabase(const protocol::Credentials &credentials);
-    void linkFailed(QAbstractSocket::SocketError error, const QString &text);
+    void linkFailed(protocol::SocketFailure failure);
 
     QString m_dir;
     ServerLink m_link;

@@ -8,12 +8,13 @@ ServerLink::ServerLink(QObject *parent) : QObject(parent)
 {
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
         share::link_ok = 1;
+        m_linked = true;
         m_socket.write(protocol::connectRequest(hostName()));
         emit connected();
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &ServerLink::read);
     connect(&m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError error) { emit failed(error, m_socket.errorString()); });
+            [this](QAbstractSocket::SocketError error) { emit failed(failureOf(error)); });
 }
 
 QString ServerLink::hostName()
@@ -26,6 +27,7 @@ void ServerLink::connectTo(const QString &host, quint16 port)
 {
     m_host = host;
     m_port = port;
+    m_linked = false;
     m_socket.abort();
     m_socket.connectToHost(host, port);
 }
@@ -45,10 +47,17 @@ bool ServerLink::isConnected() const
 
 void ServerLink::sendClose()
 {
-    if (isConnected()) {
-        m_socket.write(protocol::close());
-        m_socket.flush();
-    }
+    if (isConnected() && (m_socket.write(protocol::close()) < 0 || !m_socket.flush()))
+        emit failed(protocol::SocketFailure::Disconnect);
+}
+
+protocol::SocketFailure ServerLink::failureOf(QAbstractSocket::SocketError error) const
+{
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return protocol::SocketFailure::Other;  // the server went away: the workstation works on
+    if (!m_linked && error != QAbstractSocket::HostNotFoundError)
+        return protocol::SocketFailure::Connect;
+    return protocol::failureOf(error, m_socket.bytesToWrite() > 0);
 }
 
 qint64 ServerLink::sendMessage(const QString &text)

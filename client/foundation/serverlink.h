@@ -30,13 +30,15 @@ Q_SIGNALS:
     void credentialsReceived(const protocol::Credentials &credentials);
     void disconnectOrdered();
     void messageReceived(const QString &text);
-    // The link failed; the error kind decides what the operator is told.
-    void failed(QAbstractSocket::SocketError error, const QString &text);
+    // The link failed; the kind of failure decides what the operator is told.
+    void failed(protocol::SocketFailure failure);
 
 private:
     void read();
+    protocol::SocketFailure failureOf(QAbstractSocket::SocketError error) const;
 
     QTcpSocket m_socket;
     QString m_host;
     quint16 m_port = 0;
+    bool m_linked = false;  // connected since the last connectTo
 };

@@ -166,4 +166,21 @@ QString serverFailureText(SocketFailure failure)
     return {};
 }
 
+QString clientFailureText(SocketFailure failure)
+{
+    switch (failure) {
+    case SocketFailure::Send:
+        return QStringLiteral("发送消息失败！");
+    case SocketFailure::Receive:
+        return QStringLiteral("接收消息失败！");
+    case SocketFailure::Disconnect:
+        return QStringLiteral("断开连接失败！");
+    case SocketFailure::Connect:
+    case SocketFailure::Lookup:
+    case SocketFailure::Other:
+        break;
+    }
+    return {};
+}
+
 }  // namespace protocol

@@ -61,5 +61,8 @@ enum class SocketFailure { Send, Receive, Connect, Disconnect, Lookup, Other };
 SocketFailure failureOf(QAbstractSocket::SocketError error, bool writing);
 // The server's box for a failure ("…!"); empty for the kinds it passes over silently.
 QString serverFailureText(SocketFailure failure);
+// The workstation's box for a send, receive or leave failure ("…！"); empty for the others (a
+// failed connect or look-up has its own box, which offers the settings).
+QString clientFailureText(SocketFailure failure);
 
 }  // namespace protocol

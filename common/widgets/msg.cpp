@@ -15,12 +15,13 @@ struct TestHooks
     bool answerUnasked = false;
     std::function<void()> whileShown;
     bool inWhileShown = false;
+    // on from the first use of a hook: only a test records, so a long-running program keeps nothing
+    bool recording = false;
     QList<Shown> shown;
 
-    bool armed() const { return answerUnasked || whileShown || !answers.isEmpty() || !texts.isEmpty(); }
     void record(const Shown &box)
     {
-        if (armed())
+        if (recording)
             shown << box;
     }
 };
@@ -29,6 +30,13 @@ TestHooks &hooks()
 {
     static TestHooks instance;
     return instance;
+}
+
+TestHooks &testHooks()
+{
+    TestHooks &h = hooks();
+    h.recording = true;
+    return h;
 }
 
 QMessageBox::StandardButton show(QWidget *parent, Kind kind, const QString &text, const QString &caption)
@@ -94,22 +102,22 @@ std::optional<QString> input(QWidget *parent, const QString &caption, const QStr
 
 void setNextAnswer(QMessageBox::StandardButton answer)
 {
-    hooks().answers.enqueue(answer);
+    testHooks().answers.enqueue(answer);
 }
 
 void setNextText(const std::optional<QString> &text)
 {
-    hooks().texts.enqueue(text);
+    testHooks().texts.enqueue(text);
 }
 
 void setAnswerUnasked(bool on)
 {
-    hooks().answerUnasked = on;
+    testHooks().answerUnasked = on;
 }
 
 void setWhileShown(const std::function<void()> &hook)
 {
-    hooks().whileShown = hook;
+    testHooks().whileShown = hook;
 }
 
 QList<Shown> takeShown()

@@ -9,8 +9,8 @@
 class QWidget;
 
 // Every message box of both programs. Tests answer boxes ahead with setNextAnswer/setNextText
-// (or let unanswered ones pass) and read what was shown. Boxes are recorded only while one of the
-// test hooks is armed, so a long-running program keeps nothing.
+// (or let unanswered ones pass) and read what was shown. Boxes are recorded only once a test hook
+// has been used, so a long-running program keeps nothing.
 namespace Msg {
 
 enum class Kind { Information, Warning, Error, Question, Input };

@@ -7,10 +7,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+Q_DECLARE_METATYPE(protocol::SocketFailure)
 
 namespace {
 
@@ -93,6 +96,43 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), QStringList{"提示|连接服务器电脑失败！请确定服务器端是否打开\r\r或网络是否畅通？"});
         QCOMPARE(share::link_ok, 0);
         QVERIFY(!f.dm->isDatabaseOpen());
+    }
+
+    void linkFailuresAreReported_data()
+    {
+        QTest::addColumn<protocol::SocketFailure>("failure");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("send") << protocol::SocketFailure::Send << QStringList{"错误|发送消息失败！"};
+        QTest::newRow("receive") << protocol::SocketFailure::Receive << QStringList{"错误|接收消息失败！"};
+        QTest::newRow("leaving") << protocol::SocketFailure::Disconnect << QStringList{"错误|断开连接失败！"};
+        QTest::newRow("general") << protocol::SocketFailure::Other << QStringList{};
+    }
+
+    void linkFailuresAreReported()
+    {
+        QFETCH(protocol::SocketFailure, failure);
+        QFETCH(QStringList, shown);
+        ClientFixture f;
+        shownTexts();
+        emit f.dm->link().failed(failure);
+        QCOMPARE(shownTexts(), shown);
+    }
+
+    void serverGoingAwayIsNoFailure()
+    {
+        ClientFixture f(false);
+        QTcpServer server;  // hangs up as soon as the workstation has announced itself
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *peer = server.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, &QTcpSocket::disconnectFromHost);
+        });
+        clientsettings::save(f.dir.path(), QStringLiteral("127.0.0.1"), QString::number(server.serverPort()));
+        bool hungUp = false;
+        connect(&f.dm->link(), &ServerLink::failed, this, [&] { hungUp = true; });
+        QVERIFY(f.dm->start());
+        QTRY_VERIFY(hungUp);
+        QCOMPARE(shownTexts(), QStringList{});
     }
 
     void unknownHostDeletesTheSettings()

@@ -288,21 +288,6 @@ private Q_SLOTS:
         QVERIFY(!serversettings::exists(dir.path()));  // nothing half-saved
     }
 
-    void boxesAreNotKeptWithoutATestHook()
-    {
-        Msg::setAnswerUnasked(false);
-        QTimer answer;  // the operator presses OK
-        answer.callOnTimeout([] {
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
-        });
-        answer.start(10);
-        Msg::information(nullptr, QStringLiteral("收到客户端发来的消息：\r\n来自：PC-1"));
-        answer.stop();
-        Msg::setAnswerUnasked(true);
-        QCOMPARE(Msg::takeShown().size(), 0);
-    }
-
     void settingsWindowOnSqlite()
     {
         QTemporaryDir dir;
