@@ -4,7 +4,6 @@
 #include "client/register/TfrmMain.h"
 
 #include <QApplication>
-#include <QWidget>
 
 namespace {
 
@@ -12,15 +11,6 @@ namespace {
 constexpr int StartWaitMilliseconds = 10000;
 
 }  // namespace
-
-// Restoring from minimised keeps a maximised window maximised; otherwise the state is left alone.
-void bringToFront(QWidget *window)
-{
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
-}
 
 int runClient(const QString &settingsDir)
 {

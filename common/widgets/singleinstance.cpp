@@ -49,12 +49,13 @@ SingleInstance::~SingleInstance() = default;
 
 void SingleInstance::raiseOnRequest(QWidget *window)
 {
-    connect(this, &SingleInstance::raiseRequested, window, [window] {
-        if (window->isMinimized())
-            window->showNormal();
-        else
-            window->show();
-        window->raise();
-        window->activateWindow();
-    });
+    connect(this, &SingleInstance::raiseRequested, window, [window] { bringToFront(window); });
+}
+
+void bringToFront(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

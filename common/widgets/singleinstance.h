@@ -30,3 +30,6 @@ private:
     QLocalServer *m_server = nullptr;
     bool m_first = false;
 };
+
+// Shows `window` in front: back from the tray or from minimised (a maximised one stays maximised).
+void bringToFront(QWidget *window);

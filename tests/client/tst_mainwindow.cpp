@@ -1,10 +1,10 @@
 #include "client/foundation/datagrid.h"
 #include "client/register/TfrmMain.h"
-#include "client/register/clientapp.h"
 #include "client/register/contractlist.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/permissions.h"
 #include "common/db/schema.h"
+#include "common/widgets/singleinstance.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
