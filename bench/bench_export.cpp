@@ -1,5 +1,5 @@
-// Exporting 70,000 contracts × 38 columns to .xlsx, against libxlsxwriter writing the same values
-// with nothing around it. Prints figures; never fails on them.
+// Exporting 70,000 contracts × 38 columns to .xlsx, against libxlsxwriter writing the same cells
+// with the same formats and nothing around it. Prints figures; never fails on them.
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/output/dbgridtoexcel.h"
@@ -22,6 +22,17 @@ void bareWrite(const Dataset &ds, const QStringList &fields, const QString &file
     options.constant_memory = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    // the cells' formats of the export: bordered, text as text, money with two decimals
+    const auto cellFormat = [book](uint8_t numberFormat) {
+        lxw_format *f = workbook_add_format(book);
+        format_set_font_name(f, "宋体");
+        format_set_font_size(f, 9);
+        format_set_border(f, LXW_BORDER_THIN);
+        if (numberFormat)
+            format_set_num_format_index(f, numberFormat);
+        return f;
+    };
+    lxw_format *text = cellFormat(49), *money = cellFormat(2), *number = cellFormat(0);
     QList<int> columns;
     for (int c = 0; c < fields.size(); ++c) {
         columns << ds.fieldIndex(fields[c]);
@@ -30,14 +41,15 @@ void bareWrite(const Dataset &ds, const QStringList &fields, const QString &file
     for (int r = 0; r < ds.count(); ++r) {
         for (int c = 0; c < columns.size(); ++c) {
             const QVariant v = ds.value(r, columns[c]);
+            const lxw_row_t row = lxw_row_t(r + 1);
             if (v.isNull())
-                continue;
-            if (v.typeId() == qMetaTypeId<Money>())
-                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), double(v.value<Money>().units()) / 10000, nullptr);
+                worksheet_write_blank(sheet, row, lxw_col_t(c), text);
+            else if (v.typeId() == qMetaTypeId<Money>())
+                worksheet_write_number(sheet, row, lxw_col_t(c), double(v.value<Money>().units()) / 10000, money);
             else if (v.typeId() == QMetaType::LongLong)
-                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+                worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(), number);
             else
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, row, lxw_col_t(c), v.toString().toUtf8().constData(), text);
         }
     }
     workbook_close(book);
@@ -62,7 +74,7 @@ int main(int argc, char **argv)
     excel.setFileName(dir.filePath(QStringLiteral("export.xlsx")));
     const QStringList widths(fields.size(), QStringLiteral("12"));
     const double ours = bestSeconds(3, [&] { excel.ExportDataSet(&ds, fields, widths, fields); });
-    std::printf("export %d rows x %d columns: bare libxlsxwriter %.2f s, TDBGridToExcel %.2f s, ratio %.2f (target <= 1.3)\n",
+    std::printf("export %d rows x %d columns: bare libxlsxwriter %.2f s, TDBGridToExcel %.2f s, ratio %.2f (target <= 1.2)\n",
                 ds.count(), int(fields.size()), bare, ours, ours / bare);
     return 0;
 }

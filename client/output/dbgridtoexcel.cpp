@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
+#include <QHash>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QUrl>
@@ -248,11 +249,18 @@ int TDBGridToExcel::write(const Dataset &dataset, const QStringList &fields, con
     }
     lxw_format *head = book.format(HeadFont, true, m_grid, true, GeneralFormat);
     lxw_format *title = book.format(TitleFont, true, false, m_mergeTitle, GeneralFormat);
+    // One format per kind: libxlsxwriter hashes a format again on every cell when an equal one
+    // exists already, which made the export twice as slow.
+    QHash<Kind, lxw_format *> cellFormatOf, columnFormatOf;
     QList<lxw_format *> cellFormats, columnFormats;
     for (Kind kind : std::as_const(kinds)) {
-        cellFormats << book.format(DataFont, false, m_grid, false, numberFormatOf(kind));
-        columnFormats << (kind == Kind::Number ? nullptr
-                                               : book.format(DataFont, false, false, false, numberFormatOf(kind)));
+        if (!cellFormatOf.contains(kind)) {
+            cellFormatOf[kind] = book.format(DataFont, false, m_grid, false, numberFormatOf(kind));
+            columnFormatOf[kind] =
+                kind == Kind::Number ? nullptr : book.format(DataFont, false, false, false, numberFormatOf(kind));
+        }
+        cellFormats << cellFormatOf[kind];
+        columnFormats << columnFormatOf[kind];
     }
     const HeaderLayout header = HeaderLayout::of(captions);
     const lxw_col_t firstCol = lxw_col_t(m_dataBeginCol - 1);
