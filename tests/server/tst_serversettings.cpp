@@ -5,6 +5,8 @@
 #include "server/core/serversettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,7 +16,13 @@ class TestServerSettings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        // a home of its own: other runs of this test on the machine write autostart entries too
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     void settingsFileRoundTrip()
     {
@@ -260,6 +268,9 @@ private Q_SLOTS:
         const QString entry = QString::fromUtf8(file.readAll());
         QVERIFY2(entry.contains(QStringLiteral("Exec=\"/opt/pact/pactserver\" ") + exec + u'\n'), qPrintable(entry));
     }
+
+private:
+    QTemporaryDir m_home;
 };
 
 QTEST_GUILESS_MAIN(TestServerSettings)
