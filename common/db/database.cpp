@@ -1,6 +1,7 @@
 #include "common/db/database.h"
 
 #include "common/db/seed.h"
+#include "common/db/workstationlogin.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <iterator>
 
 namespace {
 
@@ -158,12 +161,26 @@ bool Database::responds() const
     return probe.exec(QStringLiteral("select 1"));
 }
 
-std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)
+std::unique_ptr<Database> Database::connectTo(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite && !QFileInfo::exists(settings.sqliteFile))
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库文件不存在：%1").arg(settings.sqliteFile));
     std::unique_ptr<Database> db(new Database(settings));
     db->connect();
+    return db;
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)
+{
+    auto db = connectTo(settings);
+    db->checkVersion();
+    return db;
+}
+
+std::unique_ptr<Database> Database::openAsOwner(const ConnectionSettings &settings, const QString &workstationUser)
+{
+    auto db = connectTo(settings);
+    db->upgrade(workstationUser.isEmpty() ? workstationlogin::defaultName(settings.database) : workstationUser);
     db->checkVersion();
     return db;
 }
@@ -213,6 +230,9 @@ void Database::create(const ConnectionSettings &settings, const SeedOptions &see
         }
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);
+        workstationlogin::handOut(db,
+                                  seed.workstationUser.isEmpty() ? workstationlogin::defaultName(settings.database)
+                                                                 : seed.workstationUser);
         tx.commit();
     } catch (const DbError &) {
         dropHalfMade(settings);
@@ -231,17 +251,51 @@ void Database::dropHalfMade(const ConnectionSettings &settings)
     admin->exec(QStringLiteral("drop database if exists %1").arg(admin->quotedIdentifier(settings.database)));
 }
 
-void Database::checkVersion()
+qint64 Database::version()
 {
-    qint64 version = 0;
     try {
-        version = scalar(QStringLiteral("select max(version) from dbversion")).toLongLong();
+        return scalar(QStringLiteral("select max(version) from dbversion")).toLongLong();
     } catch (const DbError &) {
         throw DbError(DbError::Kind::Schema, QStringLiteral("不是合同管理数据库：没有版本记录"));
     }
-    if (version != schema::Version)
+}
+
+void Database::checkVersion()
+{
+    const qint64 found = version();
+    if (found < schema::Version)
         throw DbError(DbError::Kind::Schema,
-                      QStringLiteral("数据库版本为 %1，本程序需要版本 %2").arg(version).arg(schema::Version));
+                      QStringLiteral("数据库版本为 %1，本程序需要版本 %2：请先启动新版服务器程序升级数据库")
+                          .arg(found)
+                          .arg(schema::Version));
+    if (found > schema::Version)
+        throw DbError(
+            DbError::Kind::Schema,
+            QStringLiteral("数据库版本为 %1，本程序需要版本 %2：请使用新版程序").arg(found).arg(schema::Version));
+}
+
+namespace {
+
+using UpgradeStep = void (*)(Database &, const QString &workstationUser);
+
+// Step i brings version i + 1 to version i + 2. A step that adds tables also grants the workstation
+// login its rights on them (workstationlogin::grantRights).
+const UpgradeStep upgradeSteps[] = {
+    // 2: workstations get a login of their own instead of the owner's
+    [](Database &db, const QString &workstationUser) { workstationlogin::handOut(db, workstationUser); },
+};
+static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
+
+}  // namespace
+
+void Database::upgrade(const QString &workstationUser)
+{
+    for (qint64 from = version(); from >= 1 && from < schema::Version; ++from) {
+        Transaction tx(*this);
+        upgradeSteps[from - 1](*this, workstationUser);
+        exec(QStringLiteral("update dbversion set version=?"), {from + 1});
+        tx.commit();
+    }
 }
 
 void Database::fail(const QSqlError &error) const

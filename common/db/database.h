@@ -50,6 +50,7 @@ struct SeedOptions
 {
     QString companyName;
     QString adminPassword;
+    QString workstationUser;  // PostgreSQL: the login handed to workstations; empty: the default name
 };
 
 // One connection to the contract database. Every statement binds its values; column names come
@@ -59,6 +60,10 @@ class Database
 public:
     // Opens an existing database and checks its schema version.
     static std::unique_ptr<Database> open(const ConnectionSettings &settings);
+    // The server's connection, with the owner's login: an older schema is brought up to date first,
+    // one step per transaction. `workstationUser` as in SeedOptions.
+    static std::unique_ptr<Database> openAsOwner(const ConnectionSettings &settings,
+                                                 const QString &workstationUser = {});
     // Creates the database (PostgreSQL through the maintenance database "postgres"), its tables and
     // initial rows; refuses when it exists already.
     static void create(const ConnectionSettings &settings, const SeedOptions &seed);
@@ -97,9 +102,12 @@ public:
 private:
     friend class Transaction;
     Database(const ConnectionSettings &settings);
+    static std::unique_ptr<Database> connectTo(const ConnectionSettings &settings);
     void connect();
     void openWith(QSqlDatabase &db);
+    qint64 version();
     void checkVersion();
+    void upgrade(const QString &workstationUser);
     static void dropHalfMade(const ConnectionSettings &settings);
     [[noreturn]] void fail(const QSqlError &error) const;
 

@@ -42,7 +42,7 @@ struct TableDef
 
 namespace schema {
 
-constexpr int Version = 1;
+constexpr int Version = 2;
 constexpr const char *DatabaseName = "ltpact22";
 
 const std::vector<TableDef> &tables();

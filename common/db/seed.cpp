@@ -82,6 +82,11 @@ void starterCodes(Database &db)
 
 }  // namespace
 
+DbError missingSettingsRow()
+{
+    return DbError(DbError::Kind::RowMissing, QStringLiteral("baseset 表中没有记录"));
+}
+
 QString programTitle()
 {
     return QString::fromUtf8(ProgramName) + u' ' + QString::fromUtf8(ProgramVersion) + u' ' +

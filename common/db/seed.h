@@ -2,6 +2,7 @@
 #include <QString>
 
 class Database;
+class DbError;
 struct SeedOptions;
 
 // The password of "系统管理员" in a new database, until the administrator changes it.
@@ -18,3 +19,6 @@ QString programTitle();
 // Rows a new database starts with: tree roots, the administrator, the settings row, custom-field
 // names, the main grid's columns and a few entries of the code lists that the user may delete.
 void writeInitialRows(Database &db, const SeedOptions &seed);
+
+// The error of a database whose baseset table has lost its single row.
+DbError missingSettingsRow();

@@ -102,6 +102,10 @@ void describe(QCommandLineParser &parser)
         {QStringLiteral("port"), QStringLiteral("With --init postgres: the port."), QStringLiteral("port")});
     parser.addOption(
         {QStringLiteral("user"), QStringLiteral("With --init postgres: the user."), QStringLiteral("user")});
+    parser.addOption({QStringLiteral("workstation-user"),
+                      QStringLiteral("With --init postgres: the login made for workstations (default "
+                                     "ltpact22_workstation)."),
+                      QStringLiteral("name")});
     parser.addOption({QStringLiteral("password-env"),
                       QStringLiteral("With --init postgres: the environment variable holding the password."),
                       QStringLiteral("var")});
@@ -140,6 +144,7 @@ int init(const QCommandLineParser &parser)
         if (parser.isSet(QStringLiteral("port")))
             fields.server += u':' + parser.value(QStringLiteral("port"));
         fields.user = parser.value(QStringLiteral("user"));
+        fields.workstationUser = parser.value(QStringLiteral("workstation-user"));
         const QString variable = parser.value(QStringLiteral("password-env"));
         if (!variable.isEmpty() && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData())) {
             err(QStringLiteral("--password-env: the environment variable %1 is not set").arg(variable));
@@ -171,12 +176,14 @@ int init(const QCommandLineParser &parser)
             setup::installDatabase(fields, parser.value(QStringLiteral("company")));
             out(QStringLiteral("database created: %1").arg(placeOf(target)));
         }
-        const auto db = Database::open(target);
+        const auto db = setup::openTested(fields);
         if (!setup::save(dir, fields, target, *db) || (listenPort && !serversettings::savePort(dir, *listenPort))) {
             err(QStringLiteral("cannot write %1").arg(serversettings::filePath(dir)));
             return 1;
         }
         out(QStringLiteral("settings written: %1").arg(serversettings::filePath(dir)));
+        if (target.engine == Engine::PostgreSQL)
+            out(QStringLiteral("workstations log in as %1").arg(setup::workstationRole(fields)));
         out(QStringLiteral("workstations connect to port %1").arg(serversettings::port(dir)));
         return 0;
     } catch (const DbError &e) {

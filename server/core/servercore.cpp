@@ -1,9 +1,8 @@
 #include "server/core/servercore.h"
 
-#include "common/crypto/storedcipher.h"
 #include "common/db/database.h"
 #include "common/db/schema.h"
-#include "server/core/serversettings.h"
+#include "common/db/workstationlogin.h"
 
 #include <QDateTime>
 #include <QTcpServer>
@@ -171,13 +170,11 @@ QByteArray ServerCore::credentialsReply()
 {
     if (!m_replyAge.isValid() || m_replyAge.elapsed() > 1000) {
         m_reply = withDatabase([this] {
-            QSqlQuery settings = m_db.exec(QStringLiteral("select user_name, fwqmc, pwd_str from baseset"));
-            if (!settings.next())
-                throw serversettings::missingSettingsRow();
+            const workstationlogin::HandOver handOver = workstationlogin::handedOut(m_db);
             protocol::Credentials credentials;
-            credentials.user = settings.value(0).toString().trimmed();
-            credentials.server = settings.value(1).toString().trimmed();
-            credentials.password = decipherStored(settings.value(2).toString());
+            credentials.user = handOver.user;
+            credentials.server = handOver.server;
+            credentials.password = handOver.password;
             return protocol::credentialsReply(credentials);
         });
         m_replyAge.start();

@@ -55,6 +55,7 @@ std::optional<ServerSettings> load(const QString &dir)
     s.link = ini.value(section(), key("Link"));
     s.port = ini.value(section(), key("Dk"));
     s.allow = ini.value(section(), key("Allow"), QLatin1String(DefaultAllow));
+    s.workstationUser = ini.value(section(), key("WorkstationUser"));
     return s;
 }
 
@@ -72,6 +73,10 @@ bool save(const QString &dir, const ServerSettings &s)
     ini.setValue(section(), key("Link"), s.link);
     ini.setValue(section(), key("Dk"), s.port);
     ini.setValue(section(), key("Allow"), s.allow.isEmpty() ? QLatin1String(DefaultAllow) : s.allow);
+    if (s.workstationUser.isEmpty())
+        ini.remove(section(), key("WorkstationUser"));
+    else
+        ini.setValue(section(), key("WorkstationUser"), s.workstationUser);
     return ini.save();
 }
 
@@ -80,11 +85,6 @@ quint16 port(const QString &dir)
     IniFile ini(filePath(dir));
     const auto value = ini.load() ? protocol::parsePort(ini.value(section(), key("Dk"))) : std::nullopt;
     return value.value_or(protocol::DefaultPort);
-}
-
-DbError missingSettingsRow()
-{
-    return DbError(DbError::Kind::RowMissing, QStringLiteral("baseset 表中没有记录"));
 }
 
 bool savePort(const QString &dir, quint16 port)

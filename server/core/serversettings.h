@@ -17,6 +17,7 @@ struct ServerSettings
     QString link;  // "1" database password login, "0" the operating system's login
     QString port;  // Dk
     QString allow;
+    QString workstationUser;  // PostgreSQL: the login handed to workstations; empty: the default name
 };
 
 namespace serversettings {
@@ -28,8 +29,6 @@ extern const char *const DefaultAllow;
 
 QString filePath(const QString &dir);
 
-// The error of a database whose baseset table has lost its single row.
-DbError missingSettingsRow();
 bool exists(const QString &dir);
 
 // The settings with DSN deciphered (the other secrets are not read back); nullopt when the file

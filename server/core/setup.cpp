@@ -1,7 +1,7 @@
 #include "server/core/setup.h"
 
-#include "common/crypto/storedcipher.h"
 #include "common/db/seed.h"
+#include "common/db/workstationlogin.h"
 #include "server/core/serversettings.h"
 
 #include <QDir>
@@ -30,9 +30,21 @@ ConnectionSettings contractDatabase(const SetupFields &f)
     return c;
 }
 
+QString workstationRole(const SetupFields &f)
+{
+    const QString chosen = f.workstationUser.trimmed();
+    return chosen.isEmpty() ? workstationlogin::defaultName(f.database.trimmed()) : chosen;
+}
+
 void installDatabase(const SetupFields &fields, const QString &companyName)
 {
-    Database::create(contractDatabase(fields), {companyName.trimmed(), QString::fromLatin1(InitialAdminPassword)});
+    Database::create(contractDatabase(fields),
+                     {companyName.trimmed(), QString::fromLatin1(InitialAdminPassword), workstationRole(fields)});
+}
+
+std::unique_ptr<Database> openTested(const SetupFields &fields)
+{
+    return Database::openAsOwner(contractDatabase(fields), workstationRole(fields));
 }
 
 bool save(const QString &dir, const SetupFields &f, const ConnectionSettings &tested, Database &db)
@@ -47,14 +59,12 @@ bool save(const QString &dir, const SetupFields &f, const ConnectionSettings &te
     s.link = f.passwordLogin ? QStringLiteral("1") : QStringLiteral("0");
     s.port = previous && !previous->port.trimmed().isEmpty() ? previous->port.trimmed() : QStringLiteral("5177");
     s.allow = previous ? previous->allow : QString();
-    // baseset first: a failed save leaves the settings file as it was
-    const QSqlQuery updated = db.exec(QStringLiteral("update baseset set fwqmc=?, user_name=?, pwd_str=?"),
-                                      {tested.handOverName(), tested.user, encipherStored(tested.password)});
-    if (updated.numRowsAffected() < 1)
-        throw serversettings::missingSettingsRow();
-    if (!serversettings::save(dir, s))
-        return false;
-    return true;
+    s.workstationUser = f.workstationUser.trimmed();
+    // the database first: a failed save leaves the settings file as it was
+    Transaction tx(db);
+    workstationlogin::handOut(db, workstationRole(f));
+    tx.commit();
+    return serversettings::save(dir, s);
 }
 
 }  // namespace setup

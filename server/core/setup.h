@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Setting the server up: where the contract database is, creating it, and saving the settings
@@ -15,6 +16,7 @@ struct SetupFields
     QString user;
     QString password;
     bool passwordLogin = true;  // false: the operating system's login (peer or GSS), no password
+    QString workstationUser;    // PostgreSQL: the login handed to workstations; empty: the default name
 };
 
 namespace setup {
@@ -31,12 +33,20 @@ std::optional<Missing> missingField(const SetupFields &fields);
 
 ConnectionSettings contractDatabase(const SetupFields &fields);
 
-// Creates the database with its tables and initial rows; throws DbError.
+// The login workstations are handed: the setting, or "<database>_workstation".
+QString workstationRole(const SetupFields &fields);
+
+// Creates the database with its tables, initial rows and workstation login; throws DbError.
 void installDatabase(const SetupFields &fields, const QString &companyName);
 
-// Writes Ser_PactIni.ini (keeping a port chosen before) and the hand-over values of baseset
-// (the password enciphered) through `db`, which must be the tested contract database.
-// Throws DbError; false when the settings file cannot be written.
+// Opens the contract database with the login given, as the server will (an older schema is
+// upgraded); throws DbError.
+std::unique_ptr<Database> openTested(const SetupFields &fields);
+
+// Gives the workstation login a new password and names it in baseset (the password enciphered)
+// through `db`, which must be the tested contract database opened with the owner's login, then
+// writes Ser_PactIni.ini (keeping a port chosen before). Throws DbError; false when the settings
+// file cannot be written.
 bool save(const QString &dir, const SetupFields &fields, const ConnectionSettings &tested, Database &db);
 
 }  // namespace setup

@@ -1,7 +1,5 @@
 #include "server/core/startup.h"
 
-#include "common/crypto/storedcipher.h"
-
 #include <QFileInfo>
 
 namespace {
@@ -14,13 +12,8 @@ ConnectionSettings maintenanceFor(const ServerStart &start)
         folder.sqliteFile = QFileInfo(contract.sqliteFile).absolutePath();
         return folder;
     }
-    QSqlQuery row = start.db->exec(QStringLiteral("select fwqmc, user_name, pwd_str from baseset"));
-    if (!row.next())
-        throw serversettings::missingSettingsRow();
-    const bool passwordLogin = start.settings.link != QLatin1String("0");
-    ConnectionSettings m =
-        ConnectionSettings::fromHandOver(row.value(0).toString().trimmed(), row.value(1).toString().trimmed(),
-                                         passwordLogin ? decipherStored(row.value(2).toString()) : QString());
+    // the owner's login: the one handed to workstations may not connect there
+    ConnectionSettings m = contract;
     m.database = QStringLiteral("postgres");
     return m;
 }
@@ -41,7 +34,7 @@ ServerStart startFromSettings(const QString &dir)
         return start;
     }
     try {
-        start.db = Database::open(*connection);
+        start.db = Database::openAsOwner(*connection, settings->workstationUser);
         start.maintenance = maintenanceFor(start);
         start.state = ServerStart::State::Ready;
     } catch (const DbError &e) {

@@ -12,6 +12,8 @@
 TfrmSerData_Set::TfrmSerData_Set(const QString &settingsDir, QWidget *parent)
     : QDialog(parent), ui(new Ui::TfrmSerData_Set), m_dir(settingsDir)
 {
+    if (const auto previous = serversettings::load(m_dir))
+        m_workstationUser = previous->workstationUser;
     ui->setupUi(this);
     engineChanged();
     connect(ui->CmbEngine, &QComboBox::currentIndexChanged, this, &TfrmSerData_Set::engineChanged);
@@ -51,6 +53,7 @@ SetupFields TfrmSerData_Set::fields() const
     f.user = ui->Edtuser->text();
     f.password = ui->Edtpass->text();
     f.passwordLogin = ui->CheckBox1->isChecked();
+    f.workstationUser = m_workstationUser;
     return f;
 }
 
@@ -83,7 +86,7 @@ void TfrmSerData_Set::test()
     ui->BtnSaveInI->setEnabled(false);
     try {
         BusyCursor busy;
-        m_tested = Database::open(setup::contractDatabase(f));
+        m_tested = setup::openTested(f);
         m_testedFields = f;
     } catch (const DbError &e) {
         Msg::error(this, e.text());

@@ -28,6 +28,7 @@ private:
 
     Ui::TfrmSerData_Set *ui;
     QString m_dir;
+    QString m_workstationUser;  // as saved before, when it named one
     // The database of the last successful test and the fields it was made with: saving stores
     // exactly these.
     std::unique_ptr<Database> m_tested;

@@ -41,7 +41,7 @@ private Q_SLOTS:
         QCOMPARE(share::link_ok, 1);
         QCOMPARE(f.dm->db().count("select count(*) from operator"), 1);
         QCOMPARE(f.core.registryCount(), 1);
-        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), ServerLink::hostName());
+        QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), ServerLink::hostName());
         QVERIFY(shownTexts().isEmpty());
     }
 
@@ -62,7 +62,7 @@ private Q_SLOTS:
     {
         ClientFixture f;
         const QString ip = QStringLiteral("127.0.0.1");
-        const QString port = f.t.db().scalar("select Client_Port from cstate").toString();
+        const QString port = f.t.owner().scalar("select Client_Port from cstate").toString();
         QVERIFY(f.core.sendMessage(ip, port, {"请于五点前", "提交报表"}));
         QCOMPARE(nextBoxes().size(), 1);  // the box of the message
 
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void serverMessageBoxShowsTheTime()
     {
         ClientFixture f;
-        const QString port = f.t.db().scalar("select Client_Port from cstate").toString();
+        const QString port = f.t.owner().scalar("select Client_Port from cstate").toString();
         f.core.sendMessage(QStringLiteral("127.0.0.1"), port, {"通知"});
         const QList<Msg::Shown> shown = nextBoxes();
         QCOMPARE(shown.size(), 1);
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void unusableLoginIsReportedAndClosed()
     {
         ClientFixture f(false);
-        f.t.db().exec("update baseset set fwqmc=?", {QStringLiteral("sqlite:/nonexistent/ltpact22.db")});
+        f.t.owner().exec("update baseset set fwqmc=?", {QStringLiteral("sqlite:/nonexistent/ltpact22.db")});
         f.dm->start();
         const QList<Msg::Shown> shown = nextBoxes();
         QCOMPARE(shown.size(), 1);

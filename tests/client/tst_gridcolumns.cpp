@@ -203,8 +203,8 @@ private Q_SLOTS:
             QSKIP("ending a session from outside needs PostgreSQL");
         MainFixture f;
         // as when the database restarts: the workstation's session ends under it
-        f.t.db().exec("select pg_terminate_backend(pid) from pg_stat_activity "
-                      "where datname = current_database() and pid <> pg_backend_pid()");
+        f.t.owner().exec("select pg_terminate_backend(pid) from pg_stat_activity "
+                         "where datname = current_database() and pid <> pg_backend_pid()");
         click(f.w.get(), "BtnAll");
         const QList<Msg::Shown> failed = Msg::takeShown();
         QCOMPARE(failed.size(), 1);

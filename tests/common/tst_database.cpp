@@ -250,7 +250,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         QVERIFY_THROWS_EXCEPTION(DbError, Database::create(t.settings(), {}));
-        t.db().exec("update dbversion set version=?", {99});
+        t.owner().exec("update dbversion set version=?", {99});
         try {
             Database::open(t.settings());
             QFAIL("opened a database of another version");

@@ -3,11 +3,12 @@
 
 // An outage of the server's database on PostgreSQL, made from the maintenance database.
 
-// Ends the session of `t.db()`, as an administrator or a restart of the database server would.
+// Ends the session of the server's connection `t.owner()`, as an administrator or a restart of the
+// database server would.
 inline void endSession(TestDatabase &t)
 {
     Database::openMaintenance(t.settings())
-        ->exec("select pg_terminate_backend(?)", {t.db().scalar("select pg_backend_pid()")});
+        ->exec("select pg_terminate_backend(?)", {t.owner().scalar("select pg_backend_pid()")});
 }
 
 // While refused, no new session reaches the test database: to the program it is down.

@@ -9,7 +9,6 @@
 
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -34,11 +33,11 @@ bool answered(QTcpSocket &socket)
 struct Fixture
 {
     TestDatabase t;
-    ServerCore core{t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
+    ServerCore core{t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
 
     Fixture()
     {
-        t.db().exec(
+        t.owner().exec(
             "update baseset set fwqmc=?, user_name=?, pwd_str=?",
             {QStringLiteral("db.example:5433"), QStringLiteral("pact"), encipherStored(QStringLiteral("口令"))});
         QString error;
@@ -89,7 +88,7 @@ private Q_SLOTS:
                  QByteArray("ConnectUserName_pactConnectFwqmc_db.example:5433ConnectPWD_") +
                      gbk::encode(QStringLiteral("口令")));
         QCOMPARE(f.rows(), 1);
-        QSqlQuery row = f.t.db().exec("select Client_IP, Client_User, Client_Port, Client_InTime from cstate");
+        QSqlQuery row = f.t.owner().exec("select Client_IP, Client_User, Client_Port, Client_InTime from cstate");
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), QStringLiteral("127.0.0.1"));
         QCOMPARE(row.value(1).toString(), QStringLiteral("财务室"));
@@ -101,7 +100,7 @@ private Q_SLOTS:
         auto nameless = f.connectClient(QString());
         QVERIFY(!nameless->readAll().size() && !nextRead(*nameless).isEmpty());
         QCOMPARE(f.rows(), 2);
-        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_User=?", {QString()}), 1);
+        QCOMPARE(f.t.owner().count("select count(*) from cstate where Client_User=?", {QString()}), 1);
     }
 
     void closeRemovesOnlyThatRow()
@@ -114,7 +113,7 @@ private Q_SLOTS:
         QSignalSpy changed(&f.core, &ServerCore::registryChanged);
         a->write(protocol::close());
         QTRY_COMPARE(f.rows(), 1);
-        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("B"));
+        QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), QStringLiteral("B"));
         a->write(protocol::close());  // a second Close finds nothing
         QTRY_COMPARE(changed.size(), 2);
         QCOMPARE(f.rows(), 1);
@@ -166,7 +165,7 @@ private Q_SLOTS:
     void refusedAddressIsNeitherAnsweredNorRegistered()
     {
         TestDatabase t;
-        ServerCore core(t.db(), AllowList::parse(QStringLiteral("10.0.0.0/8")));
+        ServerCore core(t.owner(), AllowList::parse(QStringLiteral("10.0.0.0/8")));
         QVERIFY(core.start(0));
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, core.port());
@@ -174,13 +173,13 @@ private Q_SLOTS:
         socket.write(protocol::connectRequest(QStringLiteral("outsider")));
         QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(socket.readAll(), QByteArray());
-        QCOMPARE(t.db().count("select count(*) from cstate"), 0);
+        QCOMPARE(t.owner().count("select count(*) from cstate"), 0);
     }
 
     void noAnswerWithoutSettingsRow()
     {
         Fixture f;
-        f.t.db().exec("delete from baseset");
+        f.t.owner().exec("delete from baseset");
         QSignalSpy failure(&f.core, &ServerCore::failure);
         auto client = f.connectClient(QStringLiteral("A"));
         QVERIFY(failure.wait(5000));
@@ -204,7 +203,7 @@ private Q_SLOTS:
             answered += nextRead(*socket).startsWith("ConnectUserName_pact");
         QCOMPARE(answered, 200);
         QCOMPARE(f.rows(), 200);
-        QCOMPARE(f.t.db().count("select count(distinct Client_Port) from cstate"), 200);
+        QCOMPARE(f.t.owner().count("select count(distinct Client_Port) from cstate"), 200);
     }
 
     void aConnectionThatClosesTakesItsRow()
@@ -217,14 +216,14 @@ private Q_SLOTS:
         const QString port = QString::number(a->localPort());
         a->abort();  // gone without "Close"
         QTRY_COMPARE(f.rows(), 1);
-        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_Port=?", {port}), 0);
-        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("B"));
+        QCOMPARE(f.t.owner().count("select count(*) from cstate where Client_Port=?", {port}), 0);
+        QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), QStringLiteral("B"));
     }
 
     void oneRefusedRowCostsOnlyItsWorkstation()
     {
         Fixture f;
-        refuseRowsOfOneName(f.t.db());
+        refuseRowsOfOneName(f.t.owner());
         QSignalSpy failure(&f.core, &ServerCore::failure);
         auto a = f.connectClient(QStringLiteral("A"));
         auto refused = f.connectClient(QStringLiteral("拒绝"));
@@ -233,14 +232,14 @@ private Q_SLOTS:
         QTRY_COMPARE(failure.size(), 1);
         QVERIFY(!answered(*refused));  // no login without a row
         QCOMPARE(f.rows(), 2);
-        QCOMPARE(f.t.db().count("select count(*) from cstate where Client_User in ('A', 'B')"), 2);
+        QCOMPARE(f.t.owner().count("select count(*) from cstate where Client_User in ('A', 'B')"), 2);
     }
 
     void replyOnlyOnceTheRowIsWritten()
     {
         Fixture f;
         QSignalSpy failure(&f.core, &ServerCore::failure);
-        f.t.db().exec("drop table cstate");
+        f.t.owner().exec("drop table cstate");
         auto client = f.connectClient(QStringLiteral("A"));
         QVERIFY(failure.wait(5000));
         QVERIFY(!answered(*client));
@@ -253,7 +252,7 @@ private Q_SLOTS:
         const QString name = QString(width + 20, u'机');
         auto client = f.connectClient(name);
         QVERIFY(!nextRead(*client).isEmpty());
-        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), name.left(width));
+        QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), name.left(width));
     }
 
     void socketFailureKinds_data()
@@ -307,7 +306,7 @@ private Q_SLOTS:
         allowConnections(f.t, true);
         auto third = f.connectClient(QStringLiteral("C"));
         QVERIFY(!nextRead(*third).isEmpty());
-        QCOMPARE(f.t.db().scalar("select Client_User from cstate").toString(), QStringLiteral("C"));
+        QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), QStringLiteral("C"));
     }
 
     void uptimeDoesNotWrapAtADay()

@@ -27,7 +27,6 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -42,8 +41,8 @@ struct ServerFixture
 {
     TestDatabase t;
     QTemporaryDir dir;
-    ServerCore core{t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
-    TfrmServerMain w{core, t.db(), dir.path()};
+    ServerCore core{t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
+    TfrmServerMain w{core, t.owner(), dir.path()};
     std::vector<std::unique_ptr<QTcpSocket>> clients;
 
     ServerFixture()
@@ -69,7 +68,7 @@ struct ServerFixture
     }
 
     int gridRows() { return child<QTableView>(&w, "DBGServer")->model()->rowCount(); }
-    qint64 registryRows() { return t.db().count("select count(*) from cstate"); }
+    qint64 registryRows() { return t.owner().count("select count(*) from cstate"); }
     TfrmServerSendMsg *sendWindow() { return w.findChild<TfrmServerSendMsg *>(); }
 };
 
@@ -111,7 +110,7 @@ private Q_SLOTS:
     void aWorkstationGoneWhileTheErrorBoxIsOpen()
     {
         ServerFixture f;
-        f.t.db().exec("delete from baseset");
+        f.t.owner().exec("delete from baseset");
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, f.core.port());
         QVERIFY(client.waitForConnected(5000));
@@ -258,7 +257,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         QTemporaryDir dir;
-        ServerCore core(t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+        ServerCore core(t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
         const quint16 serving = unusedPort();
         QVERIFY(core.listen(serving));
         QVERIFY(QDir(dir.path()).mkdir(QLatin1String(serversettings::FileName)));  // cannot be written
@@ -360,8 +359,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const quint16 port = unusedPort();
         QVERIFY(serversettings::savePort(dir.path(), port));
-        ServerCore core(t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
-        TfrmServerMain w(core, t.db(), dir.path());
+        ServerCore core(t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+        TfrmServerMain w(core, t.owner(), dir.path());
         QCOMPARE(w.windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版（服务器端）"));
         QVERIFY(w.start());
         QCOMPARE(w.panelText(0), QStringLiteral("已经运行了0小时0分钟0秒"));
@@ -404,7 +403,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         QTemporaryDir dir;
-        ServerCore core(t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+        ServerCore core(t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
         TfrmLocatPort_Set w(core, dir.path());
         auto *field = child<QLineEdit>(&w, "Edtport");
         QCOMPARE(field->text(), QStringLiteral("5177"));
@@ -439,7 +438,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         QTemporaryDir dir;
-        ServerCore core(t.db(), AllowList());
+        ServerCore core(t.owner(), AllowList());
         TfrmServerRecvMsg w(core, dir.path());
         QTest::mouseClick(child<QPushButton>(&w, "BtnSave"), Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{"提示|没有要保存的消息记录！"});

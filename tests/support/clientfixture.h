@@ -2,7 +2,6 @@
 #include "client/foundation/clientsettings.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/share.h"
-#include "common/crypto/storedcipher.h"
 #include "common/widgets/msg.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
@@ -10,12 +9,12 @@
 
 #include <QTemporaryDir>
 
-// A workstation connected the real way: a server core on loopback hands out the login of a test
-// database, and the client's data module opens it.
+// A workstation connected the real way: a server core on loopback, with the owner's login, hands
+// out the workstation login of a test database, and the client's data module opens it.
 struct ClientFixture
 {
     TestDatabase t;
-    ServerCore core{t.db(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
+    ServerCore core{t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow))};
     QTemporaryDir dir;
     std::unique_ptr<TDM> dm;
 
@@ -25,9 +24,6 @@ struct ClientFixture
         Msg::takeShown();
         share::link_ok = share::login_ok = 0;
         share::current_czy.clear();
-        const ConnectionSettings &s = t.settings();
-        t.db().exec("update baseset set fwqmc=?, user_name=?, pwd_str=?",
-                    {s.handOverName(), s.user, encipherStored(s.password)});
         if (!core.start(0))
             qFatal("cannot listen");
         clientsettings::save(dir.path(), QStringLiteral("127.0.0.1"), QString::number(core.port()));

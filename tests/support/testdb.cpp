@@ -1,6 +1,7 @@
 #include "tests/support/testdb.h"
 
 #include "common/db/seed.h"
+#include "common/db/workstationlogin.h"
 
 #include <QUuid>
 
@@ -34,21 +35,28 @@ void TestDatabase::drop(const ConnectionSettings &settings)
     const auto admin = Database::openMaintenance(settings);
     admin->exec(
         QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
+    admin->exec(QStringLiteral("drop role if exists %1")
+                    .arg(admin->quotedIdentifier(workstationlogin::defaultName(settings.database))));
 }
 
 TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engine))
 {
-    Database::create(m_settings, {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword)});
-    m_db = Database::open(m_settings);
+    Database::create(m_settings, {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword), {}});
+    m_owner = Database::open(m_settings);
+    const workstationlogin::HandOver handOver = workstationlogin::handedOut(*m_owner);
+    m_workstationSettings = ConnectionSettings::fromHandOver(handOver.server, handOver.user, handOver.password);
+    if (engine == Engine::PostgreSQL)
+        m_workstation = Database::open(m_workstationSettings);
 }
 
 TestDatabase::~TestDatabase()
 {
-    m_db.reset();
+    m_workstation.reset();
+    m_owner.reset();
     drop(m_settings);
 }
 
 std::unique_ptr<Database> TestDatabase::openAnother() const
 {
-    return Database::open(m_settings);
+    return Database::open(m_workstationSettings);
 }

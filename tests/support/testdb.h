@@ -8,28 +8,37 @@
 
 // A new contract database for one test, on the engine the test run names (PACT_TEST_ENGINE:
 // "sqlite", the default, or "pg" with PACT_PG_HOST, PACT_PG_PORT, PACT_PG_USER, PACT_PG_PASSWORD);
-// it is dropped again when the object goes.
+// it is dropped again when the object goes. On PostgreSQL there are two connections, as in use:
+// db() with the login the server hands workstations, owner() with the login that created it.
 class TestDatabase
 {
 public:
     explicit TestDatabase(Engine engine = TestDatabase::engine());
     ~TestDatabase();
 
-    Database &db() { return *m_db; }
+    // What a workstation has.
+    Database &db() { return m_workstation ? *m_workstation : *m_owner; }
+    // What the server has.
+    Database &owner() { return *m_owner; }
+    // The owner's settings.
     const ConnectionSettings &settings() const { return m_settings; }
-    // Another connection to the same database, as a second workstation has.
+    const ConnectionSettings &workstationSettings() const { return m_workstationSettings; }
+    // Another workstation's connection to the same database.
     std::unique_ptr<Database> openAnother() const;
 
     static Engine engine();
     static bool postgresConfigured();
     // Settings for a database that does not exist yet (SQLite: a file in `dir`).
     static ConnectionSettings freshSettings(const QTemporaryDir &dir, Engine engine = TestDatabase::engine());
+    // Drops the database and its workstation login.
     static void drop(const ConnectionSettings &settings);
 
 private:
     QTemporaryDir m_dir;
     ConnectionSettings m_settings;
-    std::unique_ptr<Database> m_db;
+    ConnectionSettings m_workstationSettings;
+    std::unique_ptr<Database> m_owner;
+    std::unique_ptr<Database> m_workstation;  // PostgreSQL only
 };
 
 // How QCOMPARE shows an amount.

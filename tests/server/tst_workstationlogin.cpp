@@ -1,0 +1,178 @@
+#include "common/crypto/storedcipher.h"
+#include "common/db/workstationlogin.h"
+#include "server/core/serversettings.h"
+#include "server/core/setup.h"
+#include "server/core/startup.h"
+#include "tests/support/testdb.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A database as the release before the workstation login left it: version 1, and baseset
+// handing out the owner's own login.
+void makeFirstRelease(TestDatabase &t)
+{
+    Database &owner = t.owner();
+    const ConnectionSettings &s = t.settings();
+    owner.exec("update dbversion set version=1");
+    owner.exec("update baseset set user_name=?, pwd_str=?", {s.user, encipherStored(s.password)});
+    if (s.engine == Engine::PostgreSQL) {
+        const QString role = owner.quotedIdentifier(t.workstationSettings().user);
+        owner.exec(QStringLiteral("drop owned by %1").arg(role));
+        owner.exec(QStringLiteral("drop role %1").arg(role));
+    }
+}
+
+void writeServerSettings(const QString &dir, const ConnectionSettings &owner, const QString &workstationUser = {})
+{
+    ServerSettings s;
+    s.dsn = serversettings::connectionString(owner);
+    s.link = QStringLiteral("1");
+    s.workstationUser = workstationUser;
+    QVERIFY(serversettings::save(dir, s));
+}
+
+ConnectionSettings handedOutSettings(Database &db)
+{
+    const workstationlogin::HandOver h = workstationlogin::handedOut(db);
+    return ConnectionSettings::fromHandOver(h.server, h.user, h.password);
+}
+
+}  // namespace
+
+class TestWorkstationLogin : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void changesBusinessRowsOnly_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("drop a table") << "drop table pactinfo";
+        QTest::newRow("create a table") << "create table spare (a integer)";
+        QTest::newRow("change a table") << "alter table pactinfo add column spare integer";
+        QTest::newRow("create a role") << "create role intruder login password 'x'";
+        QTest::newRow("create a database") << "create database intruder";
+        QTest::newRow("truncate") << "truncate pactinfo";
+        QTest::newRow("write the registry") << "insert into cstate (Client_IP) values ('10.0.0.9')";
+        QTest::newRow("read the registry") << "select count(*) from cstate";
+        QTest::newRow("change the schema version") << "update dbversion set version=3";
+        QTest::newRow("redirect the workstations") << "update baseset set fwqmc='evil.example'";
+        QTest::newRow("change the handed-out login") << "update baseset set user_name='x', pwd_str='y'";
+        QTest::newRow("add a settings row") << "insert into baseset (softname) values ('x')";
+        QTest::newRow("read a server file") << "select pg_read_file('PG_VERSION')";
+        QTest::newRow("run a program") << "copy pactinfo to program 'true'";
+    }
+    void changesBusinessRowsOnly()
+    {
+        QFETCH(QString, sql);
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("SQLite has no logins");
+        TestDatabase t;
+        QVERIFY(t.workstationSettings().user != t.settings().user);
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().exec(sql));
+    }
+
+    void businessRowsAndSettingsAreWritable()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        db.exec("insert into pactinfo (htbh, htmc) values (?, ?)", {"HT-1", QStringLiteral("甲")});
+        db.exec("update pactinfo set htmc=? where htbh=?", {QStringLiteral("乙"), "HT-1"});
+        db.exec("insert into sfkjl (htbh, sfbh) values (?, ?)", {"HT-1", "SF-1"});
+        db.exec("delete from sfkjl");
+        db.exec("update baseset set main_treeview_width=?, HTID_Add=?", {222, 0});
+        QCOMPARE(db.scalar("select htmc from pactinfo where htbh=?", {"HT-1"}).toString(), QStringLiteral("乙"));
+        QCOMPARE(db.scalar("select main_treeview_width from baseset").toInt(), 222);
+    }
+
+    void connectsToItsDatabaseOnly()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("SQLite has no logins");
+        TestDatabase t;
+        for (const char *other : {"postgres", "template1"}) {
+            ConnectionSettings elsewhere = t.workstationSettings();
+            elsewhere.database = QLatin1String(other);
+            QVERIFY_THROWS_EXCEPTION(DbError, Database::openMaintenance(elsewhere));
+        }
+        // the owner's password is nowhere a workstation can read it
+        QVERIFY(!workstationlogin::handedOut(t.db()).password.contains(t.settings().password));
+        QVERIFY(workstationlogin::handedOut(t.db()).user != t.settings().user);
+    }
+
+    void oldInstallationIsUpgradedAtStart()
+    {
+        TestDatabase t;
+        makeFirstRelease(t);
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings());
+        try {
+            Database::open(t.settings());  // a workstation before the server's first start
+            QFAIL("a client opened a database the server has not upgraded");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Schema);
+        }
+
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::Ready));
+        QCOMPARE(start.db->scalar("select version from dbversion").toInt(), schema::Version);
+        const ConnectionSettings handed = handedOutSettings(*start.db);
+        if (t.engine() == Engine::PostgreSQL) {
+            QCOMPARE(handed.user, workstationlogin::defaultName(t.settings().database));
+            QVERIFY(handed.password != t.settings().password);
+            QCOMPARE(start.maintenance.user, t.settings().user);  // backup and restore as the owner
+        }
+        const auto workstation = Database::open(handed);
+        QVERIFY(workstation->scalar("select gs_name from baseset").isValid());
+        if (t.engine() == Engine::PostgreSQL)
+            QVERIFY_THROWS_EXCEPTION(DbError, workstation->exec("update baseset set user_name='x'"));
+    }
+
+    void failedUpgradeChangesNothing()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("SQLite has no logins");
+        TestDatabase t;
+        makeFirstRelease(t);
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings(), t.settings().user);  // the owner cannot be the workstation
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::BadSettings));
+        QCOMPARE(t.owner().scalar("select version from dbversion").toInt(), 1);
+        QCOMPARE(t.owner().scalar("select user_name from baseset").toString(), t.settings().user);
+    }
+
+    void savingHandsOutANewWorkstationPassword()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("SQLite has no logins");
+        TestDatabase t;
+        QTemporaryDir dir;
+        SetupFields fields;
+        fields.engine = Engine::PostgreSQL;
+        fields.server = t.settings().host + u':' + QString::number(t.settings().port);
+        fields.database = t.settings().database;
+        fields.user = t.settings().user;
+        fields.password = t.settings().password;
+        const auto tested = setup::openTested(fields);
+        QVERIFY(setup::save(dir.path(), fields, tested->settings(), *tested));
+        const ConnectionSettings handed = handedOutSettings(t.owner());
+        QCOMPARE(handed.user, t.workstationSettings().user);
+        QVERIFY(handed.password != t.workstationSettings().password);
+        QVERIFY(Database::open(handed)->responds());
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(t.workstationSettings()));
+
+        // tested with the workstation's own login: refused, nothing handed out changes
+        SetupFields asWorkstation = fields;
+        asWorkstation.user = handed.user;
+        asWorkstation.password = handed.password;
+        const auto wrongLogin = setup::openTested(asWorkstation);
+        QVERIFY_THROWS_EXCEPTION(DbError, setup::save(dir.path(), asWorkstation, wrongLogin->settings(), *wrongLogin));
+        QCOMPARE(handedOutSettings(t.owner()).password, handed.password);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkstationLogin)
+#include "tst_workstationlogin.moc"
