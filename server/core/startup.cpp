@@ -1,6 +1,7 @@
 #include "server/core/startup.h"
 
 #include "common/crypto/storedcipher.h"
+#include "common/text/privatefiles.h"
 
 #include <QFileInfo>
 
@@ -40,6 +41,8 @@ ServerStart startFromSettings(const QString &dir)
         start.error = QStringLiteral("DSN 无法识别");
         return start;
     }
+    privatefiles::warnIfOpen({serversettings::filePath(dir), installationKeyFile(), connection->sqliteFile,
+                              privatefiles::folderOf(connection->sqliteFile)});
     try {
         start.db = Database::open(*connection);
         start.maintenance = maintenanceFor(start);
