@@ -32,8 +32,8 @@ void warnIfOpen(const QString &path)
     if ((mode & 077) == 0 || !warnFirstTime(path))
         return;
     const bool folder = S_ISDIR(status.st_mode);
-    qWarning("%s %s can be read by other users (mode %03o); to keep it private: chmod %s %s",
-             folder ? "folder" : "file", qUtf8Printable(path), mode, folder ? "700" : "600", qUtf8Printable(path));
+    qWarning("%s %s is open to other users (mode %03o); to make it private: chmod %s %s", folder ? "folder" : "file",
+             qUtf8Printable(path), mode, folder ? "700" : "600", qUtf8Printable(path));
 }
 
 }  // namespace
