@@ -54,15 +54,13 @@ private Q_SLOTS:
         QStringList otherSalt = hashed.split(u'$');
         otherSalt[2] = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA==");
         QTest::newRow("hash with another salt") << otherSalt.join(u'$') << "口令 123" << false;
-        QTest::newRow("published vector, 1 round")
-            << publishedVector(1, "salt", "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc")
-            << "passwd" << true;
+        const QString oneRound =
+            publishedVector(1, "salt", "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+        QTest::newRow("published vector, 1 round") << oneRound << "passwd" << true;
         QTest::newRow("published vector, 80,000 rounds")
             << publishedVector(80000, "NaCl", "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56")
             << "Password" << true;
-        QTest::newRow("published vector, wrong")
-            << publishedVector(1, "salt", "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc")
-            << "passwd2" << false;
+        QTest::newRow("published vector, wrong") << oneRound << "passwd2" << false;
         QTest::newRow("previous release, 60,000 rounds") << previousReleaseHash("old pw") << "old pw" << true;
         QTest::newRow("previous release, wrong") << previousReleaseHash("old pw") << "old pw2" << false;
         QStringList hostile = hashed.split(u'$');
