@@ -1,4 +1,5 @@
 #include "common/text/gbk.h"
+#include "common/text/privatefiles.h"
 #include "common/widgets/application.h"
 #include "common/widgets/singleinstance.h"
 #include "server/core/commandline.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    privatefiles::restrictNewFiles();  // settings, database, logs: the owner's only
     // Only the windowed server needs a display.
     const bool withoutWindows = commandline::windowless(argc, argv);
     std::unique_ptr<QCoreApplication> app(withoutWindows ? new QCoreApplication(argc, argv)

@@ -94,9 +94,17 @@ QString defaultKeyText()
     return QStringLiteral("20220616");
 }
 
-QString installationKeyText()
+namespace {
+
+struct KeySource
 {
-    static const QString key = [] {
+    QString file;  // empty: no pact.ini names a key
+    QString key;
+};
+
+const KeySource &keySource()
+{
+    static const KeySource source = [] {
         QStringList places;
         if (QCoreApplication::instance())
             places << QCoreApplication::applicationDirPath();
@@ -104,11 +112,23 @@ QString installationKeyText()
         for (const QString &dir : places) {
             IniFile ini(QDir(dir).filePath(QStringLiteral("pact.ini")));
             if (ini.exists() && ini.load() && ini.contains(QStringLiteral("Cipher"), QStringLiteral("KeyText")))
-                return ini.value(QStringLiteral("Cipher"), QStringLiteral("KeyText"));
+                return KeySource{ini.path(), ini.value(QStringLiteral("Cipher"), QStringLiteral("KeyText"))};
         }
-        return defaultKeyText();
+        return KeySource{QString(), defaultKeyText()};
     }();
-    return key;
+    return source;
+}
+
+}  // namespace
+
+QString installationKeyText()
+{
+    return keySource().key;
+}
+
+QString installationKeyFile()
+{
+    return keySource().file;
 }
 
 QString encipherStored(const QString &text)

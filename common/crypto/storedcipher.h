@@ -43,6 +43,8 @@ private:
 // The installation's key text: setting KeyText of section [Cipher] in pact.ini beside the program,
 // else in the user's configuration folder (pact/pact.ini); the same default in both programs.
 QString installationKeyText();
+// The pact.ini the key text was read from; empty when the default is used.
+QString installationKeyFile();
 QString defaultKeyText();
 
 // One independent value with the installation key.

@@ -13,7 +13,7 @@ Check checkPassword(Database &db, const QString &name, const QString &typed)
         return Check::NoOperator;
     if (!passwords::verify(stored.toString(), typed))
         return Check::Wrong;
-    if (passwords::isLegacy(stored.toString()))
+    if (passwords::needsRehash(stored.toString()))
         setPassword(db, name, typed);
     return Check::Right;
 }

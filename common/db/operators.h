@@ -9,7 +9,7 @@ namespace operators {
 enum class Check { Right, Wrong, NoOperator };
 
 // Compares the typed password (trimmed) with the stored one; a right password kept in the old
-// cipher form is replaced by a hash on the way. Throws DbError.
+// cipher form or hashed with fewer rounds than today's is hashed anew on the way. Throws DbError.
 Check checkPassword(Database &db, const QString &name, const QString &typed);
 // Stores the password (trimmed) as a hash. Throws DbError.
 void setPassword(Database &db, const QString &name, const QString &password);

@@ -1,5 +1,8 @@
 #include "server/core/startup.h"
 
+#include "common/crypto/storedcipher.h"
+#include "common/text/privatefiles.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -33,6 +36,8 @@ ServerStart startFromSettings(const QString &dir)
         start.error = QStringLiteral("DSN 无法识别");
         return start;
     }
+    privatefiles::warnIfOpen({serversettings::filePath(dir), installationKeyFile(), connection->sqliteFile,
+                              privatefiles::folderOf(connection->sqliteFile)});
     try {
         start.db = Database::openAsOwner(*connection, settings->workstationUser);
         start.maintenance = maintenanceFor(start);

@@ -1,9 +1,25 @@
 #include "common/text/gbk.h"
 #include "common/text/inifile.h"
+#include "common/text/privatefiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList warnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
+}  // namespace
 
 class TestText : public QObject
 {
@@ -60,6 +76,44 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(gbk::decode(file.readAll()),
                  QStringLiteral("; 说明\r\n[A]\r\nz=3\r\n\r\n[B]\r\ny=二\r\n\r\n[C]\r\nw=4\r\n"));
+    }
+
+    void openFilesAreReportedOnceAndLeftAsTheyAre_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("advice");  // empty: no warning
+        QTest::newRow("private file") << false << 0600 << QString();
+        QTest::newRow("file others may read") << false << 0644 << "chmod 600";
+        QTest::newRow("file its group may write") << false << 0620 << "chmod 600";
+        QTest::newRow("private folder") << true << 0700 << QString();
+        QTest::newRow("folder others may list") << true << 0755 << "chmod 700";
+    }
+    void openFilesAreReportedOnceAndLeftAsTheyAre()
+    {
+        QFETCH(bool, folder);
+        QFETCH(int, mode);
+        QFETCH(QString, advice);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("私有 %1").arg(QTest::currentDataTag()));
+        QVERIFY(folder ? QDir().mkdir(path) : QFile(path).open(QIODevice::WriteOnly));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        privatefiles::warnIfOpen({path, QString(), dir.filePath(QStringLiteral("missing"))});
+        privatefiles::warnIfOpen({path});
+        qInstallMessageHandler(previous);
+
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
+        QCOMPARE(warnings.size(), advice.isEmpty() ? 0 : 1);
+        if (!advice.isEmpty()) {
+            QVERIFY2(warnings[0].contains(path), qPrintable(warnings[0]));
+            QVERIFY2(warnings[0].contains(QString::number(mode, 8)), qPrintable(warnings[0]));
+            QVERIFY2(warnings[0].contains(advice + u' ' + path), qPrintable(warnings[0]));
+        }
     }
 };
 

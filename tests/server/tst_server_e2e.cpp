@@ -5,6 +5,7 @@
 #include "server/core/serversettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +34,15 @@ QProcessEnvironment withoutDisplay()
     return environment;
 }
 
+// "600", "755": the permission bits in octal, as chmod takes them
+QString modeOf(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("missing");
+    return QString::number(status.st_mode & 07777, 8);
+}
+
 }  // namespace
 
 class TestServerEndToEnd : public QObject
@@ -46,6 +57,7 @@ private Q_SLOTS:
         const quint16 port = probe.serverPort();
         probe.close();
 
+        ::umask(022);  // as on most desktops: new files readable by all, unless the server says otherwise
         QProcess init;
         init.setProcessEnvironment(withoutDisplay());
         init.start(QStringLiteral(PACTSERVER),
@@ -59,6 +71,10 @@ private Q_SLOTS:
         QVERIFY2(said.contains(QByteArray("port " + QByteArray::number(port))), said.constData());
         QVERIFY(QFile::exists(file));
         QCOMPARE(serversettings::port(dir.path()), port);
+        // the settings hold the database login, the folder the contracts: the owner's only
+        QCOMPARE(modeOf(serversettings::filePath(dir.path())), QStringLiteral("600"));
+        QCOMPARE(modeOf(QFileInfo(file).absolutePath()), QStringLiteral("700"));
+        QCOMPARE(modeOf(file), QStringLiteral("600"));
 
         // a second --init keeps the database
         init.start(QStringLiteral(PACTSERVER), {"--init", "sqlite", "--dir", dir.path()});
@@ -67,6 +83,9 @@ private Q_SLOTS:
         QVERIFY(init.readAllStandardOutput().contains("database exists"));
 
         QCOMPARE(serversettings::port(dir.path()), port);  // kept by the second --init
+        // opened up by hand: left so, and named once in the log
+        const QString settingsFile = serversettings::filePath(dir.path());
+        QVERIFY(::chmod(QFile::encodeName(settingsFile).constData(), 0644) == 0);
 
         QProcess server;
         server.setProcessEnvironment(withoutDisplay());
@@ -104,6 +123,8 @@ private Q_SLOTS:
         const QByteArray log = server.readAllStandardError();
         for (const quint16 port : {stayingPort, leavingPort})
             QVERIFY2(log.count(QByteArray("127.0.0.1:" + QByteArray::number(port))) == 2, log.constData());
+        QVERIFY2(log.count(QByteArray("chmod 600 " + settingsFile.toUtf8())) == 1, log.constData());
+        QCOMPARE(modeOf(settingsFile), QStringLiteral("644"));
     }
 
     void helpWithoutADisplay_data()
