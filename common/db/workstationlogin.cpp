@@ -66,8 +66,14 @@ void checkUsable(Database &owner, const QString &role)
     if (owner.scalar(QStringLiteral("select current_user")).toString() == role)
         throw DbError(DbError::Kind::Statement,
                       QStringLiteral("工作站登录 %1 不能是服务器自己的登录，请用数据库所有者的登录设置").arg(role));
-    if (owner.count(QStringLiteral("select count(*) from pg_roles where rolname=? and rolsuper"), {role}) > 0)
-        throw DbError(DbError::Kind::Statement, QStringLiteral("工作站登录 %1 不能是超级用户").arg(role));
+    // a role that can do more would be handed out with all it can do
+    const char *const mightier =
+        "select count(*) from pg_roles r where r.rolname=? and (r.rolsuper or r.rolcreatedb or r.rolcreaterole "
+        "or r.rolreplication or r.rolbypassrls or exists (select 1 from pg_auth_members m where m.member=r.oid) "
+        "or exists (select 1 from pg_shdepend d where d.refobjid=r.oid and d.deptype='o'))";
+    if (owner.count(QLatin1String(mightier), {role}) > 0)
+        throw DbError(DbError::Kind::Statement,
+                      QStringLiteral("角色 %1 另有权限或拥有数据库对象，不能做工作站登录，请另选名称").arg(role));
 }
 
 // A login with no rights of its own beyond connecting; the verifier holds only base64 text.

@@ -5,6 +5,7 @@
 #include "server/core/startup.h"
 #include "tests/support/testdb.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,14 +131,29 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(DbError, workstation->exec("update baseset set user_name='x'"));
     }
 
-    void failedUpgradeChangesNothing()
+    void refusedRoleChangesNothing_data()
     {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("the owner itself") << QString();
+        QTest::newRow("a role that may create databases") << QStringLiteral("pact_test_mightier");
+    }
+    void refusedRoleChangesNothing()
+    {
+        QFETCH(QString, role);
         if (TestDatabase::engine() != Engine::PostgreSQL)
             QSKIP("SQLite has no logins");
         TestDatabase t;
         makeFirstRelease(t);
+        if (role.isEmpty())
+            role = t.settings().user;
+        else
+            t.owner().exec(QStringLiteral("create role %1 login createdb").arg(role));
+        const auto dropRole = qScopeGuard([&] {
+            if (role != t.settings().user)
+                t.owner().exec(QStringLiteral("drop role %1").arg(role));
+        });
         QTemporaryDir dir;
-        writeServerSettings(dir.path(), t.settings(), t.settings().user);  // the owner cannot be the workstation
+        writeServerSettings(dir.path(), t.settings(), role);
         const ServerStart start = startFromSettings(dir.path());
         QCOMPARE(int(start.state), int(ServerStart::State::BadSettings));
         QCOMPARE(t.owner().scalar("select version from dbversion").toInt(), 1);
