@@ -1,0 +1,21 @@
+#pragma once
+#include <QPageLayout>
+
+class QPainter;
+
+// The pages of a laid-out report, painted one at a time: the preview paints only the pages in
+// view, the printer and the PDF writer paint them in turn.
+class ReportPages
+{
+public:
+    virtual ~ReportPages() = default;
+
+    // Paper size, orientation and margins.
+    virtual QPageLayout pageLayout() const = 0;
+    // Lays the pages out again on other paper (page setup).
+    virtual void setPageLayout(const QPageLayout &layout) = 0;
+    virtual int pageCount() = 0;
+    // Paints page `index` (from 0) in points (1/72 inch), origin at the paper's top-left corner;
+    // the caller scales the painter to its device.
+    virtual void paintPage(QPainter &painter, int index) = 0;
+};
