@@ -213,9 +213,8 @@ void ReportDocument::place(int band, int row, qreal height)
     if (m_y + height > m_bodyBottom && m_y > m_bodyTop) {
         startPage();
         if (m_repeatHeader >= 0 && m_repeatHeader != band) {
-            const qreal h = measure({m_repeatHeader, 0, -1});
-            m_pages.back().push_back({m_repeatHeader, 0, 1, m_y, h});
-            m_y += h;
+            m_pages.back().push_back({m_repeatHeader, 0, 1, m_y, m_repeatHeaderHeight});
+            m_y += m_repeatHeaderHeight;
         }
     }
     std::vector<Run> &runs = m_pages.back();
@@ -254,6 +253,7 @@ void ReportDocument::placeBands()
                     startPage();
                 place(i, 0, h);
                 m_repeatHeader = i;
+                m_repeatHeaderHeight = h;
             }
             break;
         case ReportBand::Rows:

@@ -106,4 +106,5 @@ private:
     QRectF m_paper;  // the printable area, in points
     qreal m_bodyTop = 0, m_bodyBottom = 0, m_y = 0;
     int m_repeatHeader = -1;  // the header band repeated at the top of each page, or -1
+    qreal m_repeatHeaderHeight = 0;
 };

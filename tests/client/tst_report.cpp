@@ -106,6 +106,14 @@ QString squeezed(QString text)
     return text.remove(space);
 }
 
+// Rows painted directly and rows laid out as HTML.
+void bothKindsOfRows()
+{
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("plain cells") << PlainCells;
+    QTest::newRow("html cells") << HtmlCells;
+}
+
 }  // namespace
 
 class TestReport : public QObject
@@ -172,12 +180,7 @@ private Q_SLOTS:
         }
     }
 
-    void longListsRepeatTitlesAndNumberPages_data()
-    {
-        QTest::addColumn<QString>("cells");
-        QTest::newRow("plain cells") << PlainCells;
-        QTest::newRow("html cells") << HtmlCells;
-    }
+    void longListsRepeatTitlesAndNumberPages_data() { bothKindsOfRows(); }
     void longListsRepeatTitlesAndNumberPages()
     {
         QFETCH(QString, cells);
@@ -224,12 +227,7 @@ private Q_SLOTS:
         QCOMPARE(nextRow, 150);
     }
 
-    void valuesPrintAsTextNotMarkup_data()
-    {
-        QTest::addColumn<QString>("cells");
-        QTest::newRow("plain cells") << PlainCells;
-        QTest::newRow("html cells") << HtmlCells;
-    }
+    void valuesPrintAsTextNotMarkup_data() { bothKindsOfRows(); }
     void valuesPrintAsTextNotMarkup()
     {
         QFETCH(QString, cells);
