@@ -1,0 +1,110 @@
+#pragma once
+#include "client/output/reportdata.h"
+#include "client/output/reportlayout.h"
+#include "client/output/reportpages.h"
+
+#include <QRectF>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class Dataset;
+class QTextDocument;
+
+// A layout filled with data and laid out on pages: bands are measured (a QTextDocument per band
+// instance, font metrics for rows of plain cells), placed on pages by the engine and painted page
+// by page. Laid out on first use, so changing the formatter or paper before that costs nothing.
+class ReportDocument : public ReportPages
+{
+public:
+    // Turns a value into text for a format of the layout ("money", "capital", …; empty: as the grids show it).
+    using Formatter = std::function<QString(const QVariant &value, const QString &format)>;
+    // Money as "###0.00", anything else as its text.
+    static QString plainFormatter(const QVariant &value, const QString &format);
+
+    ReportDocument(ReportLayout layout, const ReportData &data, Formatter formatter = plainFormatter);
+    ~ReportDocument() override;
+    ReportDocument(const ReportDocument &) = delete;  // the bindings point into its own layout
+    ReportDocument &operator=(const ReportDocument &) = delete;
+
+    QPageLayout pageLayout() const override { return m_page; }
+    void setPageLayout(const QPageLayout &layout) override;
+    int pageCount() override;
+    void paintPage(QPainter &painter, int index) override;
+
+    // Unknown datasets, fields and values (they print empty), and the layout's own problems.
+    QStringList problems() const { return m_problems; }
+
+    // Where band instances stand on a page, in points from the paper's top-left corner.
+    struct Placement
+    {
+        int band;  // index in the layout's bands
+        int row;   // row of the band's dataset
+        QRectF rect;
+    };
+    std::vector<Placement> placements(int page);
+
+private:
+    // A segment with its dataset and field looked up once.
+    struct Bound
+    {
+        const ReportSegment *segment;
+        const Dataset *dataset;
+        int field;
+        bool followsRow;  // a field of the band's own dataset: the row being repeated
+    };
+    using BoundTemplate = std::vector<Bound>;
+    struct BandBinding
+    {
+        BoundTemplate content;
+        std::vector<BoundTemplate> cells;
+        std::vector<std::pair<qreal, qreal>> columns;  // left and width of each cell, in points
+    };
+    // Consecutive instances of one band on a page, all `height` high.
+    struct Run
+    {
+        int band;
+        int firstRow;
+        int rows;
+        qreal top;
+        qreal height;
+    };
+    struct Instance
+    {
+        int band;
+        int row;
+        int page;  // -1 while measuring
+    };
+
+    void bind();
+    BoundTemplate bindTemplate(const ReportTemplate &t, const ReportBand &band);
+    const Dataset *datasetOf(const ReportBand &band) const;
+    void layOut();
+    void placeBands();
+    void placeRows(int band, const Dataset *ds);
+    void place(int band, int row, qreal height);
+    void startPage();
+    qreal measure(const Instance &in) const;
+    qreal plainRowHeight() const;
+    void computeColumns(int band);
+
+    QString valueText(const Bound &b, const Instance &in) const;
+    QString html(const Instance &in) const;
+    void prepare(QTextDocument &doc, const Instance &in) const;
+    void paintHtml(QPainter &painter, const Instance &in, qreal top) const;
+    void paintPlainRows(QPainter &painter, const Run &run, int page) const;
+
+    ReportLayout m_layout;
+    ReportData m_data;
+    Formatter m_format;
+    QPageLayout m_page;
+    QStringList m_problems;
+    std::vector<BandBinding> m_bound;
+    std::vector<std::vector<Run>> m_pages;
+    bool m_laidOut = false;
+    QRectF m_paper;  // the printable area, in points
+    qreal m_bodyTop = 0, m_bodyBottom = 0, m_y = 0;
+    int m_repeatHeader = -1;  // the header band repeated at the top of each page, or -1
+    qreal m_repeatHeaderHeight = 0;
+};

@@ -1,0 +1,335 @@
+#include "client/output/reportdata.h"
+#include "client/output/reportdocument.h"
+#include "client/output/reportlayout.h"
+#include "common/db/dataset.h"
+#include "tests/support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The report as a PDF read back by pdftotext: pages separated by form feeds.
+QString printedText(ReportPages &pages)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setPageLayout(pages.pageLayout());
+        writer.setPageMargins(QMarginsF());  // the pages paint from the paper's corner
+        QPainter painter(&writer);
+        painter.scale(writer.resolution() / 72.0, writer.resolution() / 72.0);
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            pages.paintPage(painter, i);
+        }
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!text.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+QStringList pagesOf(const QString &text)
+{
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A layout of payment records: company name above every page, column titles, one line per payment,
+// a total, page numbers below.
+QString paymentLayout(const QString &rowCells)
+{
+    return QStringLiteral(R"(<report page="A4" margins="15 12 15 12" font="SimSun,10" dataset="Payments">
+<band kind="pageheader"><p align="center">{{value:company}}</p></band>
+<band kind="title"><h2>收付款记录</h2></band>
+<band kind="header"><tr><td width="30%">收付款编号</td><td width="40%">合同编号</td><td width="30%" align="right">实际金额</td></tr></band>
+<band kind="rows"><tr>%1</tr></band>
+<band kind="empty"><p>无收付款记录</p></band>
+<band kind="summary"><p>共 {{count}} 笔，合计 {{sum:sjje}}</p></band>
+<band kind="pagefooter"><p align="center">第 {{page}} 页 共 {{pages}} 页</p></band>
+</report>)")
+        .arg(rowCells);
+}
+
+const QString PlainCells = QStringLiteral(
+    R"(<td width="30%">{{sfbh}}</td><td width="40%">{{htbh}}</td><td width="30%" align="right">{{sjje}}</td>)");
+const QString HtmlCells = QStringLiteral(
+    R"(<td width="30%"><span>{{sfbh}}</span></td><td width="40%">{{htbh}}</td><td width="30%" align="right">{{sjje}}</td>)");
+
+// Payments SF-0001… of contract HT-1 with the given amounts.
+struct Payments
+{
+    TestDatabase t;
+    Dataset ds{&t.db(), QStringLiteral("sfkjl")};
+
+    explicit Payments(const QStringList &amounts)
+    {
+        for (int i = 0; i < amounts.size(); ++i)
+            t.db().exec("insert into sfkjl (htbh, sfbh, sjje) values (?, ?, ?)",
+                        {QStringLiteral("HT-1"), QStringLiteral("SF-%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                         QVariant::fromValue(*Money::parse(amounts[i]))});
+        ds.open("select * from sfkjl order by sfbh");
+    }
+    explicit Payments(int count) : Payments(QStringList(count, QStringLiteral("1.5"))) {}
+
+    ReportData data() const
+    {
+        ReportData d;
+        d.setDataset(QStringLiteral("Payments"), &ds);
+        d.setValue(QStringLiteral("company"), QStringLiteral("某某建设有限公司"));
+        return d;
+    }
+    QString print(const QString &layout)
+    {
+        ReportDocument doc(ReportLayout::parse(layout, QStringLiteral("test.html")), data());
+        return printedText(doc);
+    }
+};
+
+// The text without white space: pdftotext spaces columns as it likes, and drops the spaces
+// between Chinese and digits.
+QString squeezed(QString text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.remove(space);
+}
+
+// Rows painted directly and rows laid out as HTML.
+void bothKindsOfRows()
+{
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("plain cells") << PlainCells;
+    QTest::newRow("html cells") << HtmlCells;
+}
+
+}  // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void unusableLayoutsSayWhy_data()
+    {
+        QTest::addColumn<QString>("text");  // empty: no file at all
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("missing file") << QString()
+                                      << QStringList{QStringLiteral("报表文件不存在："), QStringLiteral("gone.html")};
+        QTest::newRow("unknown band kind")
+            << QStringLiteral("<report>\n<band kind=\"title\">a</band>\n<band kind=\"middle\">b</band>\n</report>")
+            << QStringList{QStringLiteral("报表文件格式错误："), QStringLiteral("第 3 行"), QStringLiteral("middle")};
+        QTest::newRow("band not closed") << QStringLiteral("<report>\n\n<band kind=\"text\">a\n</report>")
+                                         << QStringList{QStringLiteral("第 3 行"), QStringLiteral("</band>")};
+        QTest::newRow("stray tag") << QStringLiteral("<report>\n<p>a</p>\n</report>")
+                                   << QStringList{QStringLiteral("第 2 行"), QStringLiteral("<band>")};
+        QTest::newRow("no report end") << QStringLiteral("<report>\n<band kind=\"text\">a</band>")
+                                       << QStringList{QStringLiteral("</report>")};
+        QTest::newRow("open placeholder")
+            << QStringLiteral("<report>\n<band kind=\"text\">\n\n{{htmc</band>\n</report>")
+            << QStringList{QStringLiteral("第 4 行"), QStringLiteral("}}")};
+        QTest::newRow("bad margins") << QStringLiteral("<report margins=\"15 12\">\n</report>")
+                                     << QStringList{QStringLiteral("第 1 行"), QStringLiteral("页边距")};
+        QTest::newRow("unknown paper") << QStringLiteral("<report page=\"A9\"></report>")
+                                       << QStringList{QStringLiteral("A9")};
+        QTest::newRow("unknown attribute")
+            << QStringLiteral("<report>\n<band kind=\"text\" colour=\"red\">a</band></report>")
+            << QStringList{QStringLiteral("第 2 行"), QStringLiteral("colour")};
+        QTest::newRow("text after the end") << QStringLiteral("<report></report>\n<band kind=\"text\">a</band>")
+                                            << QStringList{QStringLiteral("第 2 行")};
+    }
+    void unusableLayoutsSayWhy()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("gone.html"));
+        if (!text.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        }
+        try {
+            ReportLayout::load(file);
+            QFAIL("the layout was accepted");
+        } catch (const ReportError &e) {
+            for (const QString &part : expected)
+                QVERIFY2(e.text().contains(part), qPrintable(e.text()));
+        }
+    }
+
+    void unreadableFileSaysSo()
+    {
+        QTemporaryDir dir;  // a folder where the file should be
+        QDir(dir.path()).mkdir(QStringLiteral("AllHtInfo.html"));
+        try {
+            ReportLayout::load(dir.filePath(QStringLiteral("AllHtInfo.html")));
+            QFAIL("a folder was read as a layout");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("无法读取报表文件：")), qPrintable(e.text()));
+        }
+    }
+
+    void longListsRepeatTitlesAndNumberPages_data() { bothKindsOfRows(); }
+    void longListsRepeatTitlesAndNumberPages()
+    {
+        QFETCH(QString, cells);
+        Payments p(150);
+        const QStringList pages = pagesOf(p.print(paymentLayout(cells)));
+        QVERIFY(pages.size() >= 3);
+        QStringList numbers;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString &page = pages[i];
+            QCOMPARE(page.count(QStringLiteral("某某建设有限公司")), 1);
+            QCOMPARE(page.count(QStringLiteral("收付款编号")), 1);
+            QVERIFY2(squeezed(page).contains(QStringLiteral("第%1页共%2页").arg(i + 1).arg(pages.size())),
+                     qPrintable(page));
+            QCOMPARE(page.count(QStringLiteral("收付款记录")), i == 0 ? 1 : 0);
+            // the titles stand above the page's rows
+            QVERIFY(page.indexOf(QStringLiteral("收付款编号")) < page.indexOf(QStringLiteral("SF-")));
+            static const QRegularExpression number(QStringLiteral("SF-\\d{4}"));
+            for (const QRegularExpressionMatch &m : number.globalMatch(page))
+                numbers << m.captured();
+        }
+        QStringList expected;
+        for (int i = 1; i <= 150; ++i)
+            expected << QStringLiteral("SF-%1").arg(i, 4, 10, QLatin1Char('0'));
+        QCOMPARE(numbers, expected);
+        QVERIFY(squeezed(pages.back()).contains(QStringLiteral("共150笔，合计225.00")));
+    }
+
+    void bandsStayInsideThePage()
+    {
+        Payments p(150);
+        ReportDocument doc(ReportLayout::parse(paymentLayout(PlainCells), QStringLiteral("test.html")), p.data());
+        const QRectF body = doc.pageLayout().paintRect(QPageLayout::Point);
+        int nextRow = 0;
+        for (int page = 0; page < doc.pageCount(); ++page) {
+            qreal bottom = body.top();
+            for (const ReportDocument::Placement &placed : doc.placements(page)) {
+                QVERIFY(placed.rect.top() >= bottom - 0.01);  // no overlap
+                bottom = placed.rect.bottom();
+                if (placed.band == 3)
+                    QCOMPARE(placed.row, nextRow++);
+            }
+            QVERIFY(bottom <= body.bottom());
+        }
+        QCOMPARE(nextRow, 150);
+    }
+
+    void valuesPrintAsTextNotMarkup_data() { bothKindsOfRows(); }
+    void valuesPrintAsTextNotMarkup()
+    {
+        QFETCH(QString, cells);
+        Payments p(1);
+        const QString name = QStringLiteral("<b>甲&乙</b>");
+        p.ds.setCurrentRow(0);
+        p.ds.edit();
+        p.ds.setField(QStringLiteral("htbh"), name);
+        p.ds.post();
+        ReportData data = p.data();
+        data.setValue(QStringLiteral("company"), QStringLiteral("<i>公司</i>"));
+        ReportDocument doc(ReportLayout::parse(paymentLayout(cells), QStringLiteral("test.html")), data);
+        const QString out = printedText(doc);
+        QVERIFY2(out.contains(name), qPrintable(out));
+        QVERIFY(out.contains(QStringLiteral("<i>公司</i>")));
+    }
+
+    void totalsAreExact_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("total");
+        // 1.005 is 1.00499… as a double and would round down
+        QTest::newRow("half a fen") << QStringList{QStringLiteral("1"), QStringLiteral("0.005")}
+                                    << QStringLiteral("1.01");
+        QTest::newRow("tenths") << QStringList{QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("0.3")}
+                                << QStringLiteral("0.60");
+        QTest::newRow("large") << QStringList{QStringLiteral("123456789012.34"), QStringLiteral("0.01")}
+                               << QStringLiteral("123456789012.35");
+        QTest::newRow("negative") << QStringList{QStringLiteral("-5.25"), QStringLiteral("2")}
+                                  << QStringLiteral("-3.25");
+    }
+    void totalsAreExact()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, total);
+        Payments p(amounts);
+        const QString out = squeezed(p.print(paymentLayout(PlainCells)));
+        QVERIFY2(out.contains(QStringLiteral("共%1笔，合计%2").arg(amounts.size()).arg(total)), qPrintable(out));
+    }
+
+    void emptyBandStandsInForNoRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("none") << 0;
+        QTest::newRow("two") << 2;
+    }
+    void emptyBandStandsInForNoRows()
+    {
+        QFETCH(int, rows);
+        Payments p(rows);
+        const QString out = p.print(paymentLayout(PlainCells));
+        QCOMPARE(out.contains(QStringLiteral("无收付款记录")), rows == 0);
+        QCOMPARE(out.contains(QStringLiteral("收付款编号")), rows > 0);
+        QCOMPARE(out.contains(QStringLiteral("SF-0002")), rows == 2);
+        QVERIFY(squeezed(out).contains(QStringLiteral("共%1笔").arg(rows)));
+    }
+
+    void plainCellsPrintLikeHtml()
+    {
+        const ReportLayout plain = ReportLayout::parse(paymentLayout(PlainCells), QStringLiteral("a.html"));
+        const ReportLayout html = ReportLayout::parse(paymentLayout(HtmlCells), QStringLiteral("b.html"));
+        QVERIFY(plain.bands()[3].isPlainRow());
+        QVERIFY(!html.bands()[3].isPlainRow());
+        Payments p(QStringList{QStringLiteral("12.5"), QStringLiteral("-3"), QStringLiteral("1000000")});
+        ReportDocument fast(plain, p.data()), slow(html, p.data());
+        const QString a = printedText(fast), b = printedText(slow);
+        QVERIFY(a.contains(QStringLiteral("1000000.00")));
+        QCOMPARE(squeezed(a), squeezed(b));
+    }
+
+    void longCellsAreCutToTheirColumn()
+    {
+        Payments p(1);
+        p.ds.setCurrentRow(0);
+        p.ds.edit();
+        p.ds.setField(QStringLiteral("htbh"), QStringLiteral("甲乙丙丁").repeated(40));
+        p.ds.post();
+        const QString out = p.print(paymentLayout(PlainCells));
+        QVERIFY(out.contains(QStringLiteral("甲乙丙丁甲乙丙丁")));
+        QVERIFY(!out.contains(QStringLiteral("甲乙丙丁").repeated(40)));
+        QVERIFY(out.contains(QStringLiteral("1.50")));  // the next column is still there
+    }
+
+    void unknownNamesAreReportedAndPrintEmpty()
+    {
+        Payments p(1);
+        const QString layout = QStringLiteral(R"(<report dataset="Payments">
+<band kind="text"><p>[{{nosuchfield}}] [{{Missing.htmc}}] [{{value:nobody}}] [{{sfbh|fancy}}]</p></band>
+<band kind="rows" dataset="Elsewhere"><tr><td>{{x}}</td></tr></band>
+<band kind="empty" dataset="Elsewhere"><p>无</p></band>
+</report>)");
+        ReportDocument doc(ReportLayout::parse(layout, QStringLiteral("t.html")), p.data());
+        const QString problems = doc.problems().join(u'\n');
+        for (const QString &name : {QStringLiteral("nosuchfield"), QStringLiteral("Missing"), QStringLiteral("nobody"),
+                                    QStringLiteral("fancy"), QStringLiteral("Elsewhere")})
+            QVERIFY2(problems.contains(name), qPrintable(problems));
+        QVERIFY(!problems.contains(QStringLiteral("sfbh")));
+        const QString out = squeezed(printedText(doc));
+        QVERIFY2(out.contains(QStringLiteral("[][][][SF-0001]")), qPrintable(out));
+        QVERIFY(out.contains(QStringLiteral("无")));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
