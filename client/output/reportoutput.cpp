@@ -58,7 +58,7 @@ void paintScaled(QPainter &painter, ReportPages &pages, int index, double xScale
 
 QImage renderPage(ReportPages &pages, int index, double pixelsPerPoint, double devicePixelRatio)
 {
-    const QSizeF points = pages.pageLayout().fullRectPoints().size();
+    const QSizeF points = pages.pageLayout().fullRect(QPageLayout::Point).size();
     const double scale = pixelsPerPoint * devicePixelRatio;
     QImage image(std::max(1, int(std::lround(points.width() * scale))),
                  std::max(1, int(std::lround(points.height() * scale))), QImage::Format_RGB32);

@@ -65,7 +65,7 @@ public:
             m_images.clear();
         m_index = index;
         m_scale = pixelsPerPoint;
-        const QSizeF points = m_pages.pageLayout().fullRectPoints().size();
+        const QSizeF points = m_pages.pageLayout().fullRect(QPageLayout::Point).size();
         resize(int(std::lround(points.width() * m_scale)) + 2 * PageMargin,
                int(std::lround(points.height() * m_scale)) + 2 * PageMargin);
         update();
@@ -239,7 +239,7 @@ void ReportPreview::fitWidth()
 {
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int room = m_ui->scrollArea->maximumViewportSize().width() - scrollBar - 2 * PageMargin;
-    const double paperPixels = m_pages.pageLayout().fullRectPoints().width() * logicalDpiX() / 72.0;
+    const double paperPixels = m_pages.pageLayout().fullRect(QPageLayout::Point).width() * logicalDpiX() / 72.0;
     m_zoom = std::max(ZoomSteps[0], room / paperPixels);
     showPage();
 }

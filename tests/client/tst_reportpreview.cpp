@@ -4,6 +4,7 @@
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -276,6 +277,25 @@ private Q_SLOTS:
         QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("pageTotal"))->text(), total);
         QCoreApplication::processEvents();
         QCOMPARE(pages.painted.last(), 9);  // the page shown stays where it was
+    }
+
+    // The screen shows the page as the paper does: a 12-point line is 12 points high at any zoom.
+    void pageImageInPoints()
+    {
+        FakePages pages(1);
+        const double pixelsPerPoint = 2.5;
+        const QImage image = reportoutput::renderPage(pages, 0, pixelsPerPoint);
+        QCOMPARE(image.size(), (pages.layout.fullRect(QPageLayout::Point).size() * pixelsPerPoint).toSize());
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        const QPointF margins = pages.layout.paintRectPoints().topLeft() * pixelsPerPoint;
+        QVERIFY2(
+            qAbs(ink.left() - margins.x()) < 2 * pixelsPerPoint && ink.top() >= margins.y() &&
+                ink.height() > 8 * pixelsPerPoint && ink.height() <= 12 * pixelsPerPoint,
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     }
 
     // The PDF carries the pages' paper, whatever the orientation.
