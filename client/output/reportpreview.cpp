@@ -16,11 +16,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +131,7 @@ ReportPreview::ReportPreview(ReportPages &pages, const QString &title, QWidget *
     m_ui->setupUi(this);
     setWindowTitle(m_title);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    fitScreen();
     m_ui->scrollArea->setBackgroundRole(QPalette::Dark);
     m_view = new PageView(m_pages, m_ui->scrollArea);
     m_ui->scrollArea->setWidget(m_view);
@@ -139,8 +142,11 @@ ReportPreview::ReportPreview(ReportPages &pages, const QString &title, QWidget *
     m_ui->btnLast->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
     m_ui->btnSavePdf->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     m_ui->btnClose->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
-    for (QToolButton *button : m_ui->toolFrame->findChildren<QToolButton *>())
+    for (QToolButton *button : m_ui->toolFrame->findChildren<QToolButton *>()) {
+        button->setAutoRaise(true);
         button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+    }
+    m_ui->scrollArea->viewport()->installEventFilter(this);
     m_pageCount = m_pages.pageCount();
     connectControls();
     addShortcuts();
@@ -169,6 +175,33 @@ void ReportPreview::setPrintDialog(const PrinterDialog &dialog)
 void ReportPreview::setPageSetupDialog(const PrinterDialog &dialog)
 {
     m_pageSetupDialog = dialog;
+}
+
+// The wheel turns the page over when the page has no more to scroll.
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || watched != m_ui->scrollArea->viewport())
+        return QDialog::eventFilter(watched, event);
+    const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+    QScrollBar *bar = m_ui->scrollArea->verticalScrollBar();
+    if (delta < 0 && bar->value() == bar->maximum() && m_page + 1 < m_pageCount) {
+        setCurrentPage(m_page + 1);
+        return true;
+    }
+    if (delta > 0 && bar->value() == bar->minimum() && m_page > 0) {
+        setCurrentPage(m_page - 1);
+        bar->setValue(bar->maximum());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Most of the screen's height, a little wider than a portrait page.
+void ReportPreview::fitScreen()
+{
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const QRect room = screen->availableGeometry();
+    resize(std::min(width() + 100, room.width() * 9 / 10), room.height() * 9 / 10);
 }
 
 void ReportPreview::resizeEvent(QResizeEvent *event)

@@ -37,11 +37,13 @@ public:
     void setPageSetupDialog(const PrinterDialog &dialog);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     class PageView;
 
+    void fitScreen();
     void connectControls();
     void addShortcuts();
     void setZoom(double zoom);

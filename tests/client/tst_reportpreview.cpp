@@ -11,10 +11,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -181,6 +183,34 @@ private Q_SLOTS:
         QCOMPARE(preview.currentPage(), page);
         QCOMPARE(preview.findChild<QSpinBox *>(QStringLiteral("pageNumber"))->value(), page + 1);
         QCOMPARE(pages.painted.last(), page);
+    }
+
+    // The wheel scrolls within the page and turns the page over only at its ends.
+    void wheelTurnsPagesAtTheEnds()
+    {
+        FakePages pages(3);
+        ReportPreview preview(pages);
+        showActive(preview);
+        button(preview, "btnFitWidth")->click();
+        QScrollArea *area = preview.findChild<QScrollArea *>();
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const auto wheel = [&](int delta) {
+            const QPointF at(10, 10);
+            QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(area->viewport(), &event);
+        };
+        wheel(-120);
+        QCOMPARE(preview.currentPage(), 0);
+        QVERIFY(bar->value() > 0);
+        bar->setValue(bar->maximum());
+        wheel(-120);
+        QCOMPARE(preview.currentPage(), 1);
+        QCOMPARE(bar->value(), 0);
+        wheel(120);
+        QCOMPARE(preview.currentPage(), 0);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void zoomSteps()
