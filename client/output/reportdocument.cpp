@@ -342,8 +342,7 @@ void ReportDocument::paintPlainRows(QPainter &painter, const Run &run, int page)
             text.replace(u'\n', u' ');
             const qreal room = binding.columns[c].second - 2 * CellPadding;
             // measuring is the costly part: skip it for text that surely fits left-aligned
-            const bool surelyFits = text.size() * widestChar <= room;
-            if (!surelyFits || cells[c].align != Qt::AlignLeft)
+            if (text.size() * widestChar > room)
                 text = metrics.elidedText(text, Qt::ElideRight, room);
             qreal x = binding.columns[c].first + CellPadding;
             if (cells[c].align != Qt::AlignLeft) {

@@ -208,10 +208,23 @@ private Q_SLOTS:
         QVERIFY(squeezed(pages.back()).contains(QStringLiteral("共150笔，合计225.00")));
     }
 
+    void bandsStayInsideThePage_data()
+    {
+        QTest::addColumn<bool>("pageSetup");
+        QTest::newRow("as written") << false;
+        QTest::newRow("other paper after a first layout") << true;
+    }
     void bandsStayInsideThePage()
     {
+        QFETCH(bool, pageSetup);
         Payments p(150);
         ReportDocument doc(ReportLayout::parse(paymentLayout(PlainCells), QStringLiteral("test.html")), p.data());
+        const int portraitPages = doc.pageCount();
+        if (pageSetup) {
+            doc.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(20, 20, 20, 20),
+                                          QPageLayout::Millimeter));
+            QVERIFY(doc.pageCount() > portraitPages);
+        }
         const QRectF body = doc.pageLayout().paintRect(QPageLayout::Point);
         int nextRow = 0;
         for (int page = 0; page < doc.pageCount(); ++page) {
@@ -303,11 +316,11 @@ private Q_SLOTS:
         Payments p(1);
         p.ds.setCurrentRow(0);
         p.ds.edit();
-        p.ds.setField(QStringLiteral("htbh"), QStringLiteral("甲乙丙丁").repeated(40));
+        p.ds.setField(QStringLiteral("htbh"), QStringLiteral("甲乙丙丁").repeated(12));
         p.ds.post();
         const QString out = p.print(paymentLayout(PlainCells));
         QVERIFY(out.contains(QStringLiteral("甲乙丙丁甲乙丙丁")));
-        QVERIFY(!out.contains(QStringLiteral("甲乙丙丁").repeated(40)));
+        QVERIFY(!out.contains(QStringLiteral("甲乙丙丁").repeated(12)));
         QVERIFY(out.contains(QStringLiteral("1.50")));  // the next column is still there
     }
 
