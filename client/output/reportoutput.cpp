@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMarginsF>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -30,18 +31,23 @@ QPageLayout wholePaper(const QPageLayout &layout)
     return paper;
 }
 
-// Pages first..last (from 0) on a paged device, one device page each; none when last < first.
-bool paintRange(QPagedPaintDevice &device, ReportPages &pages, int first, int last)
+// The pages in `chosen` (numbered from 1; all when empty) on a paged device, one device page each.
+bool paintChosen(QPagedPaintDevice &device, ReportPages &pages, const QPageRanges &chosen)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double xScale = device.logicalDpiX() / 72.0;
     const double yScale = device.logicalDpiY() / 72.0;
-    for (int i = first; i <= last; ++i) {
-        if (i > first && !device.newPage())
+    const int count = pages.pageCount();
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        if (!chosen.isEmpty() && !chosen.contains(i + 1))
+            continue;
+        if (!first && !device.newPage())
             return false;
         paintScaled(painter, pages, i, xScale, yScale);
+        first = false;
     }
     return painter.end();
 }
@@ -82,7 +88,7 @@ bool writePdf(ReportPages &pages, const QString &file, const QString &title)
     writer.setCreator(QStringLiteral("pact"));
     if (!writer.setPageLayout(wholePaper(pages.pageLayout())))
         return false;
-    return paintRange(writer, pages, 0, pages.pageCount() - 1);
+    return paintChosen(writer, pages, QPageRanges());
 }
 
 void print(ReportPages &pages, QPrinter &printer)
@@ -91,10 +97,7 @@ void print(ReportPages &pages, QPrinter &printer)
     printer.setPageLayout(pages.pageLayout());
     // After the layout, which would otherwise bring its margins back into the painter's origin.
     printer.setFullPage(true);
-    const int count = pages.pageCount();
-    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), count) - 1 : count - 1;
-    paintRange(printer, pages, first, last);
+    paintChosen(printer, pages, printer.pageRanges());
 }
 
 }  // namespace reportoutput

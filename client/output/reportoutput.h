@@ -19,7 +19,7 @@ QImage renderPage(ReportPages &pages, int index, double pixelsPerPoint, double d
 // Writes every page to a PDF on the pages' paper; false when the file cannot be written.
 bool writePdf(ReportPages &pages, const QString &file, const QString &title = QString());
 
-// Prints on the pages' paper; the printer's from/to page range (from 1, 0 for all) is honoured.
+// Prints on the pages' paper, only the pages the printer's page ranges name (all when none).
 void print(ReportPages &pages, QPrinter &printer);
 
 }  // namespace reportoutput
