@@ -2,8 +2,10 @@
 
 #include "client/output/reportpages.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QMarginsF>
 #include <QPageRanges>
 #include <QPagedPaintDevice>
@@ -31,23 +33,34 @@ QPageLayout wholePaper(const QPageLayout &layout)
     return paper;
 }
 
-// The pages in `chosen` (numbered from 1; all when empty) on a paged device, one device page each.
-bool paintChosen(QPagedPaintDevice &device, ReportPages &pages, const QPageRanges &chosen)
+// The indexes (from 0) of the pages in `chosen` (numbered from 1; all when empty).
+QList<int> chosenPages(int count, const QPageRanges &chosen)
 {
+    QList<int> indexes;
+    for (int i = 0; i < count; ++i)
+        if (chosen.isEmpty() || chosen.contains(i + 1))
+            indexes << i;
+    return indexes;
+}
+
+// The pages chosen on a paged device, one device page each; false when the device fails or
+// `progress` stops the work.
+bool paintChosen(QPagedPaintDevice &device, ReportPages &pages, const QPageRanges &chosen, const Progress &progress)
+{
+    const QList<int> indexes = chosenPages(pages.pageCount(), chosen);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double xScale = device.logicalDpiX() / 72.0;
     const double yScale = device.logicalDpiY() / 72.0;
-    const int count = pages.pageCount();
-    bool first = true;
-    for (int i = 0; i < count; ++i) {
-        if (!chosen.isEmpty() && !chosen.contains(i + 1))
-            continue;
-        if (!first && !device.newPage())
+    for (int done = 0; done < indexes.size(); ++done) {
+        if (done > 0 && !device.newPage())
             return false;
-        paintScaled(painter, pages, i, xScale, yScale);
-        first = false;
+        paintScaled(painter, pages, indexes[done], xScale, yScale);
+        if (progress && !progress(done + 1, int(indexes.size()))) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
@@ -80,24 +93,35 @@ QImage renderPage(ReportPages &pages, int index, double pixelsPerPoint, double d
     return image;
 }
 
-bool writePdf(ReportPages &pages, const QString &file, const QString &title)
+bool writePdf(ReportPages &pages, const QString &file, const QString &title, const Progress &progress)
 {
-    QPdfWriter writer(file);
-    writer.setResolution(PointsPerInch);
-    writer.setTitle(title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
-    writer.setCreator(QStringLiteral("pact"));
-    if (!writer.setPageLayout(wholePaper(pages.pageLayout())))
-        return false;
-    return paintChosen(writer, pages, QPageRanges());
+    bool stopped = false;
+    const Progress watched = [&](int done, int total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
+    bool written = false;
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(PointsPerInch);
+        writer.setTitle(title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
+        writer.setCreator(QStringLiteral("pact"));
+        written =
+            writer.setPageLayout(wholePaper(pages.pageLayout())) && paintChosen(writer, pages, QPageRanges(), watched);
+    }
+    // A stopped PDF is only part of the report; a file that could not be opened is left alone.
+    if (stopped)
+        QFile::remove(file);
+    return written;
 }
 
-void print(ReportPages &pages, QPrinter &printer)
+void print(ReportPages &pages, QPrinter &printer, const Progress &progress)
 {
     printer.setResolution(PointsPerInch);
     printer.setPageLayout(pages.pageLayout());
     // After the layout, which would otherwise bring its margins back into the painter's origin.
     printer.setFullPage(true);
-    paintChosen(printer, pages, printer.pageRanges());
+    paintChosen(printer, pages, printer.pageRanges(), progress);
 }
 
 }  // namespace reportoutput

@@ -4,6 +4,7 @@
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPageRanges>
@@ -344,6 +345,23 @@ private Q_SLOTS:
             qAbs(ink.left() - margins.x()) < 2 * pixelsPerPoint && ink.top() >= margins.y() &&
                 ink.height() > 8 * pixelsPerPoint && ink.height() <= 12 * pixelsPerPoint,
             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    }
+
+    // The writer tells its progress page by page; stopped, it leaves no part of a PDF behind.
+    void pdfProgressStops()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("stopped.pdf"));
+        FakePages pages(5);
+        QList<QPair<int, int>> told;
+        const bool written = reportoutput::writePdf(pages, file, QString(), [&](int done, int total) {
+            told.append({done, total});
+            return done < 2;
+        });
+        QVERIFY(!written);
+        QCOMPARE(told, (QList<QPair<int, int>>{{1, 5}, {2, 5}}));
+        QCOMPARE(pages.painted, (QList<int>{0, 1}));
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     // The PDF carries the pages' paper, whatever the orientation.
