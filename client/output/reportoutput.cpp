@@ -2,9 +2,12 @@
 
 #include "client/output/reportpages.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QMarginsF>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -30,18 +33,34 @@ QPageLayout wholePaper(const QPageLayout &layout)
     return paper;
 }
 
-// Pages first..last (from 0) on a paged device, one device page each; none when last < first.
-bool paintRange(QPagedPaintDevice &device, ReportPages &pages, int first, int last)
+// The indexes (from 0) of the pages in `chosen` (numbered from 1; all when empty).
+QList<int> chosenPages(int count, const QPageRanges &chosen)
 {
+    QList<int> indexes;
+    for (int i = 0; i < count; ++i)
+        if (chosen.isEmpty() || chosen.contains(i + 1))
+            indexes << i;
+    return indexes;
+}
+
+// The pages chosen on a paged device, one device page each; false when the device fails or
+// `progress` stops the work.
+bool paintChosen(QPagedPaintDevice &device, ReportPages &pages, const QPageRanges &chosen, const Progress &progress)
+{
+    const QList<int> indexes = chosenPages(pages.pageCount(), chosen);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double xScale = device.logicalDpiX() / 72.0;
     const double yScale = device.logicalDpiY() / 72.0;
-    for (int i = first; i <= last; ++i) {
-        if (i > first && !device.newPage())
+    for (int done = 0; done < indexes.size(); ++done) {
+        if (done > 0 && !device.newPage())
             return false;
-        paintScaled(painter, pages, i, xScale, yScale);
+        paintScaled(painter, pages, indexes[done], xScale, yScale);
+        if (progress && !progress(done + 1, int(indexes.size()))) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
@@ -74,27 +93,35 @@ QImage renderPage(ReportPages &pages, int index, double pixelsPerPoint, double d
     return image;
 }
 
-bool writePdf(ReportPages &pages, const QString &file, const QString &title)
+bool writePdf(ReportPages &pages, const QString &file, const QString &title, const Progress &progress)
 {
-    QPdfWriter writer(file);
-    writer.setResolution(PointsPerInch);
-    writer.setTitle(title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
-    writer.setCreator(QStringLiteral("pact"));
-    if (!writer.setPageLayout(wholePaper(pages.pageLayout())))
-        return false;
-    return paintRange(writer, pages, 0, pages.pageCount() - 1);
+    bool stopped = false;
+    const Progress watched = [&](int done, int total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
+    bool written = false;
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(PointsPerInch);
+        writer.setTitle(title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
+        writer.setCreator(QStringLiteral("pact"));
+        written =
+            writer.setPageLayout(wholePaper(pages.pageLayout())) && paintChosen(writer, pages, QPageRanges(), watched);
+    }
+    // A stopped PDF is only part of the report; a file that could not be opened is left alone.
+    if (stopped)
+        QFile::remove(file);
+    return written;
 }
 
-void print(ReportPages &pages, QPrinter &printer)
+void print(ReportPages &pages, QPrinter &printer, const Progress &progress)
 {
     printer.setResolution(PointsPerInch);
     printer.setPageLayout(pages.pageLayout());
     // After the layout, which would otherwise bring its margins back into the painter's origin.
     printer.setFullPage(true);
-    const int count = pages.pageCount();
-    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), count) - 1 : count - 1;
-    paintRange(printer, pages, first, last);
+    paintChosen(printer, pages, printer.pageRanges(), progress);
 }
 
 }  // namespace reportoutput

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class QImage;
 class QPainter;
 class QPrinter;
@@ -16,10 +18,15 @@ void paintScaled(QPainter &painter, ReportPages &pages, int index, double xScale
 // The page on white paper at `pixelsPerPoint` (times `devicePixelRatio` for sharp high-DPI screens).
 QImage renderPage(ReportPages &pages, int index, double pixelsPerPoint, double devicePixelRatio = 1.0);
 
-// Writes every page to a PDF on the pages' paper; false when the file cannot be written.
-bool writePdf(ReportPages &pages, const QString &file, const QString &title = QString());
+// Told after each page (pages done, pages in all); false stops the work.
+using Progress = std::function<bool(int done, int total)>;
 
-// Prints on the pages' paper; the printer's from/to page range (from 1, 0 for all) is honoured.
-void print(ReportPages &pages, QPrinter &printer);
+// Writes every page to a PDF on the pages' paper; false when the file cannot be written or the
+// work was stopped, which leaves no file.
+bool writePdf(ReportPages &pages, const QString &file, const QString &title = QString(),
+              const Progress &progress = Progress());
+
+// Prints on the pages' paper, only the pages the printer's page ranges name (all when none).
+void print(ReportPages &pages, QPrinter &printer, const Progress &progress = Progress());
 
 }  // namespace reportoutput

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -39,6 +40,33 @@ QString shownTitle(const QString &title)
 {
     return title.isEmpty() ? QStringLiteral("报表预览") : title;
 }
+
+// A progress box for printing and saving, shown when the work takes a while; the user may stop it.
+class PageProgress
+{
+public:
+    PageProgress(QWidget *parent, const QString &label) : m_dialog(label, QStringLiteral("取消"), 0, 1, parent)
+    {
+        m_dialog.setWindowTitle(parent->windowTitle());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoReset(false);
+    }
+
+    reportoutput::Progress callback()
+    {
+        return [this](int done, int total) {
+            m_dialog.setMaximum(total);
+            m_dialog.setValue(done);
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+};
 
 bool runPrintDialog(QWidget *parent, QPrinter &printer)
 {
@@ -309,8 +337,8 @@ void ReportPreview::printPages()
     if (!m_printDialog(this, printer))
         return;
     guarded(this, [&] {
-        const BusyCursor busy;
-        reportoutput::print(m_pages, printer);
+        PageProgress progress(this, QStringLiteral("正在打印…"));
+        reportoutput::print(m_pages, printer, progress.callback());
     });
 }
 
@@ -342,8 +370,8 @@ void ReportPreview::savePdf()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".pdf");
     guarded(this, [&] {
-        const BusyCursor busy;
-        if (!reportoutput::writePdf(m_pages, file, m_title))
+        PageProgress progress(this, QStringLiteral("正在保存PDF…"));
+        if (!reportoutput::writePdf(m_pages, file, m_title, progress.callback()) && !progress.cancelled())
             Msg::error(this, QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(file)));
     });
 }

@@ -4,8 +4,10 @@
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -259,20 +261,37 @@ private Q_SLOTS:
         QVERIFY(shown[0].text.contains(QStringLiteral("x.pdf")));
     }
 
+    void printsThePagesChosen_data()
+    {
+        QTest::addColumn<QPageRanges>("ranges");
+        QTest::addColumn<QStringList>("printed");
+        QPageRanges middle, apart, beyond;
+        middle.addRange(2, 4);
+        apart.addPage(1);
+        apart.addRange(4, 5);
+        beyond.addRange(4, 9);
+        QTest::newRow("all") << QPageRanges() << texts(1, 5);
+        QTest::newRow("from 2 to 4") << middle << texts(2, 4);
+        QTest::newRow("1 and 4-5") << apart << texts(1, 1) + texts(4, 5);
+        QTest::newRow("beyond the last") << beyond << texts(4, 5);
+    }
+
     void printsThePagesChosen()
     {
+        QFETCH(QPageRanges, ranges);
+        QFETCH(QStringList, printed);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("printed.pdf"));
         FakePages pages(5);
         ReportPreview preview(pages);
         preview.setPrintDialog([&](QWidget *, QPrinter &printer) {
             printer.setOutputFileName(file);
-            printer.setFromTo(2, 4);
+            printer.setPageRanges(ranges);
             return true;
         });
         showActive(preview);
         QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(trimmed(pdfPages(file)), texts(2, 4));
+        QCOMPARE(trimmed(pdfPages(file)), printed);
         checkTextAtMargins(file, pages.layout);
     }
 
@@ -326,6 +345,23 @@ private Q_SLOTS:
             qAbs(ink.left() - margins.x()) < 2 * pixelsPerPoint && ink.top() >= margins.y() &&
                 ink.height() > 8 * pixelsPerPoint && ink.height() <= 12 * pixelsPerPoint,
             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    }
+
+    // The writer tells its progress page by page; stopped, it leaves no part of a PDF behind.
+    void pdfProgressStops()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("stopped.pdf"));
+        FakePages pages(5);
+        QList<QPair<int, int>> told;
+        const bool written = reportoutput::writePdf(pages, file, QString(), [&](int done, int total) {
+            told.append({done, total});
+            return done < 2;
+        });
+        QVERIFY(!written);
+        QCOMPARE(told, (QList<QPair<int, int>>{{1, 5}, {2, 5}}));
+        QCOMPARE(pages.painted, (QList<int>{0, 1}));
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     // The PDF carries the pages' paper, whatever the orientation.
