@@ -4,10 +4,14 @@
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/output/reportdocument.h"
+#include "client/output/reportformat.h"
+#include "client/output/reportlayout.h"
+#include "client/output/reportoutput.h"
 #include "common/db/dataset.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -56,20 +60,6 @@ QString listLayout()
         .arg(header, cells);
 }
 
-void writePdf(ReportPages &pages, const QString &file)
-{
-    QPdfWriter writer(file);
-    writer.setPageLayout(pages.pageLayout());
-    writer.setPageMargins(QMarginsF());
-    QPainter painter(&writer);
-    painter.scale(writer.resolution() / 72.0, writer.resolution() / 72.0);
-    for (int i = 0; i < pages.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        pages.paintPage(painter, i);
-    }
-}
-
 // The same cell texts, at the same places, `perPage` rows a page, with nothing around them.
 void bareWrite(const Dataset &ds, const QPageLayout &layout, const QFont &font, int perPage, const QString &file)
 {
@@ -114,26 +104,42 @@ int main(int argc, char **argv)
     const ReportLayout layout = ReportLayout::parse(listLayout(), QStringLiteral("list.html"));
     QTemporaryDir dir;
 
-    int pages = 0;
-    const double first = bestSeconds(3, [&] {
-        ReportDocument doc(layout, data);
-        const QSizeF paper = doc.pageLayout().fullRect(QPageLayout::Point).size();
-        QImage image((paper * 96 / 72).toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.scale(96 / 72.0, 96 / 72.0);
-        doc.paintPage(painter, 0);
-        pages = doc.pageCount();
-    });
+    // the time to the first page includes laying out every page: the preview counts them first
+    const auto firstPage = [&](const ReportLayout &layout, int &pages) {
+        return bestSeconds(3, [&] {
+            ReportDocument doc(layout, data, reportformat::apply);
+            const QSizeF paper = doc.pageLayout().fullRect(QPageLayout::Point).size();
+            QImage image((paper * 96 / 72).toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(96 / 72.0, 96 / 72.0);
+            doc.paintPage(painter, 0);
+            pages = doc.pageCount();
+        });
+    };
     const QString ours = dir.filePath(QStringLiteral("report.pdf")), bare = dir.filePath(QStringLiteral("bare.pdf"));
-    const double whole = bestSeconds(2, [&] {
-        ReportDocument doc(layout, data);
-        writePdf(doc, ours);
-    });
+    const auto wholePdf = [&](const ReportLayout &layout) {
+        return bestSeconds(2, [&] {
+            ReportDocument doc(layout, data, reportformat::apply);
+            reportoutput::writePdf(doc, ours);
+        });
+    };
+    int pages = 0;
+    const double first = firstPage(layout, pages);
+    const double whole = wholePdf(layout);
     const double direct = bestSeconds(
         2, [&] { bareWrite(ds, layout.pageLayout(), layout.font(), (Contracts + pages - 1) / pages, bare); });
     std::printf("report of %d contracts, %d pages: first page %.3f s (target < 1 s)\n", ds.count(), pages, first);
     std::printf("whole PDF %.2f s (%.1f MB), bare QPdfWriter %.2f s (%.1f MB), ratio %.2f (target <= 2)\n", whole,
                 QFileInfo(ours).size() / 1e6, direct, QFileInfo(bare).size() / 1e6, whole / direct);
+
+    const ReportLayout shipped = ReportLayout::load(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("report/AllHtInfo.html")));
+    int shippedPages = 0;
+    const double shippedFirst = firstPage(shipped, shippedPages);
+    const double shippedWhole = wholePdf(shipped);
+    std::printf("AllHtInfo.html as installed (12 columns), %d pages: first page %.3f s, whole PDF %.2f s, "
+                "ratio to the bare write above %.2f\n",
+                shippedPages, shippedFirst, shippedWhole, shippedWhole / direct);
     return 0;
 }

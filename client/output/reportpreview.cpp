@@ -146,8 +146,21 @@ private:
     double m_scale = 0;
 };
 
+namespace {
+ReportPreview::ShowHook showHook;
+}
+
+void ReportPreview::setWhileShown(const ShowHook &hook)
+{
+    showHook = hook;
+}
+
 void ReportPreview::show(QWidget *parent, ReportPages &pages, const QString &title)
 {
+    if (showHook) {
+        showHook(pages, title);
+        return;
+    }
     ReportPreview preview(pages, title, parent);
     preview.exec();
 }

@@ -22,6 +22,9 @@ public:
     // The modal preview; "报表预览" when the title is empty.
     static void show(QWidget *parent, ReportPages &pages, const QString &title);
     using QDialog::show;
+    // For tests: show() hands the pages to `hook` instead of opening the window; empty: the window.
+    using ShowHook = std::function<void(ReportPages &pages, const QString &title)>;
+    static void setWhileShown(const ShowHook &hook);
 
     explicit ReportPreview(ReportPages &pages, const QString &title = QString(), QWidget *parent = nullptr);
     ~ReportPreview() override;

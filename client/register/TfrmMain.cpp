@@ -11,7 +11,9 @@
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
+#include "client/register/Tfrmreportdesigner.h"
 #include "client/register/contractlist.h"
+#include "client/register/contractprints.h"
 #include "common/db/seed.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
@@ -36,7 +38,7 @@
 namespace {
 
 // The grid's popup menu, in its order.
-const char *const GridPopup[] = {"pop_DeleteHt", "pop_Refresh", "pop_ExportToExcel"};
+const char *const GridPopup[] = {"pop_DeleteHt", "pop_Refresh", "pop_ExportToExcel", "pop_PrintHtinfo"};
 
 QString exitQuestion()
 {
@@ -58,19 +60,27 @@ void whenTriggered(QObject *source, QObject *receiver, const std::function<void(
 
 const std::vector<TfrmMain::Command> &TfrmMain::commands()
 {
-    static const std::vector<Command> table = {
-        {"Menu_system_likai", nullptr, &TfrmMain::openModal<Tfrmlikai>, {"TBtn_LiKai"}},
-        {"Menu_system_relogin", nullptr, &TfrmMain::changeOperator, {"TBtn_ReLogin"}},
-        {"Menu_system_passedit", "xtgl_modi_pass", &TfrmMain::changePassword, {}},
-        {"Menu_system_czy_add_edit", "xtgl_add_edit_user", &TfrmMain::openModal<Tfrmsetquanxian_add>, {}},
-        {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
-        {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
-        {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
-        {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
-        {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
-        {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
-        {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
-    };
+    static const std::vector<Command> table = [] {
+        std::vector<Command> commands = {
+            {"Menu_system_likai", nullptr, &TfrmMain::openModal<Tfrmlikai>, {"TBtn_LiKai"}},
+            {"Menu_system_relogin", nullptr, &TfrmMain::changeOperator, {"TBtn_ReLogin"}},
+            {"Menu_system_passedit", "xtgl_modi_pass", &TfrmMain::changePassword, {}},
+            {"Menu_system_czy_add_edit", "xtgl_add_edit_user", &TfrmMain::openModal<Tfrmsetquanxian_add>, {}},
+            {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
+            {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
+            {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
+            {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
+            {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
+            {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
+            {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
+            {"Menu_Print_ModifyPrintPage", "htprint_report_set", &TfrmMain::openModal<Tfrmreportdesigner>, {}},
+        };
+        for (const ContractPrint &print : contractprints::all()) {
+            commands.push_back(
+                {print.action, print.permission, [&print](TfrmMain &w) { w.printContract(print); }, print.alsoFrom});
+        }
+        return commands;
+    }();
     return table;
 }
 
@@ -135,7 +145,7 @@ void TfrmMain::runCommand(const Command &command)
 {
     if (command.permission && !permitted(this, m_dm.db(), command.permission))
         return;
-    (this->*command.run)();
+    command.run(*this);
 }
 
 template <typename Window> void TfrmMain::openModal()
@@ -340,6 +350,11 @@ void TfrmMain::exportList()
     if (!Msg::question(this, QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？")))
         return;
     guarded(this, [this] { m_export->ExportGrid(ui->DBGridEh2); });
+}
+
+void TfrmMain::printContract(const ContractPrint &print)
+{
+    contractprints::run(this, m_dm.db(), m_dm.UniQry1(), print, contractprints::Purpose::Print);
 }
 
 void TfrmMain::saveTreeWidth()

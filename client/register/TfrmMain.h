@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 namespace Ui {
@@ -11,6 +12,7 @@ class TfrmMain;
 class QLabel;
 class TDBGridToExcel;
 class TDM;
+struct ContractPrint;
 namespace contractlist {
 struct Query;
 }
@@ -24,10 +26,10 @@ public:
     // One command of the menus, the tool bar, the popup menus and the search bar's buttons.
     struct Command
     {
-        const char *action;                  // objectName of the menu item (or popup item) it belongs to
-        const char *permission;              // permission column asked first; nullptr when none
-        void (TfrmMain::*run)();             // what it opens or does
-        std::vector<const char *> alsoFrom;  // tool buttons, popup items and buttons doing the same
+        const char *action;                   // objectName of the menu item (or popup item) it belongs to
+        const char *permission;               // permission column asked first; nullptr when none
+        std::function<void(TfrmMain &)> run;  // what it opens or does
+        std::vector<const char *> alsoFrom;   // tool buttons, popup items and buttons doing the same
     };
     static const std::vector<Command> &commands();
 
@@ -74,6 +76,7 @@ private:
     void exitProgram();
     void deleteContracts();
     void exportList();
+    void printContract(const ContractPrint &print);
     void saveTreeWidth();
 
     Ui::TfrmMain *ui;

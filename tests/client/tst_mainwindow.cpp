@@ -1,4 +1,6 @@
 #include "client/foundation/datagrid.h"
+#include "client/output/reportoutput.h"
+#include "client/output/reportpreview.h"
 #include "client/register/TfrmMain.h"
 #include "client/register/contractlist.h"
 #include "common/db/contractcolumns.h"
@@ -6,6 +8,7 @@
 #include "common/db/schema.h"
 #include "common/widgets/singleinstance.h"
 #include "tests/support/clientfixture.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/widgets.h"
 
 #include <QAbstractButton>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -302,6 +306,10 @@ private Q_SLOTS:
         QTest::newRow("delete popup") << "pop_DeleteHt" << noDelete;
         QTest::newRow("export menu") << "Menu_Print_HtInfoExport" << noExport;
         QTest::newRow("export popup") << "pop_ExportToExcel" << noExport;
+        const QString noContract = QStringLiteral("提示|表格内没有要打印的当前合同信息！");
+        QTest::newRow("print menu") << "Menu_Print_HtAndWyinfo" << noContract;
+        QTest::newRow("print tool button") << "TBtn_printht" << noContract;
+        QTest::newRow("print popup") << "pop_PrintHtinfo" << noContract;
     }
 
     void everySourceRunsItsCommand()
@@ -321,6 +329,7 @@ private Q_SLOTS:
         QTest::newRow("delete from the popup") << "pop_DeleteHt";
         QTest::newRow("operators") << "Menu_system_czy_add_edit";
         QTest::newRow("permissions") << "Menu_system_czy_quanxian";
+        QTest::newRow("report layouts") << "Menu_Print_ModifyPrintPage";
     }
 
     void commandsAskTheirPermission()
@@ -333,6 +342,25 @@ private Q_SLOTS:
         f.w->findChild<QAction *>(action)->trigger();
         QCOMPARE(shownTexts(), QStringList{"提示|对不起，您没有这个权限！"});
         QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 3);
+    }
+
+    void listPrintCoversEveryContractWhateverTheListShows()
+    {
+        MainFixture f;
+        f.searchFor(QStringLiteral("合同名称"), QStringLiteral("销售"));
+        QCOMPARE(f.list().count(), 1);
+        QString printed;
+        ReportPreview::setWhileShown([&](ReportPages &pages, const QString &title) {
+            QCOMPARE(title, QStringLiteral("合同资料列表"));
+            QTemporaryDir dir;
+            QVERIFY(reportoutput::writePdf(pages, dir.filePath("list.pdf")));
+            printed = pdfText(dir.filePath("list.pdf"), {}).remove(u' ');
+        });
+        f.w->findChild<QAction *>("Menu_Print_HtAll")->trigger();
+        ReportPreview::setWhileShown({});
+        QVERIFY(shownTexts().isEmpty());
+        for (const char *number : {"HT-2010-001", "HT-2010-002", "HT-2011-003"})
+            QVERIFY2(printed.contains(QLatin1String(number)), number);
     }
 
     void contractFieldsAgreeWithTheTable()

@@ -1,7 +1,9 @@
 #include "client/output/reportdata.h"
 #include "client/output/reportdocument.h"
 #include "client/output/reportlayout.h"
+#include "client/output/reportoutput.h"
 #include "common/db/dataset.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
@@ -20,23 +22,9 @@ QString printedText(ReportPages &pages)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
-    {
-        QPdfWriter writer(file);
-        writer.setPageLayout(pages.pageLayout());
-        writer.setPageMargins(QMarginsF());  // the pages paint from the paper's corner
-        QPainter painter(&writer);
-        painter.scale(writer.resolution() / 72.0, writer.resolution() / 72.0);
-        for (int i = 0; i < pages.pageCount(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            pages.paintPage(painter, i);
-        }
-    }
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!text.waitForFinished(30000))
+    if (!reportoutput::writePdf(pages, file))
         return {};
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return pdfText(file);
 }
 
 QStringList pagesOf(const QString &text)

@@ -1,0 +1,182 @@
+#include "client/output/reportdesigner.h"
+
+#include "client/output/reportdocument.h"
+#include "client/output/reportformat.h"
+#include "client/output/reportlayout.h"
+#include "client/output/reportoutput.h"
+#include "common/widgets/msg.h"
+#include "ui_reportdesigner.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// What the list inserts: the text goes in at the cursor.
+constexpr int InsertRole = Qt::UserRole;
+
+QTreeWidgetItem *group(QTreeWidget *tree, const QString &title)
+{
+    auto *item = new QTreeWidgetItem(tree, {title});
+    item->setExpanded(true);
+    return item;
+}
+
+void addInsertable(QTreeWidgetItem *parent, const QString &label, const QString &text)
+{
+    auto *item = new QTreeWidgetItem(parent, {label});
+    item->setData(0, InsertRole, text);
+    item->setToolTip(0, text);
+}
+
+}  // namespace
+
+void ReportDesigner::edit(QWidget *parent, const QString &file, const ReportData &data)
+{
+    ReportDesigner designer(file, data, parent);
+    designer.exec();
+}
+
+ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ReportDesigner>()), m_file(file), m_data(data)
+{
+    m_ui->setupUi(this);
+    setWindowTitle(QStringLiteral("报表设计 - %1").arg(QFileInfo(file).fileName()));
+    m_ui->EdtSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(400);
+    connect(&m_pause, &QTimer::timeout, this, &ReportDesigner::refreshNow);
+    connect(m_ui->EdtSource, &QPlainTextEdit::textChanged, &m_pause, qOverload<>(&QTimer::start));
+    connect(m_ui->TreeFields, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::insert);
+    connect(m_ui->BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
+    connect(m_ui->BtnRevert, &QPushButton::clicked, this, &ReportDesigner::revert);
+    connect(m_ui->BtnClose, &QPushButton::clicked, this, &ReportDesigner::reject);
+    connect(m_ui->BtnPrior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(m_ui->BtnNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    listInsertables();
+    readFile();
+    refreshNow();
+}
+
+ReportDesigner::~ReportDesigner() = default;
+
+bool ReportDesigner::readFile()
+{
+    QFile file(m_file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_ui->EdtSource->setPlainText(QString());
+        m_ui->LblProblems->setText(QStringLiteral("无法读取报表文件：%1").arg(m_file));
+        return false;
+    }
+    m_ui->EdtSource->setPlainText(QString::fromUtf8(file.readAll()));
+    m_ui->EdtSource->document()->setModified(false);
+    return true;
+}
+
+void ReportDesigner::listInsertables()
+{
+    for (const QString &name : m_data.datasetNames()) {
+        QTreeWidgetItem *fields = group(m_ui->TreeFields, name);
+        for (const QString &field : m_data.fieldsOf(name))
+            addInsertable(fields, field, QStringLiteral("{{%1.%2}}").arg(name, field));
+        fields->setExpanded(name == m_data.datasetNames().value(0));
+    }
+    QTreeWidgetItem *values = group(m_ui->TreeFields, QStringLiteral("命名值"));
+    for (const QString &name : m_data.valueNames())
+        addInsertable(values, name, QStringLiteral("{{value:%1}}").arg(name));
+    QTreeWidgetItem *page = group(m_ui->TreeFields, QStringLiteral("页码与合计"));
+    addInsertable(page, QStringLiteral("页码"), QStringLiteral("{{page}}"));
+    addInsertable(page, QStringLiteral("总页数"), QStringLiteral("{{pages}}"));
+    addInsertable(page, QStringLiteral("今天"), QStringLiteral("{{today}}"));
+    addInsertable(page, QStringLiteral("记录数"), QStringLiteral("{{count}}"));
+    addInsertable(page, QStringLiteral("金额合计"), QStringLiteral("{{sum:字段}}"));
+    addInsertable(page, QStringLiteral("大写金额"), QStringLiteral("{{字段|capital}}"));
+}
+
+void ReportDesigner::insert(QTreeWidgetItem *item)
+{
+    const QString text = item->data(0, InsertRole).toString();
+    if (text.isEmpty())
+        return;
+    m_ui->EdtSource->insertPlainText(text);
+    m_ui->EdtSource->setFocus();
+}
+
+void ReportDesigner::refreshNow()
+{
+    m_pause.stop();
+    try {
+        m_document = std::make_unique<ReportDocument>(
+            ReportLayout::parse(m_ui->EdtSource->toPlainText(), QFileInfo(m_file).fileName()), m_data,
+            reportformat::apply);
+        const QStringList problems = m_document->problems();
+        m_ui->LblProblems->setText(problems.isEmpty() ? QStringLiteral("版式无误") : problems.join(u'\n'));
+    } catch (const ReportError &e) {
+        m_ui->LblProblems->setText(e.text());  // the last good preview stays
+        return;
+    }
+    showPage(qMin(m_page, m_document->pageCount() - 1));
+}
+
+int ReportDesigner::previewPageCount() const
+{
+    return m_document ? m_document->pageCount() : 0;
+}
+
+void ReportDesigner::showPage(int index)
+{
+    if (!m_document || index < 0 || index >= m_document->pageCount())
+        return;
+    m_page = index;
+    const qreal paperWidth = m_document->pageLayout().fullRect(QPageLayout::Point).width();
+    const qreal width = qMax(200, m_ui->PreviewArea->viewport()->width() - 20);
+    const QImage page = reportoutput::renderPage(*m_document, index, width / paperWidth, devicePixelRatioF());
+    m_ui->PreviewPage->setPixmap(QPixmap::fromImage(page));
+    m_ui->LblPage->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(m_document->pageCount()));
+    m_ui->BtnPrior->setEnabled(index > 0);
+    m_ui->BtnNext->setEnabled(index + 1 < m_document->pageCount());
+}
+
+bool ReportDesigner::isModified() const
+{
+    return m_ui->EdtSource->document()->isModified();
+}
+
+bool ReportDesigner::save()
+{
+    QSaveFile file(m_file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_ui->EdtSource->toPlainText().toUtf8()) < 0 || !file.commit()) {
+        Msg::error(this, QStringLiteral("无法保存报表文件：%1").arg(m_file));
+        return false;
+    }
+    m_ui->EdtSource->document()->setModified(false);
+    Msg::information(this, QStringLiteral("报表保存成功！"));
+    return true;
+}
+
+void ReportDesigner::revert()
+{
+    if (isModified() && !Msg::question(this, QStringLiteral("放弃修改，重新读取报表文件吗？")))
+        return;
+    readFile();
+    refreshNow();
+}
+
+// Esc, the close button of the window and BtnClose all come here.
+void ReportDesigner::reject()
+{
+    if (isModified() && Msg::question(this, QStringLiteral("报表已修改，是否保存？")) && !save())
+        return;
+    QDialog::reject();
+}
+
+void ReportDesigner::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    showPage(m_page);
+}

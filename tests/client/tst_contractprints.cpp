@@ -1,0 +1,180 @@
+#include "client/output/reportdesigner.h"
+#include "client/output/reportdocument.h"
+#include "client/output/reportformat.h"
+#include "client/output/reportlayout.h"
+#include "client/output/reportoutput.h"
+#include "client/output/reportpreview.h"
+#include "client/register/Tfrmreportdesigner.h"
+#include "client/register/contractprints.h"
+#include "tests/support/clientfixture.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/widgets.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A contract with one record of every kind, and one without any.
+void addContracts(Database &db)
+{
+    const auto money = [](const char *text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); };
+    db.exec("insert into pactinfo (htbh, htmc, htje, htjf, htyf, htqdrq) values (?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?)",
+            {"HT-1", QStringLiteral("办公楼装修合同"), money("123456.78"), QStringLiteral("岚拓科技"),
+             QStringLiteral("华信建筑"), "2026-03-01", "HT-2", QStringLiteral("空白合同"), money("10"), QString(),
+             QString(), "2026-04-01"});
+    db.exec("insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq) values (?, ?, ?, ?, ?)",
+            {"HT-1", "SF-20260301-0001", money("1000"), money("999.5"), "2026-03-02"});
+    db.exec("insert into htzxqk (htbh, rq, zxjd, htzxqksm) values (?, ?, ?, ?)",
+            {"HT-1", "2026-03-05", QStringLiteral("进场"), QStringLiteral("施工队进场")});
+    db.exec("insert into htbgqk (htbh, bgbh, bgxm) values (?, ?, ?)",
+            {"HT-1", "BG-20260306-0001", QStringLiteral("工期")});
+    db.exec("insert into htwyqk (htbh, wybh, dfdsr) values (?, ?, ?)",
+            {"HT-1", "WY-20260307-0001", QStringLiteral("华信建筑")});
+    db.exec("insert into htspqk (htbh, spbh, spyy) values (?, ?, ?)",
+            {"HT-1", "SP-20260308-0001", QStringLiteral("延期")});
+}
+
+const ContractPrint &printNamed(const char *layout)
+{
+    for (const ContractPrint &p : contractprints::all())
+        if (qstrcmp(p.layout, layout) == 0)
+            return p;
+    qFatal("no print %s", layout);
+}
+
+QString printedText(Database &db, const ContractPrint &print, const QString &contract, const QString &file = QString())
+{
+    contractprints::PrintData data(db);
+    data.open(print, contract);
+    ReportDocument document(ReportLayout::load(file.isEmpty() ? contractprints::layoutFile(print) : file),
+                            data.report(), reportformat::apply);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    if (!reportoutput::writePdf(document, pdf))
+        return {};
+    return pdfText(pdf, {});
+}
+
+}  // namespace
+
+class TestContractPrints : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void eachPrintShowsItsContract_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("records");  // the record numbers it shows
+        QTest::addColumn<QString>("withoutRecords");
+        const QStringList all{"SF-20260301-0001", "BG-20260306-0001", "WY-20260307-0001", "SP-20260308-0001",
+                              QStringLiteral("施工队进场")};
+        QTest::newRow("details") << "CurrentHt" << all << QStringLiteral("该合同没有收付款记录");
+        QTest::newRow("payments") << "CurrentHt_Sfkinfo" << QStringList{"SF-20260301-0001", "999.50"}
+                                  << QStringLiteral("该合同没有收付款记录");
+        QTest::newRow("execution") << "CurrentHt_Zxqk" << QStringList{QStringLiteral("施工队进场")}
+                                   << QStringLiteral("该合同没有执行记录");
+        QTest::newRow("changes") << "CurrentHt_Htbg" << QStringList{"BG-20260306-0001"}
+                                 << QStringLiteral("该合同没有变更记录");
+        QTest::newRow("breaches") << "CurrentHt_Htwy" << QStringList{"WY-20260307-0001"}
+                                  << QStringLiteral("该合同没有违约记录");
+        QTest::newRow("claims") << "CurrentHt_Htsp" << QStringList{"SP-20260308-0001"}
+                                << QStringLiteral("该合同没有索赔记录");
+        QTest::newRow("form one") << "Htys1" << QStringList{QStringLiteral("壹拾贰万叁仟肆佰伍拾陆元柒角捌分")}
+                                  << QString();
+        QTest::newRow("form two") << "Htys2" << QStringList{QStringLiteral("华信建筑")} << QString();
+    }
+    void eachPrintShowsItsContract()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, records);
+        QFETCH(QString, withoutRecords);
+        TestDatabase t;
+        addContracts(t.db());
+        const ContractPrint &print = printNamed(layout.toLatin1().constData());
+        const QString text = printedText(t.db(), print, "HT-1").remove(u' ');
+        QVERIFY2(text.contains("HT-1") && text.contains(QStringLiteral("办公楼装修合同")), qPrintable(text));
+        QVERIFY(!text.contains("HT-2"));
+        for (const QString &record : records)
+            QVERIFY2(text.contains(record), qPrintable(record + u'\n' + text));
+        if (!withoutRecords.isEmpty()) {
+            const QString empty = printedText(t.db(), print, "HT-2").remove(u' ');
+            QVERIFY2(empty.contains(withoutRecords), qPrintable(empty));
+            QVERIFY(!empty.contains("SF-20260301-0001"));
+        }
+    }
+
+    void listPrintCoversEveryContract()
+    {
+        TestDatabase t;
+        addContracts(t.db());
+        const QString text = printedText(t.db(), printNamed("AllHtInfo"), QString()).remove(u' ');
+        QVERIFY(text.contains("HT-1") && text.contains("HT-2"));
+        QVERIFY2(text.contains(QStringLiteral("123466.78")), qPrintable(text));  // the amounts' total
+    }
+
+    void missingLayoutIsAnErrorAndNoPreview()
+    {
+        ClientFixture f;
+        addContracts(f.t.db());
+        f.dm->UniQry1().open("select * from pactinfo");
+        bool previewed = false;
+        ReportPreview::setWhileShown([&](ReportPages &, const QString &) { previewed = true; });
+        const ContractPrint missing{"", "", "无", "NoSuchLayout", false, 0, {}};
+        contractprints::run(nullptr, f.dm->db(), f.dm->UniQry1(), missing, contractprints::Purpose::Print);
+        const QList<Msg::Shown> shown = Msg::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, Msg::Kind::Error);
+        QVERIFY(shown.first().text.contains("NoSuchLayout"));
+        QVERIFY(!previewed);
+        ReportPreview::setWhileShown({});
+    }
+
+    void designerSaveChangesTheNextPrint()
+    {
+        TestDatabase t;
+        addContracts(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Htys2.html"));
+        QVERIFY(QFile::copy(contractprints::layoutFile(printNamed("Htys2")), file));
+        contractprints::PrintData data(t.db());
+        data.open(printNamed("Htys2"), "HT-1");
+        {
+            ReportDesigner designer(file, data.report());
+            auto *source = child<QPlainTextEdit>(&designer, "EdtSource");
+            source->setPlainText(
+                source->toPlainText().replace(QStringLiteral("合　同　书"), QStringLiteral("装修协议书")));
+            designer.refreshNow();
+            QVERIFY(designer.previewPageCount() > 0);
+            Msg::setAnswerUnasked(true);
+            QVERIFY(designer.save());
+        }
+        const QString text = printedText(t.db(), printNamed("Htys2"), "HT-1", file);
+        QVERIFY2(text.contains(QStringLiteral("装修协议书")), qPrintable(text));
+    }
+
+    void layoutWindowPreviewsWithItsOwnTexts()
+    {
+        ClientFixture f;  // no contract in the list
+        f.dm->UniQry1().open("select * from pactinfo");
+        Tfrmreportdesigner w(*f.dm);
+        auto *list = child<QListWidget>(&w, "ListBox1");
+        QCOMPARE(list->count(), 9);
+        click(&w, "BtnPreview");
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("提醒|请在列表内选择要预览的报表！")});
+        click(&w, "BtnDesigner");
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("提醒|请在列表内选择要设计的报表！")});
+        list->setCurrentRow(0);
+        click(&w, "BtnPreview");
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|表格内没有要预览的当前合同信息！")});
+        list->setCurrentRow(6);
+        click(&w, "BtnPreview");
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|没有要预览的合同数据！")});
+    }
+};
+
+QTEST_MAIN(TestContractPrints)
+#include "tst_contractprints.moc"
