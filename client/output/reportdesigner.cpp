@@ -48,6 +48,9 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     m_ui->setupUi(this);
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QFileInfo(file).fileName()));
     m_ui->EdtSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // the text gets the room; the field list and the preview keep theirs
+    m_ui->Splitter1->setSizes({220, 560, 420});
+    m_ui->Splitter1->setStretchFactor(1, 1);
     m_pause.setSingleShot(true);
     m_pause.setInterval(400);
     connect(&m_pause, &QTimer::timeout, this, &ReportDesigner::refreshNow);
@@ -178,5 +181,6 @@ void ReportDesigner::reject()
 void ReportDesigner::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    showPage(m_page);
+    // the preview area takes its new width once the layout has run
+    QTimer::singleShot(0, this, [this] { showPage(m_page); });
 }

@@ -270,7 +270,12 @@ QFont fontOf(const QString &text, const Cursor &cur, int at)
     const qreal size = ok ? parts[1].trimmed().toDouble(&ok) : 0;
     if (!ok || size <= 0)
         cur.fail(QStringLiteral("字体应写成“字体名,磅数”：%1").arg(text), at);
-    QFont font(parts[0].trimmed());
+    QFont font;
+    // The layout's family first; where it is missing (SimSun off Windows), a Chinese sans-serif
+    // family for every character, not a Latin serif for the digits and a sans-serif for the rest.
+    font.setFamilies({parts[0].trimmed(), QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Droid Sans Fallback")});
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(size);
     return font;
 }
