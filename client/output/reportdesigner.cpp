@@ -1,9 +1,11 @@
 #include "client/output/reportdesigner.h"
 
+#include "client/output/layoutedit.h"
 #include "client/output/reportdocument.h"
 #include "client/output/reportformat.h"
 #include "client/output/reportlayout.h"
 #include "client/output/reportoutput.h"
+#include "common/db/dataset.h"
 #include "common/widgets/msg.h"
 #include "ui_reportdesigner.h"
 
@@ -13,12 +15,15 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextCursor>
 #include <QTreeWidgetItem>
 
 namespace {
 
-// What the list inserts: the text goes in at the cursor.
+// What the list inserts: the text goes in at the cursor; a field also names its dataset.
 constexpr int InsertRole = Qt::UserRole;
+constexpr int DatasetRole = Qt::UserRole + 1;
+constexpr int FieldRole = Qt::UserRole + 2;
 
 QTreeWidgetItem *group(QTreeWidget *tree, const QString &title)
 {
@@ -27,11 +32,20 @@ QTreeWidgetItem *group(QTreeWidget *tree, const QString &title)
     return item;
 }
 
-void addInsertable(QTreeWidgetItem *parent, const QString &label, const QString &text)
+QTreeWidgetItem *addInsertable(QTreeWidgetItem *parent, const QString &label, const QString &text)
 {
     auto *item = new QTreeWidgetItem(parent, {label});
     item->setData(0, InsertRole, text);
     item->setToolTip(0, text);
+    return item;
+}
+
+// The title a list shows above the field, or the field's own name.
+QString titleOf(const ReportData &data, const QString &dataset, const QString &field)
+{
+    const Dataset *ds = data.dataset(dataset);
+    const int index = ds ? ds->fieldIndex(field) : -1;
+    return index < 0 ? field : ds->headerData(index, Qt::Horizontal).toString();
 }
 
 }  // namespace
@@ -56,6 +70,7 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     connect(&m_pause, &QTimer::timeout, this, &ReportDesigner::refreshNow);
     connect(m_ui->EdtSource, &QPlainTextEdit::textChanged, &m_pause, qOverload<>(&QTimer::start));
     connect(m_ui->TreeFields, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::insert);
+    connect(m_ui->BtnAddColumn, &QPushButton::clicked, this, &ReportDesigner::addColumn);
     connect(m_ui->BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(m_ui->BtnRevert, &QPushButton::clicked, this, &ReportDesigner::revert);
     connect(m_ui->BtnClose, &QPushButton::clicked, this, &ReportDesigner::reject);
@@ -85,8 +100,14 @@ void ReportDesigner::listInsertables()
 {
     for (const QString &name : m_data.datasetNames()) {
         QTreeWidgetItem *fields = group(m_ui->TreeFields, name);
-        for (const QString &field : m_data.fieldsOf(name))
-            addInsertable(fields, field, QStringLiteral("{{%1.%2}}").arg(name, field));
+        for (const QString &field : m_data.fieldsOf(name)) {
+            const QString title = titleOf(m_data, name, field);
+            QTreeWidgetItem *item =
+                addInsertable(fields, title == field ? field : QStringLiteral("%1（%2）").arg(title, field),
+                              QStringLiteral("{{%1.%2}}").arg(name, field));
+            item->setData(0, DatasetRole, name);
+            item->setData(0, FieldRole, field);
+        }
         fields->setExpanded(name == m_data.datasetNames().value(0));
     }
     QTreeWidgetItem *values = group(m_ui->TreeFields, QStringLiteral("命名值"));
@@ -108,6 +129,27 @@ void ReportDesigner::insert(QTreeWidgetItem *item)
         return;
     m_ui->EdtSource->insertPlainText(text);
     m_ui->EdtSource->setFocus();
+}
+
+void ReportDesigner::addColumn()
+{
+    const QTreeWidgetItem *item = m_ui->TreeFields->currentItem();
+    const QString dataset = item ? item->data(0, DatasetRole).toString() : QString();
+    if (dataset.isEmpty()) {
+        Msg::information(this, QStringLiteral("请先在左边的列表内选择一个字段！"), QStringLiteral("提醒"));
+        return;
+    }
+    const QString field = item->data(0, FieldRole).toString();
+    const auto edited =
+        layoutedit::addColumn(m_ui->EdtSource->toPlainText(), dataset, field, titleOf(m_data, dataset, field));
+    if (!edited) {
+        Msg::information(this, QStringLiteral("这个报表没有 %1 的数据行区段，不能添加列。").arg(dataset));
+        return;
+    }
+    QTextCursor all(m_ui->EdtSource->document());  // one step for Ctrl+Z
+    all.select(QTextCursor::Document);
+    all.insertText(*edited);
+    refreshNow();
 }
 
 void ReportDesigner::refreshNow()

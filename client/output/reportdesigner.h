@@ -37,6 +37,8 @@ protected:
 private:
     void listInsertables();
     void insert(QTreeWidgetItem *item);
+    // The chosen field as a new column of its dataset's list, titles and rows.
+    void addColumn();
     void revert();
     void showPage(int index);
     bool readFile();

@@ -4,6 +4,7 @@
 #include "client/output/reportformat.h"
 #include "client/output/reportlayout.h"
 #include "client/output/reportpreview.h"
+#include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
@@ -68,6 +69,8 @@ PrintData::PrintData(Database &db) : m_db(db)
         m_sets[i].setDatabase(&db);
         m_report.setDataset(datasetName(i), &m_sets[i]);
     }
+    for (const ContractColumn &column : contractColumns())  // the designer lists fields by these
+        m_sets[0].setFieldTitle(QLatin1String(column.field), QString::fromUtf8(column.title));
 }
 
 void PrintData::open(const ContractPrint &print, const QString &contractNumber)

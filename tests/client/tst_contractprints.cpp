@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -65,6 +66,8 @@ class TestContractPrints : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { Msg::takeShown(); }
+
     void eachPrintShowsItsContract_data()
     {
         QTest::addColumn<QString>("layout");
@@ -154,6 +157,34 @@ private Q_SLOTS:
         }
         const QString text = printedText(t.db(), printNamed("Htys2"), "HT-1", file);
         QVERIFY2(text.contains(QStringLiteral("装修协议书")), qPrintable(text));
+    }
+
+    void designerAddsAColumnToTheList()
+    {
+        TestDatabase t;
+        addContracts(t.db());
+        t.db().exec("update pactinfo set htbd=? where htbh='HT-1'", {QStringLiteral("三层装修")});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("AllHtInfo.html"));
+        QVERIFY(QFile::copy(contractprints::layoutFile(printNamed("AllHtInfo")), file));
+        contractprints::PrintData data(t.db());
+        data.open(printNamed("AllHtInfo"), QString());
+        {
+            ReportDesigner designer(file, data.report());
+            auto *fields = child<QTreeWidget>(&designer, "TreeFields");
+            const QList<QTreeWidgetItem *> found =
+                fields->findItems(QStringLiteral("合同标的（htbd）"), Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(found.size(), 1);  // fields by their titles
+            fields->setCurrentItem(found.first());
+            click(&designer, "BtnAddColumn");
+            const QStringList shown = shownTexts();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            Msg::setAnswerUnasked(true);
+            QVERIFY(designer.save());
+        }
+        const QString text = printedText(t.db(), printNamed("AllHtInfo"), QString(), file).remove(u' ');
+        QVERIFY2(text.contains(QStringLiteral("合同标的")) && text.contains(QStringLiteral("三层装修")),
+                 qPrintable(text));
     }
 
     void layoutWindowPreviewsWithItsOwnTexts()
