@@ -83,7 +83,7 @@ void bareWrite(const Dataset &ds, const QPageLayout &layout, const QFont &font, 
         qreal x = body.left();
         const qreal y = body.top() + (r % perPage + 1) * line;
         for (int c = 0; c < fields.size(); ++c) {
-            painter.drawText(QPointF(x, y), ReportDocument::plainFormatter(ds.value(r, fields[c]), {}));
+            painter.drawText(QPointF(x, y), reportformat::apply(ds.value(r, fields[c]), {}));
             x += body.width() * Columns[c].percent / 100;
         }
     }
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     // the time to the first page includes laying out every page: the preview counts them first
     const auto firstPage = [&](const ReportLayout &layout, int &pages) {
         return bestSeconds(3, [&] {
-            ReportDocument doc(layout, data, reportformat::apply);
+            ReportDocument doc(layout, data);
             const QSizeF paper = doc.pageLayout().fullRect(QPageLayout::Point).size();
             QImage image((paper * 96 / 72).toSize(), QImage::Format_RGB32);
             image.fill(Qt::white);
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     const QString ours = dir.filePath(QStringLiteral("report.pdf")), bare = dir.filePath(QStringLiteral("bare.pdf"));
     const auto wholePdf = [&](const ReportLayout &layout) {
         return bestSeconds(2, [&] {
-            ReportDocument doc(layout, data, reportformat::apply);
+            ReportDocument doc(layout, data);
             reportoutput::writePdf(doc, ours);
         });
     };

@@ -2,7 +2,6 @@
 
 #include "client/output/layoutedit.h"
 #include "client/output/reportdocument.h"
-#include "client/output/reportformat.h"
 #include "client/output/reportlayout.h"
 #include "client/output/reportoutput.h"
 #include "common/db/dataset.h"
@@ -157,8 +156,7 @@ void ReportDesigner::refreshNow()
     m_pause.stop();
     try {
         m_document = std::make_unique<ReportDocument>(
-            ReportLayout::parse(m_ui->EdtSource->toPlainText(), QFileInfo(m_file).fileName()), m_data,
-            reportformat::apply);
+            ReportLayout::parse(m_ui->EdtSource->toPlainText(), QFileInfo(m_file).fileName()), m_data);
         const QStringList problems = m_document->problems();
         m_ui->LblProblems->setText(problems.isEmpty() ? QStringLiteral("版式无误") : problems.join(u'\n'));
     } catch (const ReportError &e) {

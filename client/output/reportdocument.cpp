@@ -1,5 +1,6 @@
 #include "client/output/reportdocument.h"
 
+#include "client/output/reportformat.h"
 #include "common/db/dataset.h"
 #include "common/db/money.h"
 
@@ -48,15 +49,8 @@ bool isRepeated(ReportBand::Kind kind)
 
 }  // namespace
 
-QString ReportDocument::plainFormatter(const QVariant &value, const QString &)
-{
-    if (value.typeId() == qMetaTypeId<Money>())
-        return value.value<Money>().toDisplay();
-    return value.toString();
-}
-
-ReportDocument::ReportDocument(ReportLayout layout, const ReportData &data, Formatter formatter)
-    : m_layout(std::move(layout)), m_data(data), m_format(std::move(formatter)), m_page(m_layout.pageLayout())
+ReportDocument::ReportDocument(ReportLayout layout, const ReportData &data)
+    : m_layout(std::move(layout)), m_data(data), m_page(m_layout.pageLayout())
 {
     m_problems = m_layout.problems();
     bind();
@@ -127,7 +121,7 @@ QString ReportDocument::valueText(const Bound &b, const Instance &in) const
         if (b.field < 0)
             return {};
         // the row being repeated, else the first row
-        return m_format(b.dataset->value(b.followsRow ? in.row : 0, b.field), s.format);
+        return reportformat::apply(b.dataset->value(b.followsRow ? in.row : 0, b.field), s.format);
     }
     case ReportSegment::Value:
         return m_data.value(s.text);
@@ -142,8 +136,8 @@ QString ReportDocument::valueText(const Bound &b, const Instance &in) const
     case ReportSegment::Sum:
         if (b.field < 0)
             return {};
-        return m_format(QVariant::fromValue(b.dataset->sum(b.dataset->fieldNames()[b.field])),
-                        s.format.isEmpty() ? QStringLiteral("money") : s.format);
+        return reportformat::apply(QVariant::fromValue(b.dataset->sum(b.dataset->fieldNames()[b.field])),
+                                   s.format.isEmpty() ? QStringLiteral("money") : s.format);
     }
     return {};
 }

@@ -6,7 +6,6 @@
 #include <QRectF>
 #include <QVariant>
 
-#include <functional>
 #include <vector>
 
 class Dataset;
@@ -14,16 +13,12 @@ class QTextDocument;
 
 // A layout filled with data and laid out on pages: bands are measured (a QTextDocument per band
 // instance, font metrics for rows of plain cells), placed on pages by the engine and painted page
-// by page. Laid out on first use, so changing the formatter or paper before that costs nothing.
+// by page. Laid out on first use, so changing the paper before that costs nothing.
 class ReportDocument : public ReportPages
 {
 public:
-    // Turns a value into text for a format of the layout ("money", "capital", …; empty: as the grids show it).
-    using Formatter = std::function<QString(const QVariant &value, const QString &format)>;
-    // Money as "###0.00", anything else as its text.
-    static QString plainFormatter(const QVariant &value, const QString &format);
-
-    ReportDocument(ReportLayout layout, const ReportData &data, Formatter formatter = plainFormatter);
+    // Values are shown in the layout's formats (reportformat::apply).
+    ReportDocument(ReportLayout layout, const ReportData &data);
     ~ReportDocument() override;
     ReportDocument(const ReportDocument &) = delete;  // the bindings point into its own layout
     ReportDocument &operator=(const ReportDocument &) = delete;
@@ -97,7 +92,6 @@ private:
 
     ReportLayout m_layout;
     ReportData m_data;
-    Formatter m_format;
     QPageLayout m_page;
     QStringList m_problems;
     std::vector<BandBinding> m_bound;

@@ -35,6 +35,7 @@ namespace {
 constexpr double ZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 constexpr int PageMargin = 16;  // grey around the page, in pixels
 constexpr std::size_t CachedPages = 4;
+ReportPreview::ShowHook showHook;  // tests take the pages instead of the window
 
 QString shownTitle(const QString &title)
 {
@@ -145,10 +146,6 @@ private:
     int m_index = -1;
     double m_scale = 0;
 };
-
-namespace {
-ReportPreview::ShowHook showHook;
-}
 
 void ReportPreview::setWhileShown(const ShowHook &hook)
 {

@@ -1,7 +1,6 @@
 #include "client/register/contractprints.h"
 
 #include "client/output/reportdocument.h"
-#include "client/output/reportformat.h"
 #include "client/output/reportlayout.h"
 #include "client/output/reportpreview.h"
 #include "common/db/contractcolumns.h"
@@ -114,8 +113,7 @@ void run(QWidget *parent, Database &db, const Dataset &list, const ContractPrint
         std::unique_ptr<ReportDocument> document;
         {
             BusyCursor busy;
-            document = std::make_unique<ReportDocument>(ReportLayout::load(layoutFile(print)), data.report(),
-                                                        reportformat::apply);
+            document = std::make_unique<ReportDocument>(ReportLayout::load(layoutFile(print)), data.report());
         }
         ReportPreview::show(parent, *document, QString::fromUtf8(print.title));
     });

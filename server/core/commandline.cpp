@@ -177,7 +177,7 @@ int init(const QCommandLineParser &parser)
             out(QStringLiteral("database created: %1").arg(placeOf(target)));
         }
         const auto db = setup::openTested(fields);
-        if (!setup::save(dir, fields, target, *db) || (listenPort && !serversettings::savePort(dir, *listenPort))) {
+        if (!setup::save(dir, fields, *db) || (listenPort && !serversettings::savePort(dir, *listenPort))) {
             err(QStringLiteral("cannot write %1").arg(serversettings::filePath(dir)));
             return 1;
         }

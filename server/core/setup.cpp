@@ -47,11 +47,11 @@ std::unique_ptr<Database> openTested(const SetupFields &fields)
     return Database::openAsOwner(contractDatabase(fields), workstationRole(fields));
 }
 
-bool save(const QString &dir, const SetupFields &f, const ConnectionSettings &tested, Database &db)
+bool save(const QString &dir, const SetupFields &f, Database &db)
 {
     const auto previous = serversettings::load(dir);
     ServerSettings s;
-    s.dsn = serversettings::connectionString(tested);
+    s.dsn = serversettings::connectionString(db.settings());
     s.server = f.server.trimmed();
     s.data = f.database.trimmed();
     s.user = f.user.trimmed();

@@ -47,6 +47,6 @@ std::unique_ptr<Database> openTested(const SetupFields &fields);
 // through `db`, which must be the tested contract database opened with the owner's login, then
 // writes Ser_PactIni.ini (keeping a port chosen before). Throws DbError; false when the settings
 // file cannot be written.
-bool save(const QString &dir, const SetupFields &fields, const ConnectionSettings &tested, Database &db);
+bool save(const QString &dir, const SetupFields &fields, Database &db);
 
 }  // namespace setup

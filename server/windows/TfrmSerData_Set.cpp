@@ -123,7 +123,7 @@ void TfrmSerData_Set::save()
     if (!m_tested)
         return;
     try {
-        if (!setup::save(m_dir, m_testedFields, m_tested->settings(), *m_tested)) {
+        if (!setup::save(m_dir, m_testedFields, *m_tested)) {
             Msg::error(this, QStringLiteral("无法写入 %1").arg(serversettings::filePath(m_dir)));
             return;
         }

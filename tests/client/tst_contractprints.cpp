@@ -1,6 +1,5 @@
 #include "client/output/reportdesigner.h"
 #include "client/output/reportdocument.h"
-#include "client/output/reportformat.h"
 #include "client/output/reportlayout.h"
 #include "client/output/reportoutput.h"
 #include "client/output/reportpreview.h"
@@ -52,7 +51,7 @@ QString printedText(Database &db, const ContractPrint &print, const QString &con
     contractprints::PrintData data(db);
     data.open(print, contract);
     ReportDocument document(ReportLayout::load(file.isEmpty() ? contractprints::layoutFile(print) : file),
-                            data.report(), reportformat::apply);
+                            data.report());
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     if (!reportoutput::writePdf(document, pdf))

@@ -1,10 +1,10 @@
 #include "client/foundation/datagrid.h"
 #include "client/output/gridprinter.h"
 #include "common/db/dataset.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/testdb.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -43,11 +43,7 @@ struct NoticeGrid
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         gridprinter::render(&printer, &grid, QStringLiteral("通知记录"));
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!text.waitForFinished(30000))
-            return {};
-        return QString::fromUtf8(text.readAllStandardOutput());
+        return pdfText(pdf);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "client/output/reportpreview.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
+#include "tests/support/pdftext.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -66,7 +67,7 @@ QString run(const QString &program, const QStringList &arguments)
 // The text of each page of a PDF.
 QStringList pdfPages(const QString &file)
 {
-    QStringList pages = run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).split(u'\f');
+    QStringList pages = pdfText(file, {}).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -78,7 +79,7 @@ QRectF firstWord(const QString &file)
     const QRegularExpressionMatch word =
         QRegularExpression(QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
                                           "yMax=\"([-0-9.]+)\""))
-            .match(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")}));
+            .match(pdfText(file, {QStringLiteral("-bbox")}));
     if (!word.hasMatch())
         return {};
     return QRectF(QPointF(word.captured(1).toDouble(), word.captured(2).toDouble()),

@@ -173,7 +173,7 @@ private Q_SLOTS:
         fields.user = t.settings().user;
         fields.password = t.settings().password;
         const auto tested = setup::openTested(fields);
-        QVERIFY(setup::save(dir.path(), fields, tested->settings(), *tested));
+        QVERIFY(setup::save(dir.path(), fields, *tested));
         const ConnectionSettings handed = handedOutSettings(t.owner());
         QCOMPARE(handed.user, t.workstationSettings().user);
         QVERIFY(handed.password != t.workstationSettings().password);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         asWorkstation.user = handed.user;
         asWorkstation.password = handed.password;
         const auto wrongLogin = setup::openTested(asWorkstation);
-        QVERIFY_THROWS_EXCEPTION(DbError, setup::save(dir.path(), asWorkstation, wrongLogin->settings(), *wrongLogin));
+        QVERIFY_THROWS_EXCEPTION(DbError, setup::save(dir.path(), asWorkstation, *wrongLogin));
         QCOMPARE(handedOutSettings(t.owner()).password, handed.password);
     }
 };
