@@ -18,7 +18,9 @@ Tfrmreportdesigner::Tfrmreportdesigner(TDM &dm, QWidget *parent)
     connect(ui->BtnDesigner, &QPushButton::clicked, this, &Tfrmreportdesigner::design);
     connect(ui->BtnPreview, &QPushButton::clicked, this, &Tfrmreportdesigner::preview);
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    // arrows choose, Enter or a double-click previews
     connect(ui->ListBox1, &QListWidget::itemDoubleClicked, this, &Tfrmreportdesigner::preview);
+    ui->ListBox1->setFocus();
 }
 
 Tfrmreportdesigner::~Tfrmreportdesigner()
