@@ -11,11 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QListWidgetItem>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextCursor>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,7 @@ namespace {
 constexpr int InsertRole = Qt::UserRole;
 constexpr int DatasetRole = Qt::UserRole + 1;
 constexpr int FieldRole = Qt::UserRole + 2;
+constexpr int ColumnRole = Qt::UserRole + 3;
 
 QTreeWidgetItem *group(QTreeWidget *tree, const QString &title)
 {
@@ -70,6 +74,9 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     connect(m_ui->EdtSource, &QPlainTextEdit::textChanged, &m_pause, qOverload<>(&QTimer::start));
     connect(m_ui->TreeFields, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::insert);
     connect(m_ui->BtnAddColumn, &QPushButton::clicked, this, &ReportDesigner::addColumn);
+    connect(m_ui->BtnColumnLeft, &QPushButton::clicked, this, [this] { moveColumn(-1); });
+    connect(m_ui->BtnColumnRight, &QPushButton::clicked, this, [this] { moveColumn(1); });
+    connect(m_ui->BtnRemoveColumn, &QPushButton::clicked, this, &ReportDesigner::removeColumn);
     connect(m_ui->BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(m_ui->BtnRevert, &QPushButton::clicked, this, &ReportDesigner::revert);
     connect(m_ui->BtnClose, &QPushButton::clicked, this, &ReportDesigner::reject);
@@ -145,15 +152,87 @@ void ReportDesigner::addColumn()
         Msg::information(this, QStringLiteral("这个报表没有 %1 的数据行区段，不能添加列。").arg(dataset));
         return;
     }
-    QTextCursor all(m_ui->EdtSource->document());  // one step for Ctrl+Z
+    replaceSource(*edited);
+    chooseColumn(dataset, -1);
+}
+
+void ReportDesigner::replaceSource(const QString &text)
+{
+    QTextCursor all(m_ui->EdtSource->document());
     all.select(QTextCursor::Document);
-    all.insertText(*edited);
+    all.insertText(text);
     refreshNow();
+}
+
+void ReportDesigner::listColumns()
+{
+    const QListWidgetItem *current = m_ui->ListColumns->currentItem();
+    const QString dataset = current ? current->data(DatasetRole).toString() : QString();
+    const int index = current ? current->data(ColumnRole).toInt() : -1;
+    const QList<layoutedit::Column> columns = layoutedit::columns(m_ui->EdtSource->toPlainText());
+    const bool severalLists = std::any_of(columns.begin(), columns.end(),
+                                          [&](const auto &c) { return c.dataset != columns.front().dataset; });
+    m_ui->ListColumns->clear();
+    for (const layoutedit::Column &c : columns) {
+        auto *item = new QListWidgetItem(severalLists ? QStringLiteral("%1 — %2").arg(c.title, c.dataset) : c.title,
+                                         m_ui->ListColumns);
+        item->setData(DatasetRole, c.dataset);
+        item->setData(ColumnRole, c.index);
+    }
+    chooseColumn(dataset, index);
+}
+
+void ReportDesigner::chooseColumn(const QString &dataset, int index)
+{
+    QListWidgetItem *last = nullptr;
+    for (int row = 0; row < m_ui->ListColumns->count(); ++row) {
+        QListWidgetItem *item = m_ui->ListColumns->item(row);
+        if (item->data(DatasetRole).toString() != dataset)
+            continue;
+        last = item;
+        if (item->data(ColumnRole).toInt() == index)
+            break;
+    }
+    if (last)
+        m_ui->ListColumns->setCurrentItem(last);
+}
+
+void ReportDesigner::moveColumn(int step)
+{
+    const QListWidgetItem *item = m_ui->ListColumns->currentItem();
+    if (!item)
+        return;
+    const QString dataset = item->data(DatasetRole).toString();
+    const int index = item->data(ColumnRole).toInt();
+    const auto edited = layoutedit::moveColumn(m_ui->EdtSource->toPlainText(), dataset, index, index + step);
+    if (!edited)
+        return;  // already at that end
+    replaceSource(*edited);
+    chooseColumn(dataset, index + step);
+}
+
+void ReportDesigner::removeColumn()
+{
+    const QListWidgetItem *item = m_ui->ListColumns->currentItem();
+    if (!item)
+        return;
+    const QString dataset = item->data(DatasetRole).toString();
+    const int index = item->data(ColumnRole).toInt();
+    const auto edited = layoutedit::removeColumn(m_ui->EdtSource->toPlainText(), dataset, index);
+    if (!edited) {
+        Msg::information(this, QStringLiteral("列表至少要留一列。"));
+        return;
+    }
+    if (!Msg::question(this, QStringLiteral("删除列“%1”吗？").arg(item->text())))
+        return;
+    replaceSource(*edited);
+    chooseColumn(dataset, index);
 }
 
 void ReportDesigner::refreshNow()
 {
     m_pause.stop();
+    listColumns();
     try {
         m_document = std::make_unique<ReportDocument>(
             ReportLayout::parse(m_ui->EdtSource->toPlainText(), QFileInfo(m_file).fileName()), m_data);

@@ -39,6 +39,14 @@ private:
     void insert(QTreeWidgetItem *item);
     // The chosen field as a new column of its dataset's list, titles and rows.
     void addColumn();
+    // The columns of the layout's lists, the chosen one kept chosen.
+    void listColumns();
+    void moveColumn(int step);
+    void removeColumn();
+    // Column `index` of the dataset's list; -1 or past its end: the list's last column.
+    void chooseColumn(const QString &dataset, int index);
+    // The whole text replaced in one step for Ctrl+Z, and the preview laid out again.
+    void replaceSource(const QString &text);
     void revert();
     void showPage(int index);
     bool readFile();

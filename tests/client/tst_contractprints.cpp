@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("装修协议书")), qPrintable(text));
     }
 
-    void designerAddsAColumnToTheList()
+    void designerEditsTheListsColumns()
     {
         TestDatabase t;
         addContracts(t.db());
@@ -178,12 +178,27 @@ private Q_SLOTS:
             click(&designer, "BtnAddColumn");
             const QStringList shown = shownTexts();
             QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            // the new column is the chosen one: one step left, then the first column goes
+            auto *columns = child<QListWidget>(&designer, "ListColumns");
+            QCOMPARE(columns->currentItem()->text(), QStringLiteral("合同标的"));
+            click(&designer, "BtnColumnLeft");
+            QCOMPARE(columns->item(columns->count() - 2)->text(), QStringLiteral("合同标的"));
+            columns->setCurrentRow(0);
             Msg::setAnswerUnasked(true);
+            Msg::setNextAnswer(QMessageBox::Yes);
+            click(&designer, "BtnRemoveColumn");
+            QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|删除列“合同编号”吗？")});
+            QCOMPARE(columns->item(0)->text(), QStringLiteral("合同名称"));
             QVERIFY(designer.save());
         }
         const QString text = printedText(t.db(), printNamed("AllHtInfo"), QString(), file).remove(u' ');
-        QVERIFY2(text.contains(QStringLiteral("合同标的")) && text.contains(QStringLiteral("三层装修")),
+        QVERIFY2(text.contains(QStringLiteral("三层装修")) && !text.contains(QStringLiteral("合同编号")),
                  qPrintable(text));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QString layout = QString::fromUtf8(saved.readAll());
+        QVERIFY(!layout.contains(QStringLiteral("{{htbh}}")));
+        QVERIFY(layout.indexOf(QStringLiteral("{{htbd}}")) < layout.indexOf(QStringLiteral("{{htsfgd|yesno}}")));
     }
 
     void layoutWindowPreviewsWithItsOwnTexts()

@@ -51,6 +51,75 @@ private Q_SLOTS:
         QCOMPARE(header.count(QStringLiteral("bgcolor")), dataset == "RMDBDataSet1" ? 3 : 0);  // dressed alike
     }
 
+    void listsEveryListsColumnsByTitle()
+    {
+        const QList<layoutedit::Column> columns = layoutedit::columns(QString::fromUtf8(List));
+        QCOMPARE(columns.size(), 3);
+        QCOMPARE(columns[0].dataset, QStringLiteral("RMDBDataSet1"));
+        QCOMPARE(columns[1].title, QStringLiteral("合同名称"));  // the header's text, not its markup
+        QCOMPARE(columns[1].index, 1);
+        QCOMPARE(columns[2].dataset, QStringLiteral("RMDBDataSet2"));
+        QCOMPARE(columns[2].title, QStringLiteral("收付编号"));
+        // a list without titles shows its cells
+        QCOMPARE(
+            layoutedit::columns("<report dataset=\"D\"><band kind=\"rows\"><tr><td>{{a}}</td></tr></band></report>")
+                .value(0)
+                .title,
+            QStringLiteral("{{a}}"));
+    }
+
+    void movesTitleAndCellTogether()
+    {
+        const auto moved = layoutedit::moveColumn(QString::fromUtf8(List), "RMDBDataSet1", 1, 0);
+        QVERIFY(moved);
+        const ReportLayout layout = ReportLayout::parse(*moved, "list.html");
+        const ReportBand &rows = bandOf(layout, ReportBand::Rows, "RMDBDataSet1");
+        QCOMPARE(rows.cells[0].content.front().field, QStringLiteral("htmc"));
+        QCOMPARE(rows.cells[0].widthPercent, 40.0);  // the width and alignment go with the cell
+        QVERIFY(rows.cells[0].align == Qt::AlignRight);
+        QCOMPARE(rows.cells[1].content.front().field, QStringLiteral("htbh"));
+        QCOMPARE(layoutedit::columns(*moved).value(0).title, QStringLiteral("合同名称"));
+        // the other list is untouched
+        QCOMPARE(bandOf(layout, ReportBand::Rows, "RMDBDataSet2").cells[0].content.front().field,
+                 QStringLiteral("sfbh"));
+    }
+
+    void removesTitleAndCellAndSharesTheWidth()
+    {
+        const QString three = *layoutedit::addColumn(QString::fromUtf8(List), "RMDBDataSet1", "htje", "金额");
+        const auto removed = layoutedit::removeColumn(three, "RMDBDataSet1", 0);  // 54, 36, 10
+        QVERIFY(removed);
+        const ReportLayout layout = ReportLayout::parse(*removed, "list.html");
+        const ReportBand &rows = bandOf(layout, ReportBand::Rows, "RMDBDataSet1");
+        QCOMPARE(int(rows.cells.size()), 2);
+        QCOMPARE(rows.cells[0].content.front().field, QStringLiteral("htmc"));
+        QCOMPARE(rows.cells[0].widthPercent, 78.3);
+        QCOMPARE(rows.cells[1].widthPercent, 21.7);
+        const QStringList titles = {layoutedit::columns(*removed)[0].title, layoutedit::columns(*removed)[1].title};
+        QCOMPARE(titles, (QStringList{"合同名称", "金额"}));
+    }
+
+    void refusesWhatIsNotThere_data()
+    {
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("to");  // -1: remove
+        QTest::newRow("move past the end") << "RMDBDataSet1" << 1 << 2;
+        QTest::newRow("move a missing column") << "RMDBDataSet1" << -1 << 0;
+        QTest::newRow("move in a missing list") << "RMDBDataSet3" << 0 << 0;
+        QTest::newRow("remove a missing column") << "RMDBDataSet1" << 2 << -1;
+        QTest::newRow("remove a list's last column") << "RMDBDataSet2" << 0 << -1;
+    }
+    void refusesWhatIsNotThere()
+    {
+        QFETCH(QString, dataset);
+        QFETCH(int, index);
+        QFETCH(int, to);
+        const QString list = QString::fromUtf8(List);
+        QVERIFY(!(to < 0 ? layoutedit::removeColumn(list, dataset, index)
+                         : layoutedit::moveColumn(list, dataset, index, to)));
+    }
+
     void noListNoColumn()
     {
         QVERIFY(!layoutedit::addColumn(QString::fromUtf8(List), "RMDBDataSet3", "wybh", "违约编号"));
