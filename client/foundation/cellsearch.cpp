@@ -3,15 +3,12 @@
 #include <QAbstractItemModel>
 
 namespace cellsearch {
-namespace {
 
 bool matches(const QString &cell, const Query &query)
 {
     return query.wholeCell ? cell.compare(query.text, Qt::CaseInsensitive) == 0
                            : cell.contains(query.text, Qt::CaseInsensitive);
 }
-
-}  // namespace
 
 QModelIndex next(const QAbstractItemModel &model, const QList<int> &columns, const QModelIndex &from,
                  const Query &query)

@@ -16,6 +16,9 @@ struct Query
     bool forward = true;
 };
 
+// Whether a cell's text answers the query.
+bool matches(const QString &cell, const Query &query);
+
 // The first matching cell after `from` (before it, going back) among `columns`, `from` itself
 // last; invalid when no cell matches. Without `from` the search starts at either end.
 QModelIndex next(const QAbstractItemModel &model, const QList<int> &columns, const QModelIndex &from,

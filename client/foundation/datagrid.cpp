@@ -1,10 +1,11 @@
 #include "client/foundation/datagrid.h"
 
 #include "client/foundation/datasetcolumns.h"
-#include "client/foundation/gridfinddialog.h"
+#include "client/foundation/finddialog.h"
 
 #include "common/db/dataset.h"
 #include "common/widgets/busycursor.h"
+#include "common/widgets/singleinstance.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -257,8 +258,6 @@ bool DataGrid::find(const cellsearch::Query &query)
 void DataGrid::openFind()
 {
     if (!m_find)
-        m_find = new GridFindDialog(this);
-    m_find->show();
-    m_find->raise();
-    m_find->activateWindow();
+        m_find = new FindDialog(this, [this](const cellsearch::Query &query) { return find(query); });
+    bringToFront(m_find);
 }

@@ -10,7 +10,7 @@
 
 class Dataset;
 class DatasetColumns;
-class GridFindDialog;
+class FindDialog;
 class QStandardItemModel;
 
 // A list window's grid over a Dataset: columns bound, titled, sized and hidden by position (the
@@ -79,5 +79,5 @@ private:
     QList<Column> m_columns;
     QList<std::optional<Qt::SortOrder>> m_markers;  // per position; none until the first click
     QList<QPersistentModelIndex> m_selectionOrder;
-    GridFindDialog *m_find = nullptr;
+    FindDialog *m_find = nullptr;
 };

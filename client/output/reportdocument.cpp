@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -317,6 +318,20 @@ void ReportDocument::paintHtml(QPainter &painter, const Instance &in, qreal top)
     painter.restore();
 }
 
+QString ReportDocument::plainCellText(size_t cell, const Instance &in) const
+{
+    QString text;
+    for (const Bound &b : m_bound[size_t(in.band)].cells[cell])
+        text += valueText(b, in);
+    return text.replace(u'\n', u' ');
+}
+
+QRectF ReportDocument::plainCellRect(const Run &run, int row, size_t cell) const
+{
+    const auto [left, width] = m_bound[size_t(run.band)].columns[cell];
+    return {left, run.top + row * run.height, width, run.height};
+}
+
 void ReportDocument::paintPlainRows(QPainter &painter, const Run &run, int page) const
 {
     const BandBinding &binding = m_bound[size_t(run.band)];
@@ -330,10 +345,7 @@ void ReportDocument::paintPlainRows(QPainter &painter, const Run &run, int page)
         const Instance in{run.band, run.firstRow + r, page};
         const qreal baseline = run.top + r * run.height + CellPadding + metrics.ascent();
         for (size_t c = 0; c < cells.size(); ++c) {
-            QString text;
-            for (const Bound &b : binding.cells[c])
-                text += valueText(b, in);
-            text.replace(u'\n', u' ');
+            QString text = plainCellText(c, in);
             const qreal room = binding.columns[c].second - 2 * CellPadding;
             // measuring is the costly part: skip it for text that surely fits left-aligned
             if (text.size() * widestChar > room)
@@ -372,4 +384,34 @@ void ReportDocument::paintPage(QPainter &painter, int index)
         else
             paintHtml(painter, {run.band, run.firstRow, index}, run.top);
     }
+}
+
+void ReportDocument::addHtmlTexts(const Instance &in, qreal top, std::vector<ReportText> &texts) const
+{
+    QTextDocument doc;
+    prepare(doc, in);
+    const QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().trimmed().isEmpty())
+            texts.push_back({block.text(), layout->blockBoundingRect(block).translated(m_paper.left(), top)});
+    }
+}
+
+std::vector<ReportText> ReportDocument::pageTexts(int index)
+{
+    layOut();
+    std::vector<ReportText> texts;
+    if (index < 0 || index >= int(m_pages.size()))
+        return texts;
+    for (const Run &run : m_pages[size_t(index)]) {
+        if (!m_layout.bands()[size_t(run.band)].isPlainRow()) {
+            addHtmlTexts({run.band, run.firstRow, index}, run.top, texts);
+            continue;
+        }
+        for (int r = 0; r < run.rows; ++r) {
+            for (size_t c = 0; c < m_bound[size_t(run.band)].cells.size(); ++c)
+                texts.push_back({plainCellText(c, {run.band, run.firstRow + r, index}), plainCellRect(run, r, c)});
+        }
+    }
+    return texts;
 }

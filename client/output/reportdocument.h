@@ -27,6 +27,7 @@ public:
     void setPageLayout(const QPageLayout &layout) override;
     int pageCount() override;
     void paintPage(QPainter &painter, int index) override;
+    std::vector<ReportText> pageTexts(int index) override;
 
     // Unknown datasets, fields and values (they print empty), and the layout's own problems.
     QStringList problems() const { return m_problems; }
@@ -85,6 +86,9 @@ private:
     void computeColumns(int band);
 
     QString valueText(const Bound &b, const Instance &in) const;
+    QString plainCellText(size_t cell, const Instance &in) const;
+    QRectF plainCellRect(const Run &run, int row, size_t cell) const;
+    void addHtmlTexts(const Instance &in, qreal top, std::vector<ReportText> &texts) const;
     QString html(const Instance &in) const;
     void prepare(QTextDocument &doc, const Instance &in) const;
     void paintHtml(QPainter &painter, const Instance &in, qreal top) const;

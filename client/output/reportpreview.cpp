@@ -1,11 +1,13 @@
 #include "client/output/reportpreview.h"
 
+#include "client/foundation/finddialog.h"
 #include "client/output/reportoutput.h"
 #include "client/output/reportpages.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
+#include "common/widgets/singleinstance.h"
 #include "ui_reportpreview.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QKeySequence>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -102,8 +105,27 @@ public:
         update();
     }
 
-    // After a new paper size every page is laid out anew.
-    void forgetPages() { m_images.clear(); }
+    // After a new paper size every page is laid out anew, and a mark no longer stands where it was.
+    void forgetPages()
+    {
+        m_images.clear();
+        setMark(-1, {});
+    }
+
+    // A found text, marked on its page.
+    void setMark(int page, const QRectF &points)
+    {
+        m_markPage = page;
+        m_mark = points;
+        update();
+    }
+    // Where the mark stands in the view, in pixels.
+    QRect markInView() const
+    {
+        return QRectF(m_mark.topLeft() * m_scale, m_mark.size() * m_scale)
+            .toAlignedRect()
+            .translated(PageMargin, PageMargin);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -117,6 +139,11 @@ protected:
         painter.drawImage(paper.topLeft(), page);
         painter.setPen(QColor(140, 140, 140));
         painter.drawRect(paper.adjusted(0, 0, -1, -1));
+        if (m_markPage == m_index) {
+            painter.setPen(QPen(QColor(230, 120, 0), 2));
+            painter.setBrush(QColor(255, 220, 0, 90));
+            painter.drawRect(markInView().adjusted(-2, -1, 2, 1));
+        }
     }
 
 private:
@@ -145,6 +172,8 @@ private:
     std::map<int, QImage> m_images;
     int m_index = -1;
     double m_scale = 0;
+    int m_markPage = -1;
+    QRectF m_mark;  // in points
 };
 
 void ReportPreview::setWhileShown(const ShowHook &hook)
@@ -269,6 +298,7 @@ void ReportPreview::connectControls()
     connect(m_ui->btnPrint, &QToolButton::clicked, this, &ReportPreview::printPages);
     connect(m_ui->btnPageSetup, &QToolButton::clicked, this, &ReportPreview::setUpPage);
     connect(m_ui->btnSavePdf, &QToolButton::clicked, this, &ReportPreview::savePdf);
+    connect(m_ui->btnFind, &QToolButton::clicked, this, &ReportPreview::openFind);
     connect(m_ui->btnClose, &QToolButton::clicked, this, &ReportPreview::reject);
 }
 
@@ -283,6 +313,7 @@ void ReportPreview::addShortcuts()
     add(QKeySequence(Qt::Key_End), m_ui->btnLast);
     add(QKeySequence::Print, m_ui->btnPrint);
     add(QKeySequence::Save, m_ui->btnSavePdf);
+    add(QKeySequence::Find, m_ui->btnFind);
     add(QKeySequence::ZoomIn, m_ui->btnZoomIn);
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), m_ui->btnZoomIn);
     add(QKeySequence::ZoomOut, m_ui->btnZoomOut);
@@ -362,6 +393,7 @@ void ReportPreview::setUpPage()
         const BusyCursor busy;
         m_pages.setPageLayout(printer.pageLayout());
         m_view->forgetPages();
+        m_hit = {};
         m_pageCount = m_pages.pageCount();
         m_page = std::clamp(m_page, 0, std::max(0, m_pageCount - 1));
     });
@@ -384,4 +416,46 @@ void ReportPreview::savePdf()
         if (!reportoutput::writePdf(m_pages, file, m_title, progress.callback()) && !progress.cancelled())
             Msg::error(this, QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(file)));
     });
+}
+
+void ReportPreview::openFind()
+{
+    if (!m_find)
+        m_find = new FindDialog(this, [this](const cellsearch::Query &query) { return find(query); });
+    bringToFront(m_find);
+}
+
+bool ReportPreview::find(const cellsearch::Query &query)
+{
+    if (query.text.isEmpty() || m_pageCount == 0)
+        return false;
+    const BusyCursor busy;
+    const int step = query.forward ? 1 : -1;
+    const bool fromHit = m_hit.page == m_page;
+    int page = m_page;
+    // the page of the last hit is searched again at the end, for the texts before the hit
+    for (int n = 0; n <= m_pageCount; ++n) {
+        const std::vector<ReportText> texts = m_pages.pageTexts(page);
+        const int count = int(texts.size());
+        int i = n == 0 && fromHit ? m_hit.index + step : (query.forward ? 0 : count - 1);
+        for (; i >= 0 && i < count; i += step) {
+            if (cellsearch::matches(texts[size_t(i)].text, query)) {
+                showHit(page, i, texts[size_t(i)].rect);
+                return true;
+            }
+        }
+        page = (page + step + m_pageCount) % m_pageCount;
+    }
+    return false;
+}
+
+void ReportPreview::showHit(int page, int index, const QRectF &rect)
+{
+    m_hit = {page, index};
+    if (page != m_page)
+        setCurrentPage(page);
+    m_view->setMark(page, rect);
+    const QRect mark = m_view->markInView();
+    m_ui->scrollArea->ensureVisible(mark.center().x(), mark.center().y(), mark.width() / 2 + 40,
+                                    mark.height() / 2 + 40);
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "client/foundation/cellsearch.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class FindDialog;
 class QPrinter;
 class ReportPages;
 
@@ -33,6 +36,10 @@ public:
     int currentPage() const;
     void setCurrentPage(int index);
 
+    // Shows the next text that answers the query, from the last one found or from the page shown,
+    // wrapping round at either end, and marks it on its page; false when no page has it.
+    bool find(const cellsearch::Query &query);
+
     // The system's print and page setup dialogs, replaceable for tests: given the printer set up
     // for the pages, true when the user accepted.
     using PrinterDialog = std::function<bool(QWidget *parent, QPrinter &printer)>;
@@ -57,6 +64,8 @@ private:
     void printPages();
     void setUpPage();
     void savePdf();
+    void openFind();
+    void showHit(int page, int index, const QRectF &rect);
 
     std::unique_ptr<Ui::ReportPreview> m_ui;
     ReportPages &m_pages;
@@ -68,4 +77,10 @@ private:
     bool m_fitWidth = true;
     PrinterDialog m_printDialog;
     PrinterDialog m_pageSetupDialog;
+    FindDialog *m_find = nullptr;
+    struct Hit
+    {
+        int page = -1;
+        int index = -1;  // in the page's texts
+    } m_hit;
 };

@@ -296,6 +296,35 @@ private Q_SLOTS:
         QCOMPARE(squeezed(a), squeezed(b));
     }
 
+    void pageTextsStandWhereTheyPrint_data() { bothKindsOfRows(); }
+    void pageTextsStandWhereTheyPrint()
+    {
+        QFETCH(QString, cells);
+        Payments p(150);
+        ReportDocument doc(ReportLayout::parse(paymentLayout(cells), QStringLiteral("test.html")), p.data());
+        QVERIFY(doc.pageCount() >= 2);
+        const std::vector<ReportText> texts = doc.pageTexts(1);
+        const auto at = [&](const QString &text) {
+            const auto found =
+                std::find_if(texts.begin(), texts.end(), [&](const ReportText &t) { return t.text == text; });
+            return found == texts.end() ? QRectF() : found->rect;
+        };
+        const QRectF title = at(QStringLiteral("收付款编号"));  // the titles repeated on the page
+        QVERIFY(!title.isNull());
+        // the first row of the page: its number, then its contract number in the second column
+        const auto first =
+            std::find_if(texts.begin(), texts.end(), [](const ReportText &t) { return t.text.startsWith("SF-"); });
+        QVERIFY(first != texts.end());
+        QVERIFY(first->rect.top() >= title.bottom() - 0.01);
+        const QRectF contract = (first + 1)->rect;
+        QCOMPARE((first + 1)->text, QStringLiteral("HT-1"));
+        const QRectF body = doc.pageLayout().paintRect(QPageLayout::Point);
+        QVERIFY2(contract.left() >= body.left() + body.width() * 0.3 - 1 && contract.right() <= body.right(),
+                 qPrintable(QStringLiteral("%1 %2").arg(contract.left()).arg(contract.right())));
+        QVERIFY(qAbs(contract.center().y() - first->rect.center().y()) < first->rect.height());
+        QVERIFY(doc.pageTexts(doc.pageCount()).empty());
+    }
+
     void longCellsAreCutToTheirColumn()
     {
         Payments p(1);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
@@ -52,6 +53,12 @@ struct FakePages : ReportPages
         painted << index;
         painter.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 12));
         painter.drawText(layout.paintRectPoints().topLeft() + QPointF(0, 12), textOf(index));
+    }
+    std::vector<ReportText> pageTexts(int index) override
+    {
+        const QPointF top = layout.paintRectPoints().topLeft();
+        return {{textOf(index), QRectF(top, QSizeF(100, 14))},
+                {QStringLiteral("共同文字"), QRectF(top + QPointF(0, 20), QSizeF(100, 14))}};
     }
 };
 
@@ -148,6 +155,43 @@ private Q_SLOTS:
         QVERIFY(!pages.painted.isEmpty());
         QCOMPARE(pages.painted.first(), 0);
         QVERIFY2(pages.painted.size() <= 3, qPrintable(QString::number(pages.painted.size())));
+    }
+
+    void findStepsThroughTheTextsAndWraps()
+    {
+        FakePages pages(5);
+        ReportPreview preview(pages);
+        const auto find = [&](const QString &text, bool forward = true, bool wholeCell = false) {
+            return preview.find({text, wholeCell, forward}) ? preview.currentPage() : -1;
+        };
+        QCOMPARE(find(QStringLiteral("第0003页")), 2);
+        QCOMPARE(find(QStringLiteral("共同文字")), 2);  // the next text on the page of the last hit
+        QCOMPARE(find(QStringLiteral("共同文字")), 3);
+        QCOMPARE(find(QStringLiteral("报表"), false), 3);
+        QCOMPARE(find(QStringLiteral("报表"), false), 2);
+        QCOMPARE(find(QStringLiteral("报表"), true, true), -1);  // no text is just that
+        QCOMPARE(preview.currentPage(), 2);
+        QCOMPARE(find(QStringLiteral("第0002页")), 1);  // round the end and back
+        preview.setCurrentPage(4);                      // a page turned by hand: the search starts there
+        QCOMPARE(find(QStringLiteral("共同文字")), 4);
+        QCOMPARE(find(QStringLiteral("第0001页")), 0);
+    }
+
+    void findDialogOpensWithCtrlF()
+    {
+        FakePages pages(5);
+        ReportPreview preview(pages);
+        showActive(preview);
+        QTest::keyClick(&preview, Qt::Key_F, Qt::ControlModifier);
+        auto *text = preview.findChild<QLineEdit *>(QStringLiteral("EdtText"));
+        QVERIFY(text && text->isVisible());
+        text->setText(QStringLiteral("第0004页"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(preview.currentPage(), 3);
+        text->setText(QStringLiteral("没有的字"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(Msg::takeShown().value(0).text, QStringLiteral("没有找到“没有的字”。"));
+        QCOMPARE(preview.currentPage(), 3);
     }
 
     void navigation_data()

@@ -1,10 +1,10 @@
-#include "client/foundation/gridfinddialog.h"
+#include "client/foundation/finddialog.h"
 
-#include "client/foundation/datagrid.h"
 #include "common/widgets/msg.h"
-#include "ui_gridfinddialog.h"
+#include "ui_finddialog.h"
 
-GridFindDialog::GridFindDialog(DataGrid *grid) : QDialog(grid), ui(new Ui::GridFindDialog), m_grid(grid)
+FindDialog::FindDialog(QWidget *parent, Finder finder)
+    : QDialog(parent), ui(new Ui::FindDialog), m_finder(std::move(finder))
 {
     ui->setupUi(this);
     connect(ui->BtnNext, &QPushButton::clicked, this, [this] { find(true); });
@@ -13,18 +13,18 @@ GridFindDialog::GridFindDialog(DataGrid *grid) : QDialog(grid), ui(new Ui::GridF
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-GridFindDialog::~GridFindDialog()
+FindDialog::~FindDialog()
 {
     delete ui;
 }
 
-void GridFindDialog::find(bool forward)
+void FindDialog::find(bool forward)
 {
     const QString text = ui->EdtText->text();
     if (text.isEmpty()) {
         ui->EdtText->setFocus();
         return;
     }
-    if (!m_grid->find({text, ui->ChkWholeCell->isChecked(), forward}))
+    if (!m_finder({text, ui->ChkWholeCell->isChecked(), forward}))
         Msg::information(this, QStringLiteral("没有找到“%1”。").arg(text), QStringLiteral("查找"));
 }
