@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTreeWidgetItem>
 
@@ -77,6 +78,15 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     connect(m_ui->BtnColumnLeft, &QPushButton::clicked, this, [this] { moveColumn(-1); });
     connect(m_ui->BtnColumnRight, &QPushButton::clicked, this, [this] { moveColumn(1); });
     connect(m_ui->BtnRemoveColumn, &QPushButton::clicked, this, &ReportDesigner::removeColumn);
+    // the list's own keys do what its buttons do
+    const auto key = [this](const QKeySequence &keys, QPushButton *button) {
+        auto *shortcut = new QShortcut(keys, m_ui->ListColumns, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        button->setToolTip(keys.toString(QKeySequence::NativeText));
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Left), m_ui->BtnColumnLeft);
+    key(QKeySequence(Qt::CTRL | Qt::Key_Right), m_ui->BtnColumnRight);
+    key(QKeySequence::Delete, m_ui->BtnRemoveColumn);
     connect(m_ui->BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(m_ui->BtnRevert, &QPushButton::clicked, this, &ReportDesigner::revert);
     connect(m_ui->BtnClose, &QPushButton::clicked, this, &ReportDesigner::reject);
