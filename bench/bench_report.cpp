@@ -19,6 +19,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,31 +61,51 @@ QString listLayout()
         .arg(header, cells);
 }
 
+// The cells of a layout's list: field and width.
+struct BareColumn
+{
+    int field;  // -1: a cell that is not a field
+    qreal percent;
+};
+QList<BareColumn> bareColumns(const ReportLayout &layout, const Dataset &ds)
+{
+    QList<BareColumn> columns;
+    for (const ReportBand &band : layout.bands()) {
+        if (band.kind != ReportBand::Rows)
+            continue;
+        for (const ReportCell &cell : band.cells) {
+            const auto field = std::find_if(cell.content.begin(), cell.content.end(),
+                                            [](const ReportSegment &s) { return s.kind == ReportSegment::Field; });
+            columns.push_back({field == cell.content.end() ? -1 : ds.fieldIndex(field->field), cell.widthPercent});
+        }
+    }
+    return columns;
+}
+
 // The same cell texts, at the same places, `perPage` rows a page, with nothing around them.
-void bareWrite(const Dataset &ds, const QPageLayout &layout, const QFont &font, int perPage, const QString &file)
+void bareWrite(const Dataset &ds, const ReportLayout &layout, int perPage, const QString &file)
 {
     QPdfWriter writer(file);
-    writer.setPageLayout(layout);
+    writer.setPageLayout(layout.pageLayout());
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
     const qreal scale = writer.resolution() / 72.0;
     painter.scale(scale, scale);
-    QFont f = font;
-    f.setPointSizeF(font.pointSizeF() / scale);
+    QFont f = layout.font();
+    f.setPointSizeF(layout.font().pointSizeF() / scale);
     painter.setFont(f);
-    const QRectF body = layout.paintRect(QPageLayout::Point);
-    const qreal line = font.pointSizeF() * 1.4;
-    QList<int> fields;
-    for (const Column &c : Columns)
-        fields << ds.fieldIndex(QString::fromUtf8(c.field));
+    const QRectF body = layout.pageLayout().paintRect(QPageLayout::Point);
+    const qreal line = layout.font().pointSizeF() * 1.4;
+    const QList<BareColumn> columns = bareColumns(layout, ds);
     for (int r = 0; r < ds.count(); ++r) {
         if (r > 0 && r % perPage == 0)
             writer.newPage();
         qreal x = body.left();
         const qreal y = body.top() + (r % perPage + 1) * line;
-        for (int c = 0; c < fields.size(); ++c) {
-            painter.drawText(QPointF(x, y), reportformat::apply(ds.value(r, fields[c]), {}));
-            x += body.width() * Columns[c].percent / 100;
+        for (const BareColumn &c : columns) {
+            if (c.field >= 0)
+                painter.drawText(QPointF(x, y), reportformat::apply(ds.value(r, c.field), {}));
+            x += body.width() * c.percent / 100;
         }
     }
 }
@@ -118,28 +139,23 @@ int main(int argc, char **argv)
         });
     };
     const QString ours = dir.filePath(QStringLiteral("report.pdf")), bare = dir.filePath(QStringLiteral("bare.pdf"));
-    const auto wholePdf = [&](const ReportLayout &layout) {
-        return bestSeconds(2, [&] {
+    // first page, whole PDF, and the bare write of the same cells on as many pages
+    const auto measure = [&](const QString &name, const ReportLayout &layout) {
+        int pages = 0;
+        const double first = firstPage(layout, pages);
+        const double whole = bestSeconds(2, [&] {
             ReportDocument doc(layout, data);
             reportoutput::writePdf(doc, ours);
         });
+        const double direct = bestSeconds(2, [&] { bareWrite(ds, layout, (ds.count() + pages - 1) / pages, bare); });
+        std::printf("%s, %d contracts, %d pages: first page %.3f s (target < 1 s)\n", qPrintable(name), ds.count(),
+                    pages, first);
+        std::printf("  whole PDF %.2f s (%.1f MB), bare QPdfWriter %.2f s (%.1f MB), ratio %.2f (target <= 2)\n", whole,
+                    QFileInfo(ours).size() / 1e6, direct, QFileInfo(bare).size() / 1e6, whole / direct);
     };
-    int pages = 0;
-    const double first = firstPage(layout, pages);
-    const double whole = wholePdf(layout);
-    const double direct = bestSeconds(
-        2, [&] { bareWrite(ds, layout.pageLayout(), layout.font(), (Contracts + pages - 1) / pages, bare); });
-    std::printf("report of %d contracts, %d pages: first page %.3f s (target < 1 s)\n", ds.count(), pages, first);
-    std::printf("whole PDF %.2f s (%.1f MB), bare QPdfWriter %.2f s (%.1f MB), ratio %.2f (target <= 2)\n", whole,
-                QFileInfo(ours).size() / 1e6, direct, QFileInfo(bare).size() / 1e6, whole / direct);
-
-    const ReportLayout shipped = ReportLayout::load(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("report/AllHtInfo.html")));
-    int shippedPages = 0;
-    const double shippedFirst = firstPage(shipped, shippedPages);
-    const double shippedWhole = wholePdf(shipped);
-    std::printf("AllHtInfo.html as installed (12 columns), %d pages: first page %.3f s, whole PDF %.2f s, "
-                "ratio to the bare write above %.2f\n",
-                shippedPages, shippedFirst, shippedWhole, shippedWhole / direct);
+    measure(QStringLiteral("bench list layout (9 columns)"), layout);
+    measure(QStringLiteral("AllHtInfo.html as installed (12 columns)"),
+            ReportLayout::load(
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("report/AllHtInfo.html"))));
     return 0;
 }

@@ -347,12 +347,16 @@ void ReportDocument::paintPlainRows(QPainter &painter, const Run &run, int page)
         for (size_t c = 0; c < cells.size(); ++c) {
             QString text = plainCellText(c, in);
             const qreal room = binding.columns[c].second - 2 * CellPadding;
-            // measuring is the costly part: skip it for text that surely fits left-aligned
-            if (text.size() * widestChar > room)
+            // measuring is the costly part: skip it for text that surely fits left-aligned, and
+            // measure once for the rest
+            qreal width = -1;
+            if (text.size() * widestChar > room && (width = metrics.horizontalAdvance(text)) > room) {
                 text = metrics.elidedText(text, Qt::ElideRight, room);
+                width = -1;
+            }
             qreal x = binding.columns[c].first + CellPadding;
             if (cells[c].align != Qt::AlignLeft) {
-                const qreal free = room - metrics.horizontalAdvance(text);
+                const qreal free = room - (width < 0 ? metrics.horizontalAdvance(text) : width);
                 x += cells[c].align == Qt::AlignRight ? free : free / 2;
             }
             painter.drawText(QPointF(x, baseline), text);
