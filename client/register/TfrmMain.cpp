@@ -11,6 +11,8 @@
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
+#include "client/reference/Tfrmgsxx.h"
+#include "client/reference/Tfrmsystemset.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
@@ -67,6 +69,8 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_system_passedit", "xtgl_modi_pass", &TfrmMain::changePassword, {}},
             {"Menu_system_czy_add_edit", "xtgl_add_edit_user", &TfrmMain::openModal<Tfrmsetquanxian_add>, {}},
             {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
+            {"Menu_system_xtcs_set", "xtgl_xtcs", &TfrmMain::editTitleSettings<Tfrmsystemset>, {}},
+            {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
             {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
@@ -151,6 +155,14 @@ void TfrmMain::runCommand(const Command &command)
 template <typename Window> void TfrmMain::openModal()
 {
     Window(m_dm, this).exec();
+}
+
+// Settings that are part of the window's title.
+template <typename Window> void TfrmMain::editTitleSettings()
+{
+    Window window(m_dm, this);
+    if (window.exec() == QDialog::Accepted)
+        setWindowTitle(window.mainWindowTitle());
 }
 
 void TfrmMain::changeOperator()

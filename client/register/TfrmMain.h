@@ -71,6 +71,7 @@ private:
 
     // what the commands run
     template <typename Window> void openModal();
+    template <typename Window> void editTitleSettings();
     void changeOperator();
     void changePassword();
     void exitProgram();

@@ -1,6 +1,8 @@
 #include "client/foundation/datagrid.h"
 #include "client/output/reportoutput.h"
 #include "client/output/reportpreview.h"
+#include "client/reference/Tfrmgsxx.h"
+#include "client/reference/Tfrmsystemset.h"
 #include "client/register/TfrmMain.h"
 #include "client/register/contractlist.h"
 #include "common/db/contractcolumns.h"
@@ -71,6 +73,16 @@ int rowOf(const Dataset &ds, const QString &number)
         if (ds.value(r, "htbh").toString() == number)
             return r;
     return -1;
+}
+
+// Runs `fill` on the modal dialog of type T once it is shown by what the caller does next.
+template <typename T> void whenDialogOpens(QObject *context, const std::function<void(T *)> &fill)
+{
+    QTimer::singleShot(0, context, [fill] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        fill(dialog);
+    });
 }
 
 void selectRows(DataGrid *grid, const QList<int> &rows)
@@ -320,6 +332,73 @@ private Q_SLOTS:
         f.list().open("select * from pactinfo where htbh='none'");
         f.w->findChild<QAction *>(source)->trigger();
         QCOMPARE(shownTexts(), QStringList{shown});
+    }
+
+    void systemSettingsCheckTheDigitCount_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("saved");  // wldwid_length afterwards
+        QTest::newRow("ten digits") << "合同管家"
+                                    << "10"
+                                    << "提示|系统参数保存成功！" << 10;
+        QTest::newRow("eleven") << "合同管家"
+                                << "11"
+                                << "提醒|往来单位编号位数最多只能为10位！" << 4;
+        QTest::newRow("zero") << "合同管家"
+                              << "0"
+                              << "提醒|往来单位编号位数不能为零！" << 4;
+        QTest::newRow("emptied means one") << "合同管家"
+                                           << ""
+                                           << "提示|系统参数保存成功！" << 1;
+        QTest::newRow("no title") << "  "
+                                  << "5"
+                                  << "提醒|软件名称不能为空！" << 4;
+    }
+    void systemSettingsCheckTheDigitCount()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, digits);
+        QFETCH(QString, shown);
+        QFETCH(int, saved);
+        MainFixture f;
+        f.t.db().exec("update baseset set wldwid_length=4");
+        const QString before = f.w->windowTitle();
+        whenDialogOpens<Tfrmsystemset>(f.w.get(), [&](Tfrmsystemset *d) {
+            child<QLineEdit>(d, "Edtsoftname")->setText(title);
+            child<QLineEdit>(d, "wldwid_len_Edt")->setText(digits);
+            click(d, "BitBtn1");
+            if (d->isVisible())
+                d->reject();
+        });
+        child<QAction>(f.w.get(), "Menu_system_xtcs_set")->trigger();
+        QCOMPARE(shownTexts(), QStringList{shown});
+        QCOMPARE(f.t.db().scalar("select wldwid_length from baseset").toInt(), saved);
+        // the title changes at once, and only when saved
+        QCOMPARE(f.w->windowTitle(), shown.endsWith("保存成功！") ? QStringLiteral("合同管家    [测试公司]") : before);
+    }
+
+    void companyInformationSavesTrimmedAndRetitles()
+    {
+        MainFixture f;
+        f.t.db().exec("update baseset set softname=?", {QStringLiteral("合同管家")});
+        whenDialogOpens<Tfrmgsxx>(f.w.get(), [](Tfrmgsxx *d) {
+            QVERIFY(!child<QLineEdit>(d, "GsNameEdt")->isEnabled());
+            QCOMPARE(child<QLineEdit>(d, "GsNameEdt")->text(), QStringLiteral("测试公司"));
+            child<QLineEdit>(d, "FrEdt")->setText(QStringLiteral(" 张三 "));
+            child<QLineEdit>(d, "PhoneEdt")->setText(QStringLiteral("010-12345678"));
+            child<QLineEdit>(d, "AddressEdt")->setText(QStringLiteral("北京市海淀区"));
+            click(d, "SureBtn");
+        });
+        child<QAction>(f.w.get(), "Menu_base_gsxxedit")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"成功|公司信息修改成功！"});
+        QSqlQuery row = f.t.db().exec("select gs_fr, gs_dh, gs_dz from baseset");
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("张三"));
+        QCOMPARE(row.value(2).toString(), QStringLiteral("北京市海淀区"));
+        // the product's own name, not the program title
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版   [测试公司]"));
     }
 
     void commandsAskTheirPermission_data()

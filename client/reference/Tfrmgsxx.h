@@ -1,0 +1,26 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class Tfrmgsxx;
+}
+class TDM;
+
+// The company's legal representative, telephone and address; the name is shown, not edited.
+class Tfrmgsxx : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tfrmgsxx(TDM &dm, QWidget *parent = nullptr);
+    ~Tfrmgsxx() override;
+
+    // The main window's title after saving: the product name with the company name.
+    QString mainWindowTitle() const;
+
+private:
+    void load();
+    void save();
+
+    Ui::Tfrmgsxx *ui;
+    TDM &m_dm;
+};

@@ -1,0 +1,84 @@
+#include "client/reference/Tfrmsystemset.h"
+
+#include "client/foundation/datamodule.h"
+#include "common/db/seed.h"
+#include "common/text/trim.h"
+#include "common/widgets/entermovesfocus.h"
+#include "common/widgets/guarded.h"
+#include "common/widgets/msg.h"
+#include "ui_Tfrmsystemset.h"
+
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int LongestPartnerNumber = 10;
+
+}  // namespace
+
+Tfrmsystemset::Tfrmsystemset(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmsystemset), m_dm(dm)
+{
+    ui->setupUi(this);
+    EnterMovesFocus::install(this);
+    ui->wldwid_len_Edt->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->wldwid_len_Edt));
+    connect(ui->wldwid_len_Edt, &QLineEdit::editingFinished, this, &Tfrmsystemset::fillEmptyDigits);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [this] { save(); }); });
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    guarded(this, [this] { load(); });
+}
+
+Tfrmsystemset::~Tfrmsystemset()
+{
+    delete ui;
+}
+
+void Tfrmsystemset::load()
+{
+    QSqlQuery row = m_dm.db().exec(QStringLiteral("select softname, wldwid_length, httx_alert, gs_name from baseset"));
+    if (!row.next())
+        throw missingSettingsRow();
+    ui->Edtsoftname->setText(row.value(0).toString());
+    ui->wldwid_len_Edt->setText(QString::number(row.value(1).toInt()));
+    ui->Chkhttx_alert->setChecked(row.value(2).toInt() == 1);
+    m_company = row.value(3).toString();
+}
+
+// An emptied digit count means 1.
+void Tfrmsystemset::fillEmptyDigits()
+{
+    if (ui->wldwid_len_Edt->text().isEmpty())
+        ui->wldwid_len_Edt->setText(QStringLiteral("1"));
+}
+
+void Tfrmsystemset::save()
+{
+    fillEmptyDigits();  // saved with Alt+S, the field may not have been left
+    const QString title = trimBlanks(ui->Edtsoftname->text());
+    if (title.isEmpty()) {
+        Msg::information(this, QStringLiteral("软件名称不能为空！"), QStringLiteral("提醒"));
+        ui->Edtsoftname->setFocus();
+        return;
+    }
+    bool number = false;
+    const int digits = ui->wldwid_len_Edt->text().toInt(&number);
+    const QString refusal = !number || digits > LongestPartnerNumber
+        ? QStringLiteral("往来单位编号位数最多只能为10位！")
+        : digits == 0 ? QStringLiteral("往来单位编号位数不能为零！")
+                      : QString();
+    if (!refusal.isEmpty()) {
+        Msg::information(this, refusal, QStringLiteral("提醒"));
+        ui->wldwid_len_Edt->setFocus();
+        return;
+    }
+    m_dm.db().exec(QStringLiteral("update baseset set softname=?, wldwid_length=?, httx_alert=?"),
+                   {title, digits, ui->Chkhttx_alert->isChecked() ? 1 : 0});
+    Msg::information(this, QStringLiteral("系统参数保存成功！"));
+    accept();
+}
+
+QString Tfrmsystemset::mainWindowTitle() const
+{
+    return trimBlanks(ui->Edtsoftname->text()) + QStringLiteral("    [") + m_company + u']';
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class Tfrmsystemset;
+}
+class TDM;
+
+// The program title, the digit count of automatic partner numbers and the reminder switch.
+class Tfrmsystemset : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tfrmsystemset(TDM &dm, QWidget *parent = nullptr);
+    ~Tfrmsystemset() override;
+
+    // The main window's title after saving: the program title with the company name.
+    QString mainWindowTitle() const;
+
+private:
+    void load();
+    void fillEmptyDigits();
+    void save();
+
+    Ui::Tfrmsystemset *ui;
+    TDM &m_dm;
+    QString m_company;
+};
