@@ -2,6 +2,7 @@
 
 #include "common/db/dataset.h"
 #include "common/db/money.h"
+#include "common/text/trim.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,8 +113,8 @@ QVariant FormBinding::valueOf(int binding) const
     switch (b.kind) {
     case Kind::Text:
         if (auto *memo = qobject_cast<QPlainTextEdit *>(b.control))
-            return memo->toPlainText();
-        return static_cast<QLineEdit *>(b.control)->text();
+            return trimBlanks(memo->toPlainText());
+        return trimBlanks(static_cast<QLineEdit *>(b.control)->text());
     case Kind::Money: {
         const QString text = static_cast<QLineEdit *>(b.control)->text();
         const auto m = Money::parse(text);

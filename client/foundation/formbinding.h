@@ -15,7 +15,7 @@ class FormBinding
 {
 public:
     enum class Kind {
-        Text,   // QLineEdit or QPlainTextEdit
+        Text,   // QLineEdit or QPlainTextEdit, stored without leading and trailing blanks
         Money,  // QLineEdit: the exact amount, two decimals at least; empty is NULL
         Date,   // QDateEdit that may be empty (shown blank, stored as NULL)
         Bit,    // QCheckBox: 1 or 0

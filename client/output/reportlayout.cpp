@@ -1,5 +1,7 @@
 #include "client/output/reportlayout.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -284,6 +286,12 @@ QFont fontOf(const QString &text, const Cursor &cur, int at)
 
 ReportError::ReportError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text)
 {}
+
+QString ReportLayout::installedFile(const QString &baseName)
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("report/") + baseName + QStringLiteral(".html"));
+}
 
 ReportLayout ReportLayout::load(const QString &file)
 {

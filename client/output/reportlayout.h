@@ -57,6 +57,8 @@ class ReportLayout
 public:
     // Reads and parses a layout file; throws ReportError.
     static ReportLayout load(const QString &file);
+    // The file of the layout `baseName` in the report folder beside the program.
+    static QString installedFile(const QString &baseName);
     // Parses layout text; `name` names it in error messages. Throws ReportError.
     static ReportLayout parse(const QString &text, const QString &name);
 

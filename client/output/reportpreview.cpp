@@ -1,6 +1,8 @@
 #include "client/output/reportpreview.h"
 
 #include "client/foundation/finddialog.h"
+#include "client/output/reportdocument.h"
+#include "client/output/reportlayout.h"
 #include "client/output/reportoutput.h"
 #include "client/output/reportpages.h"
 #include "common/widgets/busycursor.h"
@@ -189,6 +191,16 @@ void ReportPreview::show(QWidget *parent, ReportPages &pages, const QString &tit
     }
     ReportPreview preview(pages, title, parent);
     preview.exec();
+}
+
+void ReportPreview::showLayout(QWidget *parent, const QString &baseName, const ReportData &data, const QString &title)
+{
+    std::unique_ptr<ReportDocument> document;
+    {
+        const BusyCursor busy;
+        document = std::make_unique<ReportDocument>(ReportLayout::load(ReportLayout::installedFile(baseName)), data);
+    }
+    show(parent, *document, title);
 }
 
 ReportPreview::ReportPreview(ReportPages &pages, const QString &title, QWidget *parent)

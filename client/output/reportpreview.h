@@ -9,6 +9,7 @@
 
 class FindDialog;
 class QPrinter;
+class ReportData;
 class ReportPages;
 
 namespace Ui {
@@ -24,6 +25,9 @@ class ReportPreview : public QDialog
 public:
     // The modal preview; "报表预览" when the title is empty.
     static void show(QWidget *parent, ReportPages &pages, const QString &title);
+    // The installed layout `baseName` filled with `data`, in the modal preview. Throws ReportError
+    // when the layout cannot be loaded (nothing is shown).
+    static void showLayout(QWidget *parent, const QString &baseName, const ReportData &data, const QString &title);
     using QDialog::show;
     // For tests: show() hands the pages to `hook` instead of opening the window; empty: the window.
     using ShowHook = std::function<void(ReportPages &pages, const QString &title)>;

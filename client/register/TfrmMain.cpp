@@ -13,6 +13,7 @@
 #include "client/output/dbgridtoexcel.h"
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
+#include "client/reference/Tfrmwldwzl.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
@@ -70,6 +71,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_system_czy_add_edit", "xtgl_add_edit_user", &TfrmMain::openModal<Tfrmsetquanxian_add>, {}},
             {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
             {"Menu_system_xtcs_set", "xtgl_xtcs", &TfrmMain::editTitleSettings<Tfrmsystemset>, {}},
+            {"Menu_base_dwzl", "base_wldwzl", &TfrmMain::openModal<Tfrmwldwzl>, {"TBtn_wldwzl"}},
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},

@@ -1,6 +1,5 @@
 #include "client/register/contractprints.h"
 
-#include "client/output/reportdocument.h"
 #include "client/output/reportlayout.h"
 #include "client/output/reportpreview.h"
 #include "common/db/contractcolumns.h"
@@ -8,11 +7,6 @@
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
-
-#include <QCoreApplication>
-#include <QDir>
-
-#include <memory>
 
 namespace contractprints {
 namespace {
@@ -58,8 +52,7 @@ const std::vector<ContractPrint> &all()
 
 QString layoutFile(const ContractPrint &print)
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("report/") + QLatin1String(print.layout) + QStringLiteral(".html"));
+    return ReportLayout::installedFile(QLatin1String(print.layout));
 }
 
 PrintData::PrintData(Database &db) : m_db(db)
@@ -110,12 +103,7 @@ void run(QWidget *parent, Database &db, const Dataset &list, const ContractPrint
             Msg::information(parent, QStringLiteral("没有要%1的合同数据！").arg(verb));
             return;
         }
-        std::unique_ptr<ReportDocument> document;
-        {
-            BusyCursor busy;
-            document = std::make_unique<ReportDocument>(ReportLayout::load(layoutFile(print)), data.report());
-        }
-        ReportPreview::show(parent, *document, QString::fromUtf8(print.title));
+        ReportPreview::showLayout(parent, QLatin1String(print.layout), data.report(), QString::fromUtf8(print.title));
     });
 }
 

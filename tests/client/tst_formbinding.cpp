@@ -110,6 +110,7 @@ private Q_SLOTS:
         e.signedOn.setDate(e.signedOn.minimumDate());  // emptied
         e.archived.setChecked(false);
         e.state.setCurrentIndex(0);
+        e.content.setPlainText(QStringLiteral("  第一行\n第二行 \n"));  // blanks around are not kept
         QCOMPARE(e.binding.changedFields(f.ds), QStringList({"htje", "htqdrq", "start_date", "htsfgd", "htzt"}));
         QVERIFY(!e.binding.firstInvalid());
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
         QVERIFY(f.stored("htqdrq").toString().isEmpty());
         QCOMPARE(f.stored("htsfgd").toInt(), 0);
         QCOMPARE(f.stored("htzt").toString(), QStringLiteral("未执行"));
+        QCOMPARE(f.stored("htzynr").toString(), QStringLiteral("第一行\n第二行"));
         QCOMPARE(e.binding.changedFields(f.ds), QStringList());  // the row now holds what the controls show
     }
 

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class Dialect;
+
+// The where clause of a search form: one condition per filled criterion, joined with "and", in
+// the order they are added, every value bound. Column names come from the caller's fixed lists.
+class Condition
+{
+public:
+    explicit Condition(const Dialect &dialect) : m_dialect(dialect) {}
+
+    // The column holds the text (exact) or contains it (fuzzy, case-insensitive; wildcards typed
+    // in the text mean themselves). A blank text adds nothing.
+    void addText(const QString &column, const QString &text, bool exact);
+
+    bool isEmpty() const { return m_parts.isEmpty(); }
+    // "" or " where …", to follow "select … from table".
+    QString where() const;
+    const QVariantList &values() const { return m_values; }
+
+private:
+    const Dialect &m_dialect;
+    QStringList m_parts;
+    QVariantList m_values;
+};
