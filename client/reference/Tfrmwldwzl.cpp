@@ -57,11 +57,8 @@ Tfrmwldwzl::Tfrmwldwzl(TDM &dm, QWidget *parent, Mode mode)
     ui->TBtnChoice->setEnabled(m_mode == Mode::Pick);
     setUpGrid();
     connectButtons();
-    guarded(this, [this] {
-        const BusyCursor busy;
-        buildTree();
-        m_list.open(QLatin1String(partners::AllPartners));
-    });
+    guarded(this, [this] { buildTree(); });
+    openList(QLatin1String(partners::AllPartners));
 }
 
 Tfrmwldwzl::~Tfrmwldwzl()
@@ -108,6 +105,7 @@ void Tfrmwldwzl::connectButtons()
 
 void Tfrmwldwzl::openList(const QString &sql, const QVariantList &values)
 {
+    m_query = {sql, values};
     guarded(this, [&] {
         const BusyCursor busy;
         m_list.open(sql, values);
@@ -154,11 +152,9 @@ void Tfrmwldwzl::classChanged()
         openList(QLatin1String(partners::AllPartners));
         return;
     }
-    guarded(this, [&] {
-        const BusyCursor busy;
-        m_list.open(QLatin1String(partners::AllPartners) + QStringLiteral(" where lbid=?"),
-                    {partners::classId(m_dm.db(), node->text(0))});
-    });
+    qint64 classId = 0;
+    if (guarded(this, [&] { classId = partners::classId(m_dm.db(), node->text(0)); }))
+        openList(QLatin1String(partners::AllPartners) + QStringLiteral(" where lbid=?"), {classId});
 }
 
 void Tfrmwldwzl::searchClass(const QString &text)

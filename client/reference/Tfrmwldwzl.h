@@ -58,4 +58,9 @@ private:
     Dataset m_list;
     TDBGridToExcel *m_export;
     std::optional<Pick> m_chosen;
+    struct
+    {
+        QString sql;
+        QVariantList values;
+    } m_query;  // what the list shows, for showing it again
 };

@@ -28,8 +28,8 @@ Tfrmwldwzl_search::~Tfrmwldwzl_search()
 
 void Tfrmwldwzl_search::fillClasses()
 {
-    QSqlQuery rows = m_dm.db().exec(QStringLiteral("select fl_name from dwfl where fl_name<>? order by id"),
-                                    {partners::RootClass});
+    QSqlQuery rows =
+        m_dm.db().exec(QStringLiteral("select fl_name from dwfl where fl_name<>? order by id"), {partners::RootClass});
     while (rows.next())
         ui->Edtdwfl->addItem(rows.value(0).toString());
 }

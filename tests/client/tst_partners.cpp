@@ -4,6 +4,7 @@
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/Tfrmwldwzl_add.h"
 #include "client/reference/Tfrmwldwzl_search.h"
+#include "client/reference/partnerimport.h"
 #include "client/reference/partners.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/pdftext.h"
@@ -302,10 +303,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("permission");
-        QTest::newRow("add") << "TBtnAdd" << "base_wldwzl_add";
-        QTest::newRow("modify") << "TBtnModify" << "base_wldwzl_edit";
-        QTest::newRow("delete") << "TBtnDelete" << "base_wldwzl_delete";
-        QTest::newRow("import") << "TBtnInExcel" << "base_wldwzl_inexcel";
+        QTest::newRow("add") << "TBtnAdd"
+                             << "base_wldwzl_add";
+        QTest::newRow("modify") << "TBtnModify"
+                                << "base_wldwzl_edit";
+        QTest::newRow("delete") << "TBtnDelete"
+                                << "base_wldwzl_delete";
+        QTest::newRow("import") << "TBtnInExcel"
+                                << "base_wldwzl_inexcel";
     }
     void buttonsAskTheirPermission()
     {
@@ -314,7 +319,8 @@ private Q_SLOTS:
         PartnerFixture f;
         f.addPartner("0001", QStringLiteral("岚拓科技"));
         f.t.db().exec("insert into operator (czy, pass) values (?, '')", {QStringLiteral("录入员")});
-        f.t.db().exec(QStringLiteral("update operator set %1=0 where czy=?").arg(permission), {QStringLiteral("录入员")});
+        f.t.db().exec(QStringLiteral("update operator set %1=0 where czy=?").arg(permission),
+                      {QStringLiteral("录入员")});
         share::current_czy = QStringLiteral("录入员");
         Tfrmwldwzl w(*f.dm);
         Msg::setNextAnswer(QMessageBox::Yes);
@@ -372,6 +378,86 @@ private Q_SLOTS:
         QCOMPARE(form.result(), int(QDialog::Accepted));
         w.openList(form.query().sql, form.query().values);
         QCOMPARE(f.numbers(w.list()), found);
+    }
+
+    void importIsAllOrNothing_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");  // number, name, class
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("imported");
+        const QList<QStringList> good = {{"0101", "华信建筑", "客户"}, {" 0102 ", "钢材厂", "材料商"}};
+        QTest::newRow("all good") << good << "" << 2;
+        QTest::newRow("empty sheet") << QList<QStringList>{} << "" << 0;
+        QTest::newRow("no number in line 4") << (good + QList<QStringList>{{"", "第三家", ""}})
+                                             << "要导入的EXCEL数据中，第4行的单位编号为空，不能导入！" << 0;
+        QTest::newRow("number repeated in the sheet")
+            << (good + QList<QStringList>{{"0101", "又一家", ""}})
+            << "要导入的EXCEL数据中，第4行的单位编号在数据库中重复，请检查！" << 0;
+        QTest::newRow("number already registered")
+            << QList<QStringList>{{"0001", "华信建筑", ""}}
+            << "要导入的EXCEL数据中，第2行的单位编号在数据库中重复，请检查！" << 0;
+        QTest::newRow("no name") << QList<QStringList>{{"0103", " ", ""}}
+                                 << "要导入的EXCEL数据中，第2行的单位名称为空，不能导入！" << 0;
+        QTest::newRow("quote in a number") << QList<QStringList>{{"01'03", "华信建筑", ""}}
+                                           << "要导入的EXCEL数据中，第2行的单位编号中有引号，不能导入！" << 0;
+    }
+    void importIsAllOrNothing()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, refusal);
+        QFETCH(int, imported);
+        PartnerFixture f;
+        f.addPartner("0001", QStringLiteral("岚拓科技"));
+        // the sheet's columns in another order than the register's
+        QStringList titles = partnerimport::titles();
+        titles.move(0, titles.size() - 1);
+        QList<QStringList> sheet;
+        for (const QStringList &r : rows) {
+            QStringList cells(titles.size());
+            cells[titles.indexOf(QStringLiteral("单位编号"))] = r[0];
+            cells[titles.indexOf(QStringLiteral("单位名称"))] = r[1];
+            cells[titles.indexOf(QStringLiteral("单位分类"))] = r[2];
+            sheet << cells;
+        }
+        QList<int> progress;
+        const partnerimport::Outcome outcome =
+            partnerimport::run(f.t.db(), titles, sheet, [&](int done, int) { progress << done; });
+        QCOMPARE(outcome.refusal, refusal);
+        QCOMPARE(outcome.imported, imported);
+        QCOMPARE(f.t.db().count("select count(*) from wldwzl"), 1 + imported);
+        if (imported == 0)
+            return;
+        QCOMPARE(progress, (QList<int>{1, 2}));
+        QSqlQuery row =
+            f.t.db().exec("select dwbh, pyjm, lbid, flmc from wldwzl where dwmc=?", {QStringLiteral("钢材厂")});
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("0102"));  // trimmed
+        QCOMPARE(row.value(1).toString(), QStringLiteral("GCC"));
+        QCOMPARE(row.value(2).toInt(), 2);
+        // a class the tree does not know keeps its name, without an id
+        f.t.db().exec("update dwfl set fl_name=? where id=3", {QStringLiteral("大客户")});
+        QVERIFY(partnerimport::run(f.t.db(), titles, {[&] {
+                                       QStringList cells(titles.size());
+                                       cells[titles.indexOf(QStringLiteral("单位编号"))] = QStringLiteral("0200");
+                                       cells[titles.indexOf(QStringLiteral("单位名称"))] = QStringLiteral("新客户");
+                                       cells[titles.indexOf(QStringLiteral("单位分类"))] = QStringLiteral("客户");
+                                       return cells;
+                                   }()})
+                    .refusal.isEmpty());
+        QSqlQuery unknown = f.t.db().exec("select lbid, flmc from wldwzl where dwbh='0200'");
+        QVERIFY(unknown.next());
+        QVERIFY(unknown.value(0).isNull());
+        QCOMPARE(unknown.value(1).toString(), QStringLiteral("客户"));
+    }
+
+    void importNeedsEveryTitle()
+    {
+        PartnerFixture f;
+        QStringList titles = partnerimport::titles();
+        titles.removeAll(QStringLiteral("税号"));
+        QVERIFY_THROWS_EXCEPTION(partnerimport::ImportError,
+                                 partnerimport::run(f.t.db(), titles, {QStringList(titles.size(), "1")}));
+        QCOMPARE(f.t.db().count("select count(*) from wldwzl"), 0);
     }
 
     void printShowsTheListWithItsTotal()
