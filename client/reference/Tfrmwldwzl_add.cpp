@@ -34,7 +34,9 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *paren
     ui->NavigationPanel->setVisible(!adding);
     QAction *choose =
         ui->Edtdwfl->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-    choose->setToolTip(QStringLiteral("选择单位分类"));
+    choose->setToolTip(QStringLiteral("选择单位分类 (F4)"));
+    choose->setShortcut(Qt::Key_F4);
+    choose->setShortcutContext(Qt::WidgetShortcut);
     connect(choose, &QAction::triggered, this, &Tfrmwldwzl_add::chooseClass);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &Tfrmwldwzl_add::proposeNumber);
     connect(ui->Edtdwmc, &QLineEdit::textChanged, this, &Tfrmwldwzl_add::nameChanged);
