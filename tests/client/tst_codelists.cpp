@@ -1,14 +1,17 @@
 #include "client/foundation/datagrid.h"
+#include "client/output/dbgridtoexcel.h"
 #include "client/reference/codelistwindow.h"
 #include "common/db/codelists.h"
 #include "common/db/permissions.h"
 #include "common/db/schema.h"
+#include "common/widgets/filedialog.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -127,55 +130,55 @@ private Q_SLOTS:
     {
         QTest::addColumn<CodeList>("list");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("entryCaption");   // add, modify
+        QTest::addColumn<QString>("subject");        // as the edit captions and the delete question name an entry
+        QTest::addColumn<QStringList>("refused");    // an empty name, a name with a quote
         QTest::addColumn<QStringList>("duplicate");  // on add, on modify
         QTest::addColumn<QStringList>("saved");      // added, modified
-        QTest::addColumn<QString>("subject");        // as the delete question names the entry
         QTest::addColumn<bool>("choice");
-        QTest::newRow("contract status") << CodeList::ContractStatus << "合同状态设置"
-                                         << "合同状态"
-                                         << QStringList{"提示|合同状态重复，请检查！", "提示|合同状态重复，请检查！"}
-                                         << QStringList{"提醒|保存成功！", "提示|修改成功！"} << "合同状态" << false;
-        QTest::newRow("contract form") << CodeList::ContractForm << "合同形式设置"
-                                       << "合同形式"
-                                       << QStringList{"提示|该合同形式名称重复！请检查。",
-                                                      "提示|该合同形式名称重复！请检查。"}
-                                       << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << "合同形式" << true;
-        QTest::newRow("execution method")
-            << CodeList::ExecutionMethod << "执行方式设置"
-            << "合同执行方式"
+        // clang-format off
+        QTest::newRow("contract status") << CodeList::ContractStatus << "合同状态设置" << "合同状态"
+            << QStringList{"提示|请填写合同状态！", "提示|合同状态名称中不能出现引号！"}
+            << QStringList{"提示|合同状态重复，请检查！", "提示|合同状态重复，请检查！"}
+            << QStringList{"提醒|保存成功！", "提示|修改成功！"} << false;
+        QTest::newRow("contract form") << CodeList::ContractForm << "合同形式设置" << "合同形式"
+            << QStringList{"提示|请填写合同形式名称！", "提示|合同形式名称中不能出现引号！"}
+            << QStringList{"提示|该合同形式名称重复！请检查。", "提示|该合同形式名称重复！请检查。"}
+            << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << true;
+        QTest::newRow("execution method") << CodeList::ExecutionMethod << "执行方式设置" << "合同执行方式"
+            << QStringList{"提示|请填写合同执行方式名称！", "提示|合同执行方式名称中不能出现引号！"}
             << QStringList{"提醒|所填写的这个合同执行方式名称已经存在！", "提醒|该合同执行方式名称重复，请检查！"}
-            << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << "合同执行方式" << true;
-        QTest::newRow("settlement method")
-            << CodeList::SettlementMethod << "结算方式设置"
-            << "结算方式" << QStringList{"提示|结算方式名称重复！请检查。", "提示|结算方式名称重复！请检查。"}
-            << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << "结算方式" << true;
-        QTest::newRow("currency") << CodeList::Currency << "货币类型设置"
-                                  << "货币类型"
-                                  << QStringList{"提醒|添加的货币类型名称重复！", "提醒|所修改的货币类型名称重复！"}
-                                  << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << "货币类型" << true;
-        QTest::newRow("department") << CodeList::Department << "责任部门设置"
-                                    << "责任部门"
-                                    << QStringList{"提示|责任部门名称重复，请检查！", "提示|责任部门名称重复，请检查！"}
-                                    << QStringList{"提醒|保存成功！", "提示|修改成功！"} << "责任部门" << true;
-        QTest::newRow("responsible person")
-            << CodeList::ResponsiblePerson << "责任人设置"
-            << "责任人" << QStringList{"提示|责任人重复！请检查。", "提示|责任人重复！请检查。"}
-            << QStringList{"成功|保存成功！", "成功|修改成功！"} << "责任人" << true;
-        QTest::newRow("salesperson") << CodeList::Salesperson << "业务员设置"
-                                     << "业务员"
-                                     << QStringList{"提示|业务员重复！请检查。", "提示|业务员重复！请检查。"}
-                                     << QStringList{"成功|保存成功！", "成功|修改成功！"} << "业务员" << true;
+            << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << true;
+        QTest::newRow("settlement method") << CodeList::SettlementMethod << "结算方式设置" << "结算方式"
+            << QStringList{"提示|请填写结算方式名称！", "提示|结算方式名称中不能出现引号！"}
+            << QStringList{"提示|结算方式名称重复！请检查。", "提示|结算方式名称重复！请检查。"}
+            << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << true;
+        QTest::newRow("currency") << CodeList::Currency << "货币类型设置" << "货币类型"
+            << QStringList{"提示|请填写货币类型名称！", "提示|货币类型名称中不能出现引号！"}
+            << QStringList{"提醒|添加的货币类型名称重复！", "提醒|所修改的货币类型名称重复！"}
+            << QStringList{"提醒|保存成功！", "提醒|修改成功！"} << true;
+        QTest::newRow("department") << CodeList::Department << "责任部门设置" << "责任部门"
+            << QStringList{"提示|请填写责任部门名称！", "提示|责任部门名称中不能出现引号！"}
+            << QStringList{"提示|责任部门名称重复，请检查！", "提示|责任部门名称重复，请检查！"}
+            << QStringList{"提醒|保存成功！", "提示|修改成功！"} << true;
+        QTest::newRow("responsible person") << CodeList::ResponsiblePerson << "责任人设置" << "责任人"
+            << QStringList{"提示|请填写责任人！", "提示|责任人姓名中不能出现引号！"}
+            << QStringList{"提示|责任人重复！请检查。", "提示|责任人重复！请检查。"}
+            << QStringList{"成功|保存成功！", "成功|修改成功！"} << true;
+        QTest::newRow("salesperson") << CodeList::Salesperson << "业务员设置" << "业务员"
+            << QStringList{"提示|请填写业务员姓名！", "提示|业务员姓名中不能出现引号！"}
+            << QStringList{"提示|业务员重复！请检查。", "提示|业务员重复！请检查。"}
+            << QStringList{"成功|保存成功！", "成功|修改成功！"} << true;
+        // clang-format on
     }
 
     void maintainAndChoose()
     {
         QFETCH(CodeList, list);
         QFETCH(QString, caption);
-        QFETCH(QString, entryCaption);
+        QFETCH(QString, subject);
+        QFETCH(QStringList, refused);
         QFETCH(QStringList, duplicate);
         QFETCH(QStringList, saved);
-        QFETCH(QString, subject);
         QFETCH(bool, choice);
         ListFixture f(list);
         const QString entryName = QLatin1String(f.def.editWindow);
@@ -195,12 +198,17 @@ private Q_SLOTS:
                  QStringList({"提示|表格内没有要修改的数据！", "提示|表格内没有要删除的数据！",
                               "提示|表格内没有要导出的数据！"}));
 
-        // add: two names, then the first again; the form stays open and empties after each save
+        // add: a blank name and one with a quote are refused; two names, then the first again; the
+        // form stays open and empties after each save
         QStringList seen;
         QVERIFY(whileOpen(
             entryName, [&] { press(&w, "TBtnAdd"); },
             [&](QDialog *entry) {
                 seen << entry->windowTitle();
+                for (const char *refusedName : {"  ", "销售'部"}) {
+                    f.nameField(entry)->setText(QString::fromUtf8(refusedName));
+                    press(entry, "BtnSave");
+                }
                 for (const char *name : {"销售部", "采购部", "销售部"}) {
                     f.nameField(entry)->setText(QString::fromUtf8(name));
                     seen << f.codeIn(entry);
@@ -209,12 +217,20 @@ private Q_SLOTS:
                 }
                 press(entry, "BtnExit");
             }));
-        QCOMPARE(seen,
-                 QStringList({"新增" + entryCaption, code("XSB"), "/", code("CGB"), "/", code("XSB"),
-                              "销售部/" + code("XSB")}));
-        QCOMPARE(shownTexts(), QStringList({saved[0], saved[0], duplicate[0]}));
+        QCOMPARE(
+            seen,
+            QStringList({"新增" + subject, code("XSB"), "/", code("CGB"), "/", code("XSB"), "销售部/" + code("XSB")}));
+        QCOMPARE(shownTexts(), refused + QStringList({saved[0], saved[0], duplicate[0]}));
         QCOMPARE(f.stored(), QStringList({"销售部/" + code("XSB"), "采购部/" + code("CGB")}));
         QCOMPARE(grid->footerText(0), QStringLiteral("共2条记录"));
+
+        // the list exports as the grid shows it
+        QTemporaryDir out;
+        w.findChild<TDBGridToExcel *>()->OpenAfterExport = false;
+        FileDialog::setNextFileName(out.filePath(QStringLiteral("list.xlsx")));
+        press(&w, "TBtnExport");
+        QVERIFY(QFile::exists(out.filePath(QStringLiteral("list.xlsx"))));
+        QCOMPARE(shownTexts(), QStringList());
 
         // modify without a name change (opened by a double-click): no duplicate check; a code
         // typed over stays, also when the entry is opened again
@@ -235,7 +251,7 @@ private Q_SLOTS:
                     typed->setText(QStringLiteral("XS"));
                 press(entry, "BtnSave");
             }));
-        QCOMPARE(seen, QStringList({"修改" + entryCaption, "销售部"}));
+        QCOMPARE(seen, QStringList({"修改" + subject, "销售部"}));
         QCOMPARE(shownTexts(), QStringList{saved[1]});
         // modify with a name change: the code follows the name
         seen.clear();
