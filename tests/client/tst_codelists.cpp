@@ -197,6 +197,13 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(),
                  QStringList({"提示|表格内没有要修改的数据！", "提示|表格内没有要删除的数据！",
                               "提示|表格内没有要导出的数据！"}));
+        whileOpen(
+            QLatin1String(f.def.listWindow), [&] { pickCode(nullptr, *f.dm, list); },
+            [](QDialog *window) {
+                press(window, "TBtnChoice");
+                window->reject();
+            });
+        QCOMPARE(shownTexts(), choice ? QStringList{"提示|表格内没有要选择的" + subject + "！"} : QStringList());
 
         // add: a blank name and one with a quote are refused; two names, then the first again; the
         // form stays open and empties after each save
@@ -281,8 +288,18 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), QStringList{duplicate[1]});
         QCOMPARE(f.stored(), QStringList({"营销部/" + code("YXB"), "采购部/" + code("CGB")}));
 
-        // choose: the chosen name and the names in the order the grid shows after a title click
+        // choosing asks the list's permission first
+        const QString permission = QStringLiteral("update operator set %1=?").arg(QLatin1String(f.def.permission));
+        f.t.db().exec(permission, {0});
         std::optional<CodePick> picked;
+        QVERIFY(!whileOpen(
+            QLatin1String(f.def.listWindow), [&] { picked = pickCode(nullptr, *f.dm, list); },
+            [](QDialog *window) { window->reject(); }));
+        QVERIFY(!picked);
+        QCOMPARE(shownTexts(), choice ? QStringList{"提示|对不起，您没有这个权限！"} : QStringList());
+        f.t.db().exec(permission, {1});
+
+        // choose: the chosen name and the names in the order the grid shows after a title click
         QStringList order;
         const bool opened = whileOpen(
             QLatin1String(f.def.listWindow), [&] { picked = pickCode(nullptr, *f.dm, list); },
