@@ -230,7 +230,8 @@ void DataGrid::refreshFooter()
             text = m_columns[p].footerText;
             break;
         case Footer::Count:
-            text = QString::number(m_dataset->count());
+            text = m_columns[p].footerText.isEmpty() ? QString::number(m_dataset->count())
+                                                     : m_columns[p].footerText.arg(m_dataset->count());
             break;
         case Footer::Sum:
             text = m_dataset->sum(m_columns[p].field).toDisplay();

@@ -31,7 +31,7 @@ public:
         bool visible = true;
         bool sortable = true;
         Footer footer = Footer::None;
-        QString footerText;
+        QString footerText;  // Count: the frame around the count ("共%1条记录"); empty: the count alone
         bool checkBox = false;
     };
 

@@ -1,5 +1,6 @@
 #include "common/db/schema.h"
 
+#include "common/db/codelists.h"
 #include "common/db/permissions.h"
 
 // Tables laid out by hand.
@@ -77,17 +78,17 @@ TableDef tree(const char *table, const char *nameColumn)
 }
 
 // A code list: an id and a unique name, some with a short code.
-TableDef codeList(const char *table, const char *nameColumn, bool withShortCode)
+TableDef codeList(const CodeListDef &list)
 {
-    TableDef t{QLatin1String(table), {id(), text(nameColumn, 100)}, {unique({QLatin1String(nameColumn)})}};
-    if (withShortCode)
+    TableDef t{QLatin1String(list.table), {id(), text(list.nameColumn, 100)}, {unique({QLatin1String(list.nameColumn)})}};
+    if (list.hasShortCode)
         t.columns.push_back(text("pyjm", 100));
     return t;
 }
 
 std::vector<TableDef> referenceData()
 {
-    return {
+    std::vector<TableDef> all = {
         {QStringLiteral("wldwzl"),
          {id(), text("dwbh", 50), text("dwmc", 200), integer("lbid"), text("flmc", 100), text("pyjm", 100),
           text("lxr", 50), text("lxdh", 50), text("mobile", 50), text("lxcz", 50), text("lxdz", 255),
@@ -97,18 +98,13 @@ std::vector<TableDef> referenceData()
         tree("dwfl", "fl_name"),
         tree("htfl", "htfl_name"),
         tree("xmgl", "xm_name"),
-        codeList("htztset", "htzt", false),
-        codeList("htxsset", "xsmc", false),
-        codeList("htzxfsset", "htzxfs", false),
-        codeList("jsfsset", "jsfs", false),
-        codeList("moneytypeset", "moneytype", false),
-        codeList("departset", "departname", true),
-        codeList("zrrset", "zrr", true),
-        codeList("ywyset", "ywy", true),
-        {QStringLiteral("ybqh"),
-         {id(), text("province", 50), text("city", 50), text("post_id", 10), text("tel_id", 10)},
-         {unique({"province", "city"})}},
     };
+    for (const CodeListDef &list : codelists::all())
+        all.push_back(codeList(list));
+    all.push_back({QStringLiteral("ybqh"),
+                   {id(), text("province", 50), text("city", 50), text("post_id", 10), text("tel_id", 10)},
+                   {unique({"province", "city"})}});
+    return all;
 }
 
 TableDef operators()

@@ -1,6 +1,7 @@
 #include "common/db/seed.h"
 
 #include "common/crypto/passwords.h"
+#include "common/db/codelists.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/db/permissions.h"
@@ -67,16 +68,9 @@ void gridColumns(Database &db)
 
 void starterCodes(Database &db)
 {
-    const struct { const char *table, *column, *names; } lists[] = {
-        {"htztset", "htzt", "未执行 执行中 已完成 已终止"},
-        {"moneytypeset", "moneytype", "人民币 美元 欧元 港币 日元"},
-        {"jsfsset", "jsfs", "现金 转账 支票 银行汇票 电汇"},
-        {"htxsset", "xsmc", "书面合同 电子合同 口头合同"},
-        {"htzxfsset", "htzxfs", "一次性执行 分期执行 长期执行"},
-    };
-    for (const auto &list : lists) {
-        for (const QString &name : QString::fromUtf8(list.names).split(u' '))
-            insertRow(db, QLatin1String(list.table), {QLatin1String(list.column)}, {name});
+    for (const CodeListDef &list : codelists::all()) {
+        for (const QString &name : QString::fromUtf8(list.starters).split(u' ', Qt::SkipEmptyParts))
+            insertRow(db, QLatin1String(list.table), {QLatin1String(list.nameColumn)}, {name});
     }
 }
 
