@@ -14,6 +14,7 @@
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
 #include "client/reference/Tfrmwldwzl.h"
+#include "client/reference/codelistwindow.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
@@ -39,6 +40,14 @@
 #include <utility>
 
 namespace {
+
+// The menu items of the code lists.
+const std::pair<CodeList, const char *> CodeListMenu[] = {
+    {CodeList::ContractStatus, "Menu_base_htzxqkset"}, {CodeList::ContractForm, "Menu_base_htxs"},
+    {CodeList::ExecutionMethod, "Menu_base_zxfsset"},  {CodeList::SettlementMethod, "Menu_base_jsfsset"},
+    {CodeList::Currency, "Menu_base_moneyset"},        {CodeList::Department, "Menu_base_departset"},
+    {CodeList::ResponsiblePerson, "Menu_base_zrrset"}, {CodeList::Salesperson, "Menu_base_ywyset"},
+};
 
 // The grid's popup menu, in its order.
 const char *const GridPopup[] = {"pop_DeleteHt", "pop_Refresh", "pop_ExportToExcel", "pop_PrintHtinfo"};
@@ -81,6 +90,12 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
             {"Menu_Print_ModifyPrintPage", "htprint_report_set", &TfrmMain::openModal<Tfrmreportdesigner>, {}},
         };
+        for (const auto &[list, action] : CodeListMenu) {
+            commands.push_back({action,
+                                codelists::of(list).permission,
+                                [list = list](TfrmMain &w) { openCodeList(&w, w.m_dm, list); },
+                                {}});
+        }
         for (const ContractPrint &print : contractprints::all()) {
             commands.push_back(
                 {print.action, print.permission, [&print](TfrmMain &w) { w.printContract(print); }, print.alsoFrom});
