@@ -15,6 +15,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -24,11 +25,15 @@ struct Names
 {
     Tree tree;
     const char *tag, *table, *nameColumn, *nameEdit, *parentLabel, *root;
+    const char *window, *caption, *nameForm, *newCaption, *modifyCaption;
 };
 const Names Trees[] = {
-    {Tree::PartnerClasses, "partner classes", "dwfl", "fl_name", "Edtdwflmc", "Lblflname", "往来单位分类"},
-    {Tree::ContractClasses, "contract classes", "htfl", "htfl_name", "Edthtflmc", "Lblhtflname", "合同分类"},
-    {Tree::Projects, "projects", "xmgl", "xm_name", "Edtxmflmc", "Lblxmflname", "项目分类"},
+    {Tree::PartnerClasses, "partner classes", "dwfl", "fl_name", "Edtdwflmc", "Lblflname", "往来单位分类", "Tfrmdwfl",
+     "往来单位分类", "Tfrmdwfl_add", "新增往来单位分类", "修改往来单位分类"},
+    {Tree::ContractClasses, "contract classes", "htfl", "htfl_name", "Edthtflmc", "Lblhtflname", "合同分类", "Tfrmhtfl",
+     "合同分类设置", "Tfrmhtfl_add", "新增合同分类名称", "修改合同分类名称"},
+    {Tree::Projects, "projects", "xmgl", "xm_name", "Edtxmflmc", "Lblxmflname", "项目分类", "Tfrmxmgl", "项目管理",
+     "Tfrmxmgl_add", "新增项目分类名称", "修改项目分类名称"},
 };
 
 struct TreeFixture : ClientFixture
@@ -76,22 +81,22 @@ struct TreeFixture : ClientFixture
     // stays open after `act` is closed; true when it was.
     bool withNameForm(const char *button, const std::function<void(QDialog *)> &act)
     {
-        bool stayedOpen = false;
-        QTimer::singleShot(0, w.get(), [&] {
+        auto stayedOpen = std::make_shared<bool>(false);
+        QTimer::singleShot(0, w.get(), [act, stayedOpen] {
             auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(form);
             act(form);
             if (form->isVisible()) {
-                stayedOpen = true;
+                *stayedOpen = true;
                 form->reject();
             }
         });
         click(w.get(), button);
-        return stayedOpen;
+        return *stayedOpen;
     }
     bool saveName(const char *button, const QString &name)
     {
-        return withNameForm(button, [&](QDialog *form) {
+        return withNameForm(button, [this, name](QDialog *form) {
             child<QLineEdit>(form, names.nameEdit)->setText(name);
             click(form, "BtnSave");
         });
@@ -157,6 +162,8 @@ private Q_SLOTS:
         QCOMPARE(f.selected(), QString::fromUtf8(f.names.root));  // rebuilt: back at the root
         f.select(QStringLiteral("甲类"));
         const bool stayed = f.withNameForm("BtnAddlb", [&](QDialog *form) {
+            QCOMPARE(form->objectName(), QString::fromUtf8(f.names.nameForm));
+            QCOMPARE(form->windowTitle(), QString::fromUtf8(f.names.newCaption));
             QCOMPARE(child<QLabel>(form, f.names.parentLabel)->text(), QStringLiteral("甲类"));
             child<QLineEdit>(form, f.names.nameEdit)->setText(QStringLiteral("乙类"));
             QCOMPARE(child<QLineEdit>(form, "Edtpyjm")->text(), QStringLiteral("YL"));
@@ -240,7 +247,7 @@ private Q_SLOTS:
         f.open();
         f.select(QStringLiteral("采购类"));
         const bool stayed = f.withNameForm("BtnEdtlb", [&](QDialog *form) {
-            QCOMPARE(form->windowTitle().left(2), QStringLiteral("修改"));
+            QCOMPARE(form->windowTitle(), QString::fromUtf8(f.names.modifyCaption));
             QCOMPARE(child<QLabel>(form, f.names.parentLabel)->text(), QString::fromUtf8(f.names.root));
             QCOMPARE(child<QLineEdit>(form, "Edtpyjm")->text(), QStringLiteral("CGL"));  // the stored code
             child<QLineEdit>(form, f.names.nameEdit)->setText(newName);
@@ -424,10 +431,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("choosing");
         QTest::addColumn<bool>("selectShown");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("partner classes") << 0 << true << false << "鼠标左键双击选择";
-        QTest::newRow("contract classes") << 1 << true << true << "(双击选择合同分类)";
-        QTest::newRow("contract classes, maintaining") << 1 << false << true << "(双击选择合同分类)";
-        QTest::newRow("projects") << 2 << true << true << "(双击选择项目)";
+        QTest::addColumn<QString>("texts");  // search label and hint, pop-up items
+        QTest::newRow("partner classes")
+            << 0 << true << false << "鼠标左键双击选择"
+            << "查找分类名称：|输入往来单位名称或名称拼音简码查找|新建分类|修改分类|删除分类";
+        QTest::newRow("contract classes")
+            << 1 << true << true << "(双击选择合同分类)"
+            << "查找合同分类：|输入合同分类名称或名称拼音简码查找|新建合同分类|修改合同分类|删除合同分类";
+        QTest::newRow("contract classes, maintaining")
+            << 1 << false << true << "(双击选择合同分类)"
+            << "查找合同分类：|输入合同分类名称或名称拼音简码查找|新建合同分类|修改合同分类|删除合同分类";
+        QTest::newRow("projects")
+            << 2 << true << true << "(双击选择项目)"
+            << "查找项目名称：|输入项目类别名称或名称拼音简码查找|新建项目名称|修改项目名称|删除项目名称";
     }
     void selectionModeShowsHintAndSelect()
     {
@@ -435,9 +451,17 @@ private Q_SLOTS:
         QFETCH(bool, choosing);
         QFETCH(bool, selectShown);
         QFETCH(QString, hint);
+        QFETCH(QString, texts);
         TreeFixture f(tree);
         f.open(choosing ? TreePurpose::ChangeBefore : TreePurpose::Maintain);
+        QStringList labels{child<QLabel>(f.w.get(), "LblSearch")->text(),
+                           child<QLineEdit>(f.w.get(), "Edtsearch")->toolTip()};
+        for (const QAction *item : f.view()->actions())
+            labels << item->text();
+        QCOMPARE(labels.join(u'|'), texts);
         f.w->show();
+        QCOMPARE(f.w->objectName(), QString::fromUtf8(f.names.window));
+        QCOMPARE(f.w->windowTitle(), QString::fromUtf8(f.names.caption));
         auto *label = child<QLabel>(f.w.get(), "Lblhint");
         QCOMPARE(label->text(), hint);
         QCOMPARE(label->isVisible(), choosing);
