@@ -7,6 +7,7 @@
 #include "client/foundation/Tfrmsetquanxian.h"
 #include "client/foundation/Tfrmsetquanxian_add.h"
 #include "client/foundation/Tfrmsetquanxian_edit.h"
+#include "client/foundation/classtree.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
@@ -19,6 +20,7 @@
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
 #include "common/db/seed.h"
+#include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
@@ -27,12 +29,10 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QHash>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -236,33 +236,7 @@ void TfrmMain::showContents()
 
 void TfrmMain::buildTree()
 {
-    QTreeWidget *tree = ui->TreeView1;
-    const QSignalBlocker quiet(tree);
-    tree->clear();
-    QHash<qint64, QTreeWidgetItem *> nodes;
-    QSqlQuery rows = m_dm.db().exec(QStringLiteral("select id, pid, htfl_name from htfl order by id"));
-    while (rows.next()) {
-        const qint64 parent = rows.value(1).toLongLong();
-        QTreeWidgetItem *node = nullptr;
-        if (parent == -1) {
-            node = new QTreeWidgetItem({rows.value(2).toString()});
-            tree->insertTopLevelItem(0, node);
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
-        } else if (QTreeWidgetItem *above = nodes.value(parent)) {
-            node = new QTreeWidgetItem(above, {rows.value(2).toString()});
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        } else {
-            continue;  // a class whose parent is gone has no place in the tree
-        }
-        nodes.insert(rows.value(0).toLongLong(), node);
-    }
-    if (QTreeWidgetItem *first = tree->topLevelItem(0)) {
-        first->setExpanded(true);
-        if (first->childCount() > 0)
-            first->child(0)->setExpanded(true);
-        tree->setCurrentItem(first);
-        treeChanged();
-    }
+    classtree::fill(ui->TreeView1, m_dm.db(), treeDef(Tree::ContractClasses));
 }
 
 void TfrmMain::treeChanged()

@@ -2,6 +2,7 @@
 
 #include "common/db/codelists.h"
 #include "common/db/permissions.h"
+#include "common/db/treedefs.h"
 
 // Tables laid out by hand.
 // clang-format off
@@ -70,11 +71,12 @@ std::vector<TableDef> followUpRecords()
     };
 }
 
-TableDef tree(const char *table, const char *nameColumn)
+TableDef tree(Tree which)
 {
-    return {QLatin1String(table),
-            {clientId(), integer("pid"), text(nameColumn, 100), text("pyjm", 100)},
-            {unique({QLatin1String(nameColumn)})}};
+    const TreeDef &def = treeDef(which);
+    return {QLatin1String(def.table),
+            {clientId(), integer("pid"), text(def.nameColumn, 100), text("pyjm", 100)},
+            {unique({QLatin1String(def.nameColumn)})}};
 }
 
 // A code list: an id and a unique name, some with a short code.
@@ -95,9 +97,9 @@ std::vector<TableDef> referenceData()
           text("yzbm", 20), text("dzyj", 100), text("khyh", 200), text("yhzh", 100), text("sh", 50),
           text("gsfr", 50), longText("bz")},
          {unique({"dwbh"}), plain({"dwmc"}), plain({"lbid"})}},
-        tree("dwfl", "fl_name"),
-        tree("htfl", "htfl_name"),
-        tree("xmgl", "xm_name"),
+        tree(Tree::PartnerClasses),
+        tree(Tree::ContractClasses),
+        tree(Tree::Projects),
     };
     for (const CodeListDef &list : codelists::all())
         all.push_back(codeList(list));

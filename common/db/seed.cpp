@@ -5,6 +5,7 @@
 #include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/db/permissions.h"
+#include "common/db/treedefs.h"
 
 #include <QStringList>
 
@@ -20,11 +21,9 @@ void insertRow(Database &db, const QString &table, const QStringList &columns, c
 
 void treeRoots(Database &db)
 {
-    const struct { const char *table, *nameColumn, *root; } trees[] = {
-        {"dwfl", "fl_name", "往来单位分类"}, {"htfl", "htfl_name", "合同分类"}, {"xmgl", "xm_name", "项目分类"}};
-    for (const auto &t : trees) {
-        insertRow(db, QLatin1String(t.table), {QStringLiteral("id"), QStringLiteral("pid"), QLatin1String(t.nameColumn), QStringLiteral("pyjm")},
-                  {0, -1, QString::fromUtf8(t.root), QString()});
+    for (const TreeDef *t : allTrees()) {
+        insertRow(db, QLatin1String(t->table), {QStringLiteral("id"), QStringLiteral("pid"), QLatin1String(t->nameColumn), QStringLiteral("pyjm")},
+                  {0, -1, QString::fromUtf8(t->root), QString()});
     }
 }
 

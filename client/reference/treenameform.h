@@ -1,0 +1,46 @@
+#pragma once
+#include "client/foundation/share.h"
+
+#include <QDialog>
+
+namespace Ui {
+class TreeNameForm;
+}
+class TDM;
+struct TreeDef;
+
+// What the tree window tells its name form: a new node under `parentName`, or the rename of
+// `oldName` (the node being modified) under it.
+struct TreeNameMode
+{
+    quint8 add = 0;
+    QString parentName;
+    QString oldName;
+};
+
+// The small form that names a new node of a tree or renames one (Tfrmhtfl_add and its two
+// siblings). It writes straight to the database; accepted once something was saved.
+class TreeNameForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // Given by the tree window just before it creates the form.
+    inline static share::HandOver<TreeNameMode> handOver;
+
+    TreeNameForm(const TreeDef &def, TDM &dm, QWidget *parent = nullptr);
+    ~TreeNameForm() override;
+
+    // The name saved (the new node's, or the new name of the renamed one).
+    QString savedName() const;
+
+private:
+    void save();
+    void refuse(const QString &text);
+    void showDuplicate();
+    bool isDuplicate(const QString &name);
+
+    Ui::TreeNameForm *ui;
+    const TreeDef &m_def;
+    TDM &m_dm;
+    TreeNameMode m_mode;
+};
