@@ -1,5 +1,6 @@
 #include "client/reference/Tfrmwldwzl.h"
 
+#include "client/foundation/classtree.h"
 #include "client/foundation/datagrid.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
@@ -9,14 +10,12 @@
 #include "client/reference/Tfrmwldwzl_add.h"
 #include "client/reference/Tfrmwldwzl_search.h"
 #include "client/reference/partners.h"
+#include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmwldwzl.h"
 
-#include <QHash>
-#include <QSqlQuery>
-#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -57,8 +56,10 @@ Tfrmwldwzl::Tfrmwldwzl(TDM &dm, QWidget *parent, Mode mode)
     ui->TBtnChoice->setEnabled(m_mode == Mode::Pick);
     setUpGrid();
     connectButtons();
-    guarded(this, [this] { buildTree(); });
-    openList(QLatin1String(partners::AllPartners));
+    // filling the tree selects its root, which lists every partner
+    guarded(this, [this] { classtree::fill(ui->TreeView1, m_dm.db(), treeDef(Tree::PartnerClasses)); });
+    if (!m_list.isOpen())
+        openList(QLatin1String(partners::AllPartners));
 }
 
 Tfrmwldwzl::~Tfrmwldwzl()
@@ -112,36 +113,6 @@ void Tfrmwldwzl::openList(const QString &sql, const QVariantList &values)
     });
 }
 
-void Tfrmwldwzl::buildTree()
-{
-    QTreeWidget *tree = ui->TreeView1;
-    const QSignalBlocker quiet(tree);
-    tree->clear();
-    QHash<qint64, QTreeWidgetItem *> nodes;
-    QSqlQuery rows = m_dm.db().exec(QStringLiteral("select id, pid, fl_name from dwfl order by id"));
-    while (rows.next()) {
-        const qint64 parent = rows.value(1).toLongLong();
-        QTreeWidgetItem *node = nullptr;
-        if (parent == -1) {
-            node = new QTreeWidgetItem({rows.value(2).toString()});
-            tree->insertTopLevelItem(0, node);
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
-        } else if (QTreeWidgetItem *above = nodes.value(parent)) {
-            node = new QTreeWidgetItem(above, {rows.value(2).toString()});
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        } else {
-            continue;
-        }
-        nodes.insert(rows.value(0).toLongLong(), node);
-    }
-    if (QTreeWidgetItem *first = tree->topLevelItem(0)) {
-        first->setExpanded(true);
-        if (first->childCount() > 0)
-            first->child(0)->setExpanded(true);
-        tree->setCurrentItem(first);
-    }
-}
-
 // The root lists every partner, another class exactly its own partners (not its subclasses').
 void Tfrmwldwzl::classChanged()
 {
@@ -162,15 +133,8 @@ void Tfrmwldwzl::searchClass(const QString &text)
     if (text.trimmed().isEmpty() || text.contains(u'\''))
         return;
     guarded(this, [&] {
-        const QStringList found = partners::classesMatching(m_dm.db(), text);
-        if (found.isEmpty())
-            return;
-        for (QTreeWidgetItemIterator it(ui->TreeView1); *it; ++it) {
-            if ((*it)->text(0) == found.first()) {
-                ui->TreeView1->setCurrentItem(*it);
-                return;
-            }
-        }
+        if (QTreeWidgetItem *found = classtree::find(ui->TreeView1, m_dm.db(), treeDef(Tree::PartnerClasses), text))
+            ui->TreeView1->setCurrentItem(found);
     });
 }
 

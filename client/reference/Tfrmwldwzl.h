@@ -38,7 +38,6 @@ public:
 private:
     void setUpGrid();
     void connectButtons();
-    void buildTree();
     void classChanged();
     void searchClass(const QString &text);
     void rowDoubleClicked();

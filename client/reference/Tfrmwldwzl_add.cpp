@@ -4,6 +4,7 @@
 #include "client/foundation/permission.h"
 #include "client/foundation/shortcode.h"
 #include "client/reference/partners.h"
+#include "client/reference/treewindow.h"
 #include "common/db/database.h"
 #include "common/db/dataset.h"
 #include "common/text/trim.h"
@@ -99,7 +100,8 @@ void Tfrmwldwzl_add::chooseClass()
 {
     if (!permitted(this, m_dm.db(), "base_wldwfl"))
         return;
-    Msg::information(this, QStringLiteral("请在往来单位分类中选择。"));
+    if (const auto chosen = Tfrmdwfl::pick(this, m_dm, TreePurpose::PartnerEditor))
+        ui->Edtdwfl->setText(*chosen);
 }
 
 void Tfrmwldwzl_add::navigate(int step)

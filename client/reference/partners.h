@@ -37,7 +37,8 @@ struct Query
 // Every filled criterion, fuzzy (contains) or exact; all partners when none is filled.
 Query search(Database &db, const QList<Criterion> &criteria, bool exact);
 
-// The partner classes whose name or short code contains `text`, root excluded, first found first.
+// The partner classes whose name or short code contains `text`, root excluded, first found first
+// (the query form's class field).
 QStringList classesMatching(Database &db, const QString &text);
 
 }  // namespace partners

@@ -16,6 +16,7 @@
 #include "client/reference/Tfrmsystemset.h"
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/codelistwindow.h"
+#include "client/reference/treewindow.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
@@ -81,6 +82,9 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
             {"Menu_system_xtcs_set", "xtgl_xtcs", &TfrmMain::editTitleSettings<Tfrmsystemset>, {}},
             {"Menu_base_dwzl", "base_wldwzl", &TfrmMain::openModal<Tfrmwldwzl>, {"TBtn_wldwzl"}},
+            {"Menu_base_dwfl", "base_wldwfl", [](TfrmMain &w) { Tfrmdwfl::maintain(&w, w.m_dm); }, {}},
+            {"Menu_base_htfl", "base_htfl", &TfrmMain::maintainContractClasses, {"TBtn_htfl"}},
+            {"Menu_base_xmgl", "base_xmgl", [](TfrmMain &w) { Tfrmxmgl::maintain(&w, w.m_dm); }, {"TBtn_xmgl"}},
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
@@ -172,6 +176,13 @@ void TfrmMain::runCommand(const Command &command)
 template <typename Window> void TfrmMain::openModal()
 {
     Window(m_dm, this).exec();
+}
+
+// The tree beside the list shows the classes as they are now.
+void TfrmMain::maintainContractClasses()
+{
+    Tfrmhtfl::maintain(this, m_dm);
+    guarded(this, [this] { buildTree(); });
 }
 
 // Settings that are part of the window's title.

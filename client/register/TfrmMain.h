@@ -72,6 +72,7 @@ private:
     // what the commands run
     template <typename Window> void openModal();
     template <typename Window> void editTitleSettings();
+    void maintainContractClasses();
     void changeOperator();
     void changePassword();
     void exitProgram();
