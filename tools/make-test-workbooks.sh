@@ -5,9 +5,11 @@
 # python3-xlwt and libreoffice-calc-nogui.
 #   general-sheetjs.xlsx, general-sheetjs.xls   SheetJS
 #   general-xlwt.xls                            xlwt
+#   many-strings-{sheetjs,xlwt,libreoffice}.xls   600 rows of text, as those three write them
 #   general-libreoffice.xls/.xlsx               LibreOffice, converting a SheetJS file
 #   partners-*.xlsx                             SheetJS
 #   partners-*.xls                              LibreOffice, converting those
+#   password-protected.xlsx                     xlsx-populate (npm), encrypted with the password "pact"
 #   not-a-workbook.xls/.xlsx, truncated.xls/.xlsx
 set -euo pipefail
 
@@ -48,21 +50,26 @@ def replaced(row, column, value):
     row[titles.index(column)] = value
     return row
 
+# Enough text that the .xls shared string table runs on over several CONTINUE records.
+many = [["序号", "文本"]] + [[n, "第%d行：%s" % (n, "合同文本" * (n % 7 + 1))] for n in range(1, 601)]
+
 missing = titles.index("税号")
 books = {
     "general": general,
+    "many-strings": many,
     "partners-ok": [titles] + partners,
     # line 4 is the third data row
     "partners-empty-number": [titles, partners[0], partners[1], replaced(partners[2], "单位编号", None)],
     "partners-duplicate-number": [titles, partners[0], partners[1], replaced(partners[2], "单位编号", "W001")],
     "partners-unknown-class": [titles, partners[0], replaced(partners[1], "单位分类", "不存在的分类")],
     "partners-missing-title": [[c for i, c in enumerate(row) if i != missing] for row in [titles] + partners],
+    "partners-empty-sheet": [],
 }
 json.dump(books, open(sys.argv[1], "w"), ensure_ascii=False)
 PY
 
 # SheetJS: every .xlsx source, and its own .xls (BIFF8, LABEL cells, no ROW records).
-(cd "$SCRATCH" && npm init -y >/dev/null && npm install --silent xlsx)
+(cd "$SCRATCH" && npm init -y >/dev/null && npm install --silent xlsx xlsx-populate)
 NODE_PATH="$SCRATCH/node_modules" node - "$SCRATCH/books.json" "$SCRATCH/sheetjs" <<'JS'
 const XLSX = require("xlsx");
 const fs = require("fs");
@@ -82,16 +89,27 @@ for (const [name, rows] of Object.entries(books)) {
     if (value !== null) sheet[XLSX.utils.encode_cell({ r, c })] = cell(value);
     columns = Math.max(columns, c + 1);
   }));
-  sheet["!ref"] = XLSX.utils.encode_range({ s: { r: 0, c: 0 }, e: { r: rows.length - 1, c: columns - 1 } });
+  if (rows.length)
+    sheet["!ref"] = XLSX.utils.encode_range({ s: { r: 0, c: 0 }, e: { r: rows.length - 1, c: columns - 1 } });
   const book = XLSX.utils.book_new();
   XLSX.utils.book_append_sheet(book, sheet, "Sheet1");
   XLSX.writeFile(book, `${out}/${name}.xlsx`, { bookType: "xlsx" });
-  if (name === "general") XLSX.writeFile(book, `${out}/${name}.xls`, { bookType: "biff8" });
+  if (!name.startsWith("partners-")) XLSX.writeFile(book, `${out}/${name}.xls`, { bookType: "biff8" });
 }
 JS
 cp "$SCRATCH/sheetjs/general.xlsx" "$OUT/general-sheetjs.xlsx"
 cp "$SCRATCH/sheetjs/general.xls" "$OUT/general-sheetjs.xls"
+cp "$SCRATCH/sheetjs/many-strings.xls" "$OUT/many-strings-sheetjs.xls"
 for f in "$SCRATCH"/sheetjs/partners-*.xlsx; do cp "$f" "$OUT/"; done
+
+# An encrypted workbook, as Excel writes one when a password opens it.
+NODE_PATH="$SCRATCH/node_modules" node - "$OUT/password-protected.xlsx" <<'JS'
+const XlsxPopulate = require("xlsx-populate");
+XlsxPopulate.fromBlankAsync().then(async (book) => {
+  book.sheet(0).cell("A1").value("单位编号");
+  await book.toFileAsync(process.argv[2], { password: "pact" });
+});
+JS
 
 # LibreOffice: reads the SheetJS files and writes them again in its own way.
 lo() {
@@ -102,26 +120,28 @@ lo xls "$SCRATCH/lo-xls" "$SCRATCH"/sheetjs/*.xlsx
 lo xlsx "$SCRATCH/lo-xlsx" "$SCRATCH/sheetjs/general.xlsx"
 cp "$SCRATCH/lo-xls/general.xls" "$OUT/general-libreoffice.xls"
 cp "$SCRATCH/lo-xlsx/general.xlsx" "$OUT/general-libreoffice.xlsx"
+cp "$SCRATCH/lo-xls/many-strings.xls" "$OUT/many-strings-libreoffice.xls"
 for f in "$SCRATCH"/lo-xls/partners-*.xls; do cp "$f" "$OUT/"; done
 
 # xlwt stores no formula results, so its formula cell holds the result as text.
-/usr/bin/python3 - "$SCRATCH/books.json" "$OUT/general-xlwt.xls" <<'PY'
+/usr/bin/python3 - "$SCRATCH/books.json" "$OUT" <<'PY'
 import datetime, json, sys
 import xlwt
 
-rows = json.load(open(sys.argv[1], encoding="utf-8"))["general"]
-book = xlwt.Workbook(encoding="utf-8")
-sheet = book.add_sheet("Sheet1")
-for r, row in enumerate(rows):
-    for c, value in enumerate(row):
-        if isinstance(value, dict) and "date" in value:
-            style = xlwt.easyxf(num_format_str=value["format"])
-            sheet.write(r, c, datetime.date.fromisoformat(value["date"]), style)
-        elif isinstance(value, dict):
-            sheet.write(r, c, value["text"])
-        elif value is not None:
-            sheet.write(r, c, value)
-book.save(sys.argv[2])
+books = json.load(open(sys.argv[1], encoding="utf-8"))
+for name in ("general", "many-strings"):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Sheet1")
+    for r, row in enumerate(books[name]):
+        for c, value in enumerate(row):
+            if isinstance(value, dict) and "date" in value:
+                style = xlwt.easyxf(num_format_str=value["format"])
+                sheet.write(r, c, datetime.date.fromisoformat(value["date"]), style)
+            elif isinstance(value, dict):
+                sheet.write(r, c, value["text"])
+            elif value is not None:
+                sheet.write(r, c, value)
+    book.save("%s/%s-xlwt.xls" % (sys.argv[2], name))
 PY
 
 # Files no reader can take: text under a workbook's name, and workbooks cut short.

@@ -58,12 +58,13 @@ struct GObjectUnref
 using InputPtr = std::unique_ptr<GsfInput, GObjectUnref>;
 using InfilePtr = std::unique_ptr<GsfInfile, GObjectUnref>;
 
-bool hasChild(GsfInfile *ole, const char *name)
+// Names in a compound file are compared without regard to case.
+int childIndex(GsfInfile *ole, const char *name)
 {
     for (int i = 0; i < gsf_infile_num_children(ole); ++i)
-        if (qstrcmp(gsf_infile_name_by_index(ole, i), name) == 0)
-            return true;
-    return false;
+        if (qstricmp(gsf_infile_name_by_index(ole, i), name) == 0)
+            return i;
+    return -1;
 }
 
 QByteArray workbookStream(const QString &file)
@@ -81,15 +82,16 @@ QByteArray workbookStream(const QString &file)
         g_clear_error(&error);
         failDamaged();
     }
-    if (!hasChild(ole.get(), "Workbook")) {
-        if (hasChild(ole.get(), "EncryptionInfo"))  // an encrypted .xlsx
+    const int book = childIndex(ole.get(), "Workbook");
+    if (book < 0) {
+        if (childIndex(ole.get(), "EncryptionInfo") >= 0)  // an encrypted .xlsx
             failPassword();
-        if (hasChild(ole.get(), "Book"))
+        if (childIndex(ole.get(), "Book") >= 0)
             failOldVersion();
         throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
     }
-    const InputPtr stream(gsf_infile_child_by_name(ole.get(), "Workbook"));
-    if (!stream)
+    const InputPtr stream(gsf_infile_child_by_index(ole.get(), book));
+    if (!stream || gsf_input_size(stream.get()) > gsf_input_size(input.get()))
         failDamaged();
     QByteArray data(gsf_input_size(stream.get()), Qt::Uninitialized);
     if (!data.isEmpty() && !gsf_input_read(stream.get(), data.size(), reinterpret_cast<guint8 *>(data.data())))

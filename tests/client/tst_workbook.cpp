@@ -33,6 +33,8 @@ class TestWorkbook : public QObject
 private slots:
     void generalFixture_data();
     void generalFixture();
+    void manyStrings_data();
+    void manyStrings();
     void partnerFixtures_data();
     void partnerFixtures();
     void unreadable_data();
@@ -68,6 +70,26 @@ void TestWorkbook::generalFixture()
     QCOMPARE(sheet.rows[2], QStringList({"乙方", "13800138000", "0.1", "1999-12-31", "FALSE", "", "", "x"}));
 }
 
+// Long shared string tables are split over CONTINUE records, some strings in the middle.
+void TestWorkbook::manyStrings_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *file : {"many-strings-sheetjs.xls", "many-strings-xlwt.xls", "many-strings-libreoffice.xls"})
+        QTest::newRow(file) << QString::fromLatin1(file);
+}
+
+void TestWorkbook::manyStrings()
+{
+    QFETCH(QString, file);
+    const Sheet sheet = readFirstSheet(data(file));
+    QCOMPARE(sheet.titles, QStringList({"序号", "文本"}));
+    QCOMPARE(sheet.rows.size(), 600);
+    for (int n = 1; n <= 600; ++n) {
+        const QString text = QStringLiteral("第%1行：%2").arg(n).arg(QStringLiteral("合同文本").repeated(n % 7 + 1));
+        QCOMPARE(sheet.rows[n - 1], QStringList({QString::number(n), text}));
+    }
+}
+
 void TestWorkbook::partnerFixtures_data()
 {
     QTest::addColumn<QString>("file");
@@ -97,6 +119,7 @@ void TestWorkbook::partnerFixtures_data()
         {"partners-duplicate-number", partnerTitles, 3, 4, "单位编号", "W001"},
         {"partners-unknown-class", partnerTitles, 2, 3, "单位分类", "不存在的分类"},
         {"partners-missing-title", withoutTaxNumber, 3, 4, "单位编号", "W003"},
+        {"partners-empty-sheet", {}, 0, 2, "单位编号", "<none>"},
     };
     for (const Check &c : checks)
         for (const char *extension : {".xls", ".xlsx"}) {
@@ -128,6 +151,7 @@ void TestWorkbook::unreadable_data()
     QTest::newRow("text named .xlsx") << data("not-a-workbook.xlsx") << "文件不是Excel工作簿";
     QTest::newRow("truncated .xls") << data("truncated.xls") << "文件不完整或已损坏";
     QTest::newRow("truncated .xlsx") << data("truncated.xlsx") << "文件不完整或已损坏";
+    QTest::newRow("password") << data("password-protected.xlsx") << "文件设有密码";
     QTest::newRow("missing") << data("no-such-file.xls") << "文件不存在或无法打开";
     QTest::newRow("folder") << data(QString()) << "文件不存在或无法打开";
 }
