@@ -337,8 +337,8 @@ private:
             m_formulaRow = m_formulaColumn = -1;
             return;
         }
-        if (type != LabelSst && type != Label && type != RString && type != Number && type != Rk && type != MulRk
-            && type != BoolErr && type != Formula)
+        if (type != LabelSst && type != Label && type != RString && type != Number && type != Rk && type != MulRk &&
+            type != BoolErr && type != Formula)
             return;
         const int row = data.u16();
         const int column = data.u16();

@@ -6,11 +6,17 @@
 #include <QByteArray>
 #include <QFile>
 
-WorkbookError::WorkbookError(const QString &why)
-    : std::runtime_error(QStringLiteral("无法读取Excel文件：%1").arg(why).toStdString()),
-      m_text(QStringLiteral("无法读取Excel文件：%1").arg(why))
+namespace {
+
+QString message(const QString &why)
 {
+    return QStringLiteral("无法读取Excel文件：") + why;
 }
+
+}  // namespace
+
+WorkbookError::WorkbookError(const QString &why) : std::runtime_error(message(why).toStdString()), m_text(message(why))
+{}
 
 // By the first bytes, since a file's name may not tell its format
 Sheet readFirstSheet(const QString &file)

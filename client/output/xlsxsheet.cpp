@@ -150,7 +150,8 @@ QList<NumberKind> styleKinds(const std::optional<QByteArray> &xml)
             if (!r.isStartElement())
                 continue;
             if (r.name() == QLatin1String("numFmt"))
-                codes.insert(attribute(r, QLatin1String("numFmtId")).toInt(), attribute(r, QLatin1String("formatCode")));
+                codes.insert(attribute(r, QLatin1String("numFmtId")).toInt(),
+                             attribute(r, QLatin1String("formatCode")));
             else if (cellStyles && r.name() == QLatin1String("xf"))
                 formats << attribute(r, QLatin1String("numFmtId")).toInt();
         }
@@ -216,8 +217,7 @@ class SheetReader
 public:
     SheetReader(const QStringList &strings, const QList<NumberKind> &kinds, bool from1904)
         : m_strings(strings), m_kinds(kinds), m_from1904(from1904)
-    {
-    }
+    {}
 
     Sheet read(const QByteArray &xml)
     {

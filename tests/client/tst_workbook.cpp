@@ -15,8 +15,9 @@ QString data(const QString &name)
     return QStringLiteral(TEST_DATA "/") + name;
 }
 
-const QStringList partnerTitles = {"单位编号", "单位名称", "单位分类", "联系人", "联系电话", "传真", "手机", "联系地址",
-                                   "邮政编码", "开户银行", "银行帐号", "税号", "公司法人", "电子邮件", "备注"};
+const QStringList partnerTitles = {"单位编号", "单位名称", "单位分类", "联系人",   "联系电话",
+                                   "传真",     "手机",     "联系地址", "邮政编码", "开户银行",
+                                   "银行帐号", "税号",     "公司法人", "电子邮件", "备注"};
 
 // The text of spreadsheet line `line` under `title`.
 QString cellAt(const Sheet &sheet, int line, const QString &title)
@@ -173,7 +174,7 @@ void TestWorkbook::truncatedCopies_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<double>("kept");
-    const QStringList files = {"general-sheetjs.xlsx",   "general-sheetjs.xls",      "general-xlwt.xls",
+    const QStringList files = {"general-sheetjs.xlsx",    "general-sheetjs.xls",      "general-xlwt.xls",
                                "general-libreoffice.xls", "general-libreoffice.xlsx", "partners-ok.xls",
                                "partners-ok.xlsx"};
     for (const QString &file : files)
