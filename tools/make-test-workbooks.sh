@@ -7,6 +7,7 @@
 #   general-xlwt.xls                            xlwt
 #   many-strings-{sheetjs,xlwt,libreoffice}.xls   600 rows of text, as those three write them
 #   general-libreoffice.xls/.xlsx               LibreOffice, converting a SheetJS file
+#   dates-1904.xls/.xlsx                        SheetJS, a workbook in the 1904 date system
 #   partners-*.xlsx                             SheetJS
 #   partners-*.xls                              LibreOffice, converting those
 #   password-protected.xlsx                     xlsx-populate (npm), encrypted with the password "pact"
@@ -64,6 +65,8 @@ books = {
     "partners-unknown-class": [titles, partners[0], replaced(partners[1], "单位分类", "不存在的分类")],
     "partners-missing-title": [[c for i, c in enumerate(row) if i != missing] for row in [titles] + partners],
     "partners-empty-sheet": [],
+    # written in the 1904 date system
+    "dates-1904": [["日期"], [{"date": "2026-03-01", "format": "yyyy-mm-dd"}]],
 }
 json.dump(books, open(sys.argv[1], "w"), ensure_ascii=False)
 PY
@@ -74,7 +77,8 @@ NODE_PATH="$SCRATCH/node_modules" node - "$SCRATCH/books.json" "$SCRATCH/sheetjs
 const XLSX = require("xlsx");
 const fs = require("fs");
 const [books, out] = [JSON.parse(fs.readFileSync(process.argv[2], "utf8")), process.argv[3]];
-const serial = (iso) => (Date.parse(iso + "T00:00:00Z") - Date.UTC(1899, 11, 30)) / 86400000;
+let epoch; // day 0 of the book's date system
+const serial = (iso) => (Date.parse(iso + "T00:00:00Z") - epoch) / 86400000;
 function cell(value) {
   if (typeof value === "string") return { t: "s", v: value };
   if (typeof value === "number") return { t: "n", v: value };
@@ -83,6 +87,8 @@ function cell(value) {
   return { t: "s", v: value.text, f: value.formula };
 }
 for (const [name, rows] of Object.entries(books)) {
+  const from1904 = name.endsWith("-1904");
+  epoch = from1904 ? Date.UTC(1904, 0, 1) : Date.UTC(1899, 11, 30);
   const sheet = {};
   let columns = 1;
   rows.forEach((row, r) => row.forEach((value, c) => {
@@ -93,6 +99,7 @@ for (const [name, rows] of Object.entries(books)) {
     sheet["!ref"] = XLSX.utils.encode_range({ s: { r: 0, c: 0 }, e: { r: rows.length - 1, c: columns - 1 } });
   const book = XLSX.utils.book_new();
   XLSX.utils.book_append_sheet(book, sheet, "Sheet1");
+  if (from1904) book.Workbook = { WBProps: { date1904: true } };
   XLSX.writeFile(book, `${out}/${name}.xlsx`, { bookType: "xlsx" });
   if (!name.startsWith("partners-")) XLSX.writeFile(book, `${out}/${name}.xls`, { bookType: "biff8" });
 }
@@ -100,6 +107,7 @@ JS
 cp "$SCRATCH/sheetjs/general.xlsx" "$OUT/general-sheetjs.xlsx"
 cp "$SCRATCH/sheetjs/general.xls" "$OUT/general-sheetjs.xls"
 cp "$SCRATCH/sheetjs/many-strings.xls" "$OUT/many-strings-sheetjs.xls"
+cp "$SCRATCH/sheetjs/dates-1904.xls" "$SCRATCH/sheetjs/dates-1904.xlsx" "$OUT/"
 for f in "$SCRATCH"/sheetjs/partners-*.xlsx; do cp "$f" "$OUT/"; done
 
 # An encrypted workbook, as Excel writes one when a password opens it.

@@ -36,8 +36,8 @@ private slots:
     void generalFixture();
     void manyStrings_data();
     void manyStrings();
-    void partnerFixtures_data();
-    void partnerFixtures();
+    void sheetCells_data();
+    void sheetCells();
     void unreadable_data();
     void unreadable();
     void truncatedCopies_data();
@@ -91,7 +91,8 @@ void TestWorkbook::manyStrings()
     }
 }
 
-void TestWorkbook::partnerFixtures_data()
+// Titles, row count and one cell of each fixture, written as .xls and as .xlsx.
+void TestWorkbook::sheetCells_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("titles");
@@ -121,6 +122,7 @@ void TestWorkbook::partnerFixtures_data()
         {"partners-unknown-class", partnerTitles, 2, 3, "单位分类", "不存在的分类"},
         {"partners-missing-title", withoutTaxNumber, 3, 4, "单位编号", "W003"},
         {"partners-empty-sheet", {}, 0, 2, "单位编号", "<none>"},
+        {"dates-1904", {"日期"}, 1, 2, "日期", "2026-03-01"},
     };
     for (const Check &c : checks)
         for (const char *extension : {".xls", ".xlsx"}) {
@@ -130,7 +132,7 @@ void TestWorkbook::partnerFixtures_data()
         }
 }
 
-void TestWorkbook::partnerFixtures()
+void TestWorkbook::sheetCells()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, titles);
