@@ -263,6 +263,8 @@ private:
 
     QString text(const QString &type, const QString &value, NumberKind kind) const
     {
+        if (value.isEmpty())  // a cell with a style and no value
+            return value;
         if (type == QLatin1String("s"))
             return m_strings.value(value.toInt());
         if (type == QLatin1String("b"))

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xlsxwriter.h>
+
 using workbookcells::NumberKind;
 
 namespace {
@@ -38,6 +40,7 @@ private slots:
     void manyStrings();
     void sheetCells_data();
     void sheetCells();
+    void richText();
     void unreadable_data();
     void unreadable();
     void truncatedCopies_data();
@@ -144,6 +147,22 @@ void TestWorkbook::sheetCells()
     QCOMPARE(sheet.titles, titles);
     QCOMPARE(sheet.rows.size(), rows);
     QCOMPARE(cellAt(sheet, line, title), text);
+}
+
+// A shared string in runs of different formats is one text.
+void TestWorkbook::richText()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("rich.xlsx"));
+    lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_rich_string_tuple plain{nullptr, const_cast<char *>(" 合同")};
+    lxw_rich_string_tuple strong{bold, const_cast<char *>("甲方 ")};
+    lxw_rich_string_tuple *runs[] = {&plain, &strong, nullptr};
+    worksheet_write_rich_string(workbook_add_worksheet(book, nullptr), 0, 0, runs, nullptr);
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+    QCOMPARE(readFirstSheet(file).titles, QStringList({"合同甲方"}));
 }
 
 void TestWorkbook::unreadable_data()
