@@ -4,15 +4,18 @@
 #include "client/output/workbookcells.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
