@@ -61,7 +61,7 @@ void Tfrmwldw_in_excel::runImport()
     partnerimport::Outcome outcome;
     const bool done = guarded(this, [&] {
         const BusyCursor busy;
-        const workbook::Sheet sheet = workbook::readFirstSheet(QDir::fromNativeSeparators(path));
+        const Sheet sheet = readFirstSheet(QDir::fromNativeSeparators(path));
         ui->ProgressBar1->setMaximum(std::max(1, int(sheet.rows.size())));
         outcome = partnerimport::run(m_dm.db(), sheet.titles, sheet.rows, [this](int row, int) {
             ui->ProgressBar1->setValue(row);

@@ -7,6 +7,7 @@
 #include "client/output/dbgridtoexcel.h"
 #include "client/output/reportdata.h"
 #include "client/output/reportpreview.h"
+#include "client/reference/Tfrmwldw_in_excel.h"
 #include "client/reference/Tfrmwldwzl_add.h"
 #include "client/reference/Tfrmwldwzl_search.h"
 #include "client/reference/partners.h"
@@ -216,7 +217,10 @@ void Tfrmwldwzl::importWorkbook()
 {
     if (!permitted(this, m_dm.db(), "base_wldwzl_inexcel"))
         return;
-    Msg::information(this, QStringLiteral("导入功能尚未提供。"));
+    Tfrmwldw_in_excel form(m_dm, this);
+    form.exec();
+    if (form.imported() > 0)
+        openList(m_query.sql, m_query.values);
 }
 
 void Tfrmwldwzl::choose()

@@ -93,6 +93,8 @@ const QStringList &titles()
 
 Outcome run(Database &db, const QStringList &sheetTitles, const QList<QStringList> &rows, const Progress &progress)
 {
+    if (rows.isEmpty())
+        return {};  // an empty sheet imports nothing, whatever its titles
     const QList<int> at = positions(sheetTitles);
     const QString insert = insertStatement();
     Transaction transaction(db);

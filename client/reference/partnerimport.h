@@ -34,7 +34,8 @@ struct Outcome
 using Progress = std::function<void(int done, int total)>;
 
 // Writes every row (`titles` is the sheet's first row; each row's cells follow it). The first bad
-// row rolls everything back. Throws ImportError for a missing title and DbError.
+// row rolls everything back. Throws ImportError for a missing title (in a sheet with rows) and
+// DbError.
 Outcome run(Database &db, const QStringList &titles, const QList<QStringList> &rows, const Progress &progress = {});
 
 }  // namespace partnerimport

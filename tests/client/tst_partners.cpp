@@ -1,17 +1,20 @@
 #include "client/foundation/datagrid.h"
 #include "client/output/reportoutput.h"
 #include "client/output/reportpreview.h"
+#include "client/reference/Tfrmwldw_in_excel.h"
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/Tfrmwldwzl_add.h"
 #include "client/reference/Tfrmwldwzl_search.h"
 #include "client/reference/partnerimport.h"
 #include "client/reference/partners.h"
+#include "common/widgets/filedialog.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -458,6 +461,65 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(partnerimport::ImportError,
                                  partnerimport::run(f.t.db(), titles, {QStringList(titles.size(), "1")}));
         QCOMPARE(f.t.db().count("select count(*) from wldwzl"), 0);
+    }
+
+    void importReadsRealWorkbooks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("partners");  // afterwards, with the one already registered
+        for (const char *kind : {"xls", "xlsx"}) {
+            const auto row = [kind](const char *name) -> QTestData & {
+                return QTest::addRow("%s.%s", name, kind) << QStringLiteral("%1.%2").arg(name, kind);
+            };
+            row("partners-ok") << "提醒|数据导入成功！本次共导入数据3条。" << 4;
+            row("partners-empty-number") << "提示|要导入的EXCEL数据中，第4行的单位编号为空，不能导入！" << 1;
+            row("partners-duplicate-number")
+                << "提示|要导入的EXCEL数据中，第4行的单位编号在数据库中重复，请检查！" << 1;
+            row("partners-unknown-class") << "提醒|数据导入成功！本次共导入数据2条。" << 3;
+            row("partners-missing-title") << "错误|Excel文件的第1行缺少列标题“税号”，不能导入！" << 1;
+            row("partners-empty-sheet") << "提醒|数据导入成功！本次共导入数据0条。" << 1;
+            row("not-a-workbook") << "" << 1;
+        }
+    }
+    void importReadsRealWorkbooks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        QFETCH(int, partners);
+        PartnerFixture f;
+        // the class is found by its name: 供应商 is class 4 here
+        f.t.db().exec("update dwfl set fl_name=? where id=1", {QStringLiteral("一级供应商")});
+        f.t.db().exec("insert into dwfl (id, pid, fl_name, pyjm) values (4, 0, ?, 'GYS')", {QStringLiteral("供应商")});
+        f.addPartner("0001", QStringLiteral("岚拓科技"));
+        Tfrmwldwzl list(*f.dm);
+        Tfrmwldw_in_excel form(*f.dm);
+        FileDialog::setNextFileName(QDir(QStringLiteral(TEST_DATA)).filePath(file));
+        click(&form, "BitBtn1");
+        click(&form, "Btnok");
+        const QStringList texts = shownTexts();
+        QCOMPARE(texts.size(), 1);
+        if (shown.isEmpty())
+            QVERIFY2(texts[0].startsWith(QStringLiteral("错误|无法读取Excel文件：")), qPrintable(texts[0]));
+        else
+            QCOMPARE(texts[0], shown);
+        QCOMPARE(f.t.db().count("select count(*) from wldwzl"), partners);
+        // the path stays after a refusal, and goes after an import
+        QCOMPARE(child<QLineEdit>(&form, "Edtexcelpath")->text().isEmpty(), shown.startsWith(QStringLiteral("提醒")));
+        if (file.startsWith(QStringLiteral("partners-ok"))) {
+            QSqlQuery row = f.t.db().exec("select lbid, flmc from wldwzl where dwbh='W001'");
+            QVERIFY(row.next());
+            QCOMPARE(row.value(1).toString(), QStringLiteral("供应商"));
+            QCOMPARE(row.value(0).toInt(), 4);
+        }
+    }
+
+    void importNeedsAFile()
+    {
+        PartnerFixture f;
+        Tfrmwldw_in_excel form(*f.dm);
+        click(&form, "Btnok");
+        QCOMPARE(shownTexts(), QStringList{"提醒|请选择要导入数据的外部EXCEL文件！"});
     }
 
     void printShowsTheListWithItsTotal()
