@@ -99,6 +99,37 @@ class TestCodeLists : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Enter moves on from the name and then saves: the keyboard alone adds an entry.
+    void enterSaves_data()
+    {
+        QTest::addColumn<CodeList>("list");
+        for (const CodeListDef &def : codelists::all()) {
+            if (def.enter != CodeListDef::Enter::Nothing)
+                QTest::newRow(def.table) << def.list;
+        }
+    }
+    void enterSaves()
+    {
+        QFETCH(CodeList, list);
+        const CodeListDef &def = codelists::of(list);
+        ClientFixture f;
+        share::current_czy = QStringLiteral("系统管理员");
+        Dataset entries(&f.dm->db(), QLatin1String(def.table));
+        entries.open(codelists::listQuery(def));
+        const qint64 before = entries.count();
+        CodeEntryWindow::handOver.give(CodeEntryWindow::Mode::Add);
+        CodeEntryWindow window(*f.dm, def, entries);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *name = child<QLineEdit>(&window, def.nameField);
+        name->setFocus();
+        name->setText(QStringLiteral("键盘录入"));
+        for (int presses = 0; presses < 4 && entries.count() == before; ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(entries.count(), before + 1);
+    }
+
     void definitionsMakeTheTables()
     {
         TestDatabase t;
