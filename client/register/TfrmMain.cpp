@@ -17,6 +17,8 @@
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/codelistwindow.h"
 #include "client/reference/treewindow.h"
+#include "client/register/Tfrmedithtflbatch.h"
+#include "client/register/Tfrmeditzrbmbatch.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
@@ -51,7 +53,8 @@ const std::pair<CodeList, const char *> CodeListMenu[] = {
 };
 
 // The grid's popup menu, in its order.
-const char *const GridPopup[] = {"pop_DeleteHt", "pop_Refresh", "pop_ExportToExcel", "pop_PrintHtinfo"};
+const char *const GridPopup[] = {"pop_DeleteHt",      "pop_Refresh",       "pop_BatchEditHtfl",
+                                 "pop_BatchEditZrbm", "pop_ExportToExcel", "pop_PrintHtinfo"};
 
 QString exitQuestion()
 {
@@ -89,6 +92,14 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
             {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
+            {"Menu_htgl_edithtfl",
+             "htgl_batchedithtfl",
+             &TfrmMain::batchEdit<Tfrmedithtflbatch>,
+             {"pop_BatchEditHtfl"}},
+            {"Menu_htgl_editzrbm",
+             "htgl_batcheditzrbm",
+             &TfrmMain::batchEdit<Tfrmeditzrbmbatch>,
+             {"pop_BatchEditZrbm"}},
             {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
             {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
             {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
@@ -178,6 +189,24 @@ template <typename Window> void TfrmMain::openModal()
     Window(m_dm, this).exec();
 }
 
+// The chosen contracts' numbers go to the batch window; the list is read again after a change.
+template <typename Window> void TfrmMain::batchEdit()
+{
+    Dataset &list = m_dm.UniQry1();
+    const QList<int> rows = ui->DBGridEh1->selectedRows();
+    if (!list.isOpen() || rows.isEmpty()) {
+        Msg::information(this, QStringLiteral("请在表格内用Shift或Ctrl键并配合鼠标左键选择要批量修改的合同！"),
+                         QStringLiteral("提醒"));
+        return;
+    }
+    QStringList numbers;
+    for (int row : rows)
+        numbers << list.value(row, QStringLiteral("htbh")).toString().trimmed();
+    Window window(m_dm, numbers, this);
+    if (window.exec() == QDialog::Accepted)
+        openList(list.sql(), m_listValues);
+}
+
 // The tree beside the list shows the classes as they are now.
 void TfrmMain::maintainContractClasses()
 {
@@ -263,6 +292,7 @@ void TfrmMain::openList(const QString &sql, const QVariantList &values)
     guarded(this, [&] {
         BusyCursor busy;
         m_dm.UniQry1().open(sql, values);
+        m_listValues = values;
         ui->DBGridEh1->clearSelection();
     });
 }

@@ -73,6 +73,7 @@ private:
     template <typename Window> void openModal();
     template <typename Window> void editTitleSettings();
     void maintainContractClasses();
+    template <typename Window> void batchEdit();
     void changeOperator();
     void changePassword();
     void exitProgram();
@@ -83,6 +84,7 @@ private:
 
     Ui::TfrmMain *ui;
     TDM &m_dm;
+    QVariantList m_listValues;  // bound in the list's query, for reading it again
     QLabel *m_panels[6];
     QTimer m_clock;
     TDBGridToExcel *m_export;

@@ -203,4 +203,14 @@ bool deleteContracts(Database &db, const QStringList &numbers, QString *missing)
     return true;
 }
 
+void setForAll(Database &db, BatchColumn column, const QString &value, const QStringList &numbers)
+{
+    const QString statement = column == BatchColumn::Class ? QStringLiteral("update pactinfo set htfl=? where htbh=?")
+                                                           : QStringLiteral("update pactinfo set zrbm=? where htbh=?");
+    Transaction tx(db);
+    for (const QString &number : numbers)
+        db.exec(statement, {value, number});
+    tx.commit();
+}
+
 }  // namespace contractlist

@@ -60,4 +60,10 @@ std::optional<QString> completion(Database &db, const QString &title, const QStr
 // back (DbError RowMissing). Throws DbError.
 bool deleteContracts(Database &db, const QStringList &numbers, QString *missing);
 
+// The batch edits: the columns they may set.
+enum class BatchColumn { Class, Department };
+// Sets the column of every numbered contract to `value` in one transaction; contracts deleted
+// meanwhile are left out. Throws DbError (nothing is changed then).
+void setForAll(Database &db, BatchColumn column, const QString &value, const QStringList &numbers);
+
 }  // namespace contractlist

@@ -4,6 +4,8 @@
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
 #include "client/register/TfrmMain.h"
+#include "client/register/Tfrmedithtflbatch.h"
+#include "client/register/Tfrmeditzrbmbatch.h"
 #include "client/register/contractlist.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/permissions.h"
@@ -18,7 +20,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QSplitter>
@@ -322,6 +326,9 @@ private Q_SLOTS:
         QTest::newRow("print menu") << "Menu_Print_HtAndWyinfo" << noContract;
         QTest::newRow("print tool button") << "TBtn_printht" << noContract;
         QTest::newRow("print popup") << "pop_PrintHtinfo" << noContract;
+        const QString noneChosen = QStringLiteral("提醒|请在表格内用Shift或Ctrl键并配合鼠标左键选择要批量修改的合同！");
+        QTest::newRow("batch class menu") << "Menu_htgl_edithtfl" << noneChosen;
+        QTest::newRow("batch department popup") << "pop_BatchEditZrbm" << noneChosen;
     }
 
     void everySourceRunsItsCommand()
@@ -399,6 +406,60 @@ private Q_SLOTS:
         QCOMPARE(row.value(2).toString(), QStringLiteral("北京市海淀区"));
         // the product's own name, not the program title
         QCOMPARE(f.w->windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版   [测试公司]"));
+    }
+
+    void batchClassEditChangesTheChosenContracts()
+    {
+        MainFixture f;
+        selectRows(child<DataGrid>(f.w.get(), "DBGridEh1"), {0, 2});
+        whenDialogOpens<Tfrmedithtflbatch>(f.w.get(), [](Tfrmedithtflbatch *d) {
+            QCOMPARE(child<QLabel>(d, "Lblhtcount")->text(), QStringLiteral("2"));
+            click(d, "BtnSave");
+            QCOMPARE(shownTexts(), QStringList{"提醒|请选择要修改成的合同分类！"});
+            child<QLineEdit>(d, "Edthtfl")->setText(QStringLiteral("办公用品"));
+            Msg::setNextAnswer(QMessageBox::Yes);
+            click(d, "BtnSave");
+        });
+        child<QAction>(f.w.get(), "Menu_htgl_edithtfl")->trigger();
+        QCOMPARE(shownTexts(),
+                 (QStringList{"提示|确实要将选择的2个合同分类全部修改成新的合同分类：办公用品 吗？",
+                              "提醒|合同分类批量修改成功！"}));
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo where htfl=?", {QStringLiteral("办公用品")}), 3);
+        // the list is read again
+        QCOMPARE(f.list().value(2, QStringLiteral("htfl")).toString(), QStringLiteral("办公用品"));
+    }
+
+    void batchDepartmentEditCompletesAndRefusesQuotes()
+    {
+        MainFixture f;
+        f.t.db().exec("insert into departset (departname, pyjm) values (?, 'CWB')", {QStringLiteral("财务部")});
+        selectRows(child<DataGrid>(f.w.get(), "DBGridEh1"), {1});
+        whenDialogOpens<Tfrmeditzrbmbatch>(f.w.get(), [](Tfrmeditzrbmbatch *d) {
+            auto *box = child<QComboBox>(d, "Cmbzrbm");
+            const auto leave = [box] {
+                QFocusEvent left(QEvent::FocusOut);
+                QApplication::sendEvent(box, &left);
+            };
+            box->setCurrentText(QStringLiteral("财'务"));
+            leave();
+            click(d, "BtnSave");
+            QCOMPARE(
+                shownTexts(),
+                (QStringList{"提示|输入的责任部门名称中不能带有引号！", "提示|输入的责任部门名称中不能出现引号！"}));
+            box->setCurrentText(QStringLiteral("cw"));  // the short code, typed in lower case
+            leave();
+            QCOMPARE(box->currentText(), QStringLiteral("财务部"));
+            Msg::setNextAnswer(QMessageBox::No);
+            click(d, "BtnSave");  // asked, not changed
+            Msg::setNextAnswer(QMessageBox::Yes);
+            click(d, "BtnSave");
+        });
+        child<QAction>(f.w.get(), "pop_BatchEditZrbm")->trigger();
+        QCOMPARE(shownTexts(),
+                 (QStringList{"提示|确实要将选择的1个合同分类全部修改成新的责任部门：财务部 吗？",
+                              "提示|确实要将选择的1个合同分类全部修改成新的责任部门：财务部 吗？",
+                              "提醒|责任部门批量修改成功！"}));
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo where zrbm=?", {QStringLiteral("财务部")}), 1);
     }
 
     void commandsAskTheirPermission_data()
