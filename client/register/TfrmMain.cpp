@@ -19,7 +19,9 @@
 #include "client/reference/treewindow.h"
 #include "client/register/Tfrmedithtflbatch.h"
 #include "client/register/Tfrmeditzrbmbatch.h"
+#include "client/register/Tfrmfieldviewset.h"
 #include "client/register/Tfrmreportdesigner.h"
+#include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
 #include "common/db/seed.h"
@@ -53,8 +55,8 @@ const std::pair<CodeList, const char *> CodeListMenu[] = {
 };
 
 // The grid's popup menu, in its order.
-const char *const GridPopup[] = {"pop_DeleteHt",      "pop_Refresh",       "pop_BatchEditHtfl",
-                                 "pop_BatchEditZrbm", "pop_ExportToExcel", "pop_PrintHtinfo"};
+const char *const GridPopup[] = {"pop_DeleteHt",      "pop_Refresh",     "pop_BatchEditHtfl", "pop_BatchEditZrbm",
+                                 "pop_ExportToExcel", "pop_PrintHtinfo", "pop_GridViewSet",   "pop_GridViewSave"};
 
 QString exitQuestion()
 {
@@ -88,6 +90,9 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_base_dwfl", "base_wldwfl", [](TfrmMain &w) { Tfrmdwfl::maintain(&w, w.m_dm); }, {}},
             {"Menu_base_htfl", "base_htfl", &TfrmMain::maintainContractClasses, {"TBtn_htfl"}},
             {"Menu_base_xmgl", "base_xmgl", [](TfrmMain &w) { Tfrmxmgl::maintain(&w, w.m_dm); }, {"TBtn_xmgl"}},
+            {"Menu_base_zdy", "base_zdy_set", &TfrmMain::changeGrid<Tfrmzdsz>, {}},
+            {"pop_GridViewSet", "xtgl_gridset", &TfrmMain::changeGrid<Tfrmfieldviewset>, {}},
+            {"pop_GridViewSave", "xtgl_gridsave", &TfrmMain::saveGridLayout, {}},
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
@@ -207,6 +212,36 @@ template <typename Window> void TfrmMain::batchEdit()
         openList(list.sql(), m_listValues);
 }
 
+// Windows that change the grid's titles or columns: the grid shows their settings at once.
+template <typename Window> void TfrmMain::changeGrid()
+{
+    Window(m_dm, this).exec();
+    applyDisplaySettings();
+}
+
+// Widths and places of the columns as they are now. Every column keeps a place of its own:
+// hidden ones keep theirs, so no two rows of the settings share one.
+void TfrmMain::saveGridLayout()
+{
+    const bool saved = guarded(this, [this] {
+        const BusyCursor busy;
+        Database &db = m_dm.db();
+        Transaction tx(db);
+        const QList<DataGrid::Column> &columns = ui->DBGridEh1->columns();
+        for (int position = 0; position < columns.size(); ++position) {
+            const DataGrid::Column &c = columns[position];
+            if (c.visible)
+                db.exec(QStringLiteral("update fieldshow set f_width=?, index_id=? where field=?"),
+                        {ui->DBGridEh1->view()->columnWidth(position), position, c.field});
+            else
+                db.exec(QStringLiteral("update fieldshow set index_id=? where field=?"), {position, c.field});
+        }
+        tx.commit();
+    });
+    if (saved)
+        Msg::information(this, QStringLiteral("表格属性保存成功！"));
+}
+
 // The tree beside the list shows the classes as they are now.
 void TfrmMain::maintainContractClasses()
 {
@@ -311,10 +346,8 @@ void TfrmMain::applyDisplaySettings()
         for (int position = 0; rows.next() && position < ui->DBGridEh1->columns().size(); ++position) {
             DataGrid::Column &c = ui->DBGridEh1->column(position);
             c.visible = rows.value(3).toInt() == 1;
-            if (!c.visible)
-                continue;
+            c.field = rows.value(0).toString();  // hidden too: saving the layout names every column
             c.title = rows.value(1).toString();
-            c.field = rows.value(0).toString();
             c.width = rows.value(2).toInt();
         }
         ui->DBGridEh1->applyColumns();

@@ -74,6 +74,8 @@ private:
     template <typename Window> void editTitleSettings();
     void maintainContractClasses();
     template <typename Window> void batchEdit();
+    template <typename Window> void changeGrid();
+    void saveGridLayout();
     void changeOperator();
     void changePassword();
     void exitProgram();

@@ -6,6 +6,9 @@
 #include "client/register/TfrmMain.h"
 #include "client/register/Tfrmedithtflbatch.h"
 #include "client/register/Tfrmeditzrbmbatch.h"
+#include "client/register/Tfrmfieldviewset.h"
+#include "client/register/Tfrmzdsz.h"
+#include "client/register/Tfrmzdsz_edit.h"
 #include "client/register/contractlist.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/permissions.h"
@@ -24,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSet>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -460,6 +464,88 @@ private Q_SLOTS:
                               "提示|确实要将选择的1个合同分类全部修改成新的责任部门：财务部 吗？",
                               "提醒|责任部门批量修改成功！"}));
         QCOMPARE(f.t.db().count("select count(*) from pactinfo where zrbm=?", {QStringLiteral("财务部")}), 1);
+    }
+
+    void customFieldNamesReachTheGrid()
+    {
+        MainFixture f;
+        auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
+        const auto titleOf = [grid](const QString &field) {
+            for (const DataGrid::Column &c : grid->columns())
+                if (c.field == field)
+                    return c.title;
+            return QString();
+        };
+        const QString original = titleOf(QStringLiteral("zdy1"));
+        whenDialogOpens<Tfrmzdsz>(f.w.get(), [](Tfrmzdsz *names) {
+            QCOMPARE(child<DataGrid>(names, "DBGrid1")->dataset()->count(), 6);
+            whenDialogOpens<Tfrmzdsz_edit>(names, [](Tfrmzdsz_edit *edit) {
+                child<QLineEdit>(edit, "NewNameEdt")->setText(QStringLiteral("质保'期"));
+                click(edit, "SureBtn");
+                child<QLineEdit>(edit, "NewNameEdt")->setText(QStringLiteral(" 质保期 "));
+                click(edit, "SureBtn");
+            });
+            click(names, "ModifyBtn");
+            names->reject();
+        });
+        child<QAction>(f.w.get(), "Menu_base_zdy")->trigger();
+        QCOMPARE(shownTexts(), (QStringList{"提示|现字段名称中不能出现引号！", "提示|新字段名称修改成功！"}));
+        QCOMPARE(titleOf(QStringLiteral("zdy1")), QStringLiteral("质保期"));
+        QCOMPARE(f.t.db().scalar("select new_name from zdsz where zd='zdy1'").toString(), QStringLiteral("质保期"));
+
+        whenDialogOpens<Tfrmzdsz>(f.w.get(), [](Tfrmzdsz *names) {
+            click(names, "MorenBtn");
+            names->reject();
+        });
+        child<QAction>(f.w.get(), "Menu_base_zdy")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|所有的字段名称已恢复为默认值！"});
+        QCOMPARE(titleOf(QStringLiteral("zdy1")), original);
+    }
+
+    void displaySettingsHideColumnsButNotTheMandatoryOnes()
+    {
+        MainFixture f;
+        const auto select = [](QListWidget *list, const QStringList &titles) {
+            for (int row = 0; row < list->count(); ++row)
+                list->item(row)->setSelected(titles.contains(list->item(row)->text()));
+        };
+        whenDialogOpens<Tfrmfieldviewset>(f.w.get(), [&](Tfrmfieldviewset *d) {
+            auto *shown = child<QListWidget>(d, "ListBox1");
+            select(shown, {QStringLiteral("合同编号"), QStringLiteral("合同分类")});
+            click(d, "BitBtn2");
+            QCOMPARE(shownTexts(), QStringList{"提醒|合同编号和合同名称为必须显示项，不能设置成不显示！"});
+            select(shown, {QStringLiteral("合同分类")});
+            click(d, "BitBtn2");
+            QVERIFY(
+                child<QListWidget>(d, "CheckList")->findItems(QStringLiteral("合同分类"), Qt::MatchExactly).size() ==
+                1);
+            click(d, "Btnok");
+        });
+        child<QAction>(f.w.get(), "pop_GridViewSet")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|表格字段显示设置成功！"});
+        QCOMPARE(f.t.db().scalar("select is_show from fieldshow where field='htfl'").toInt(), 0);
+        for (const DataGrid::Column &c : child<DataGrid>(f.w.get(), "DBGridEh1")->columns())
+            if (c.field == QStringLiteral("htfl"))
+                QVERIFY(!c.visible);
+    }
+
+    void layoutSaveKeepsWidthsAndUniquePlaces()
+    {
+        MainFixture f;
+        // stored places with gaps: places written for the shown columns alone would meet a hidden one's
+        f.t.db().exec("update fieldshow set index_id=index_id*2");
+        f.t.db().exec("update fieldshow set is_show=0 where field='htfl'");
+        f.w->applyDisplaySettings();
+        auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
+        grid->view()->setColumnWidth(1, 333);
+        child<QAction>(f.w.get(), "pop_GridViewSave")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|表格属性保存成功！"});
+        QCOMPARE(f.t.db().scalar("select f_width from fieldshow where field=?", {grid->columns()[1].field}).toInt(),
+                 333);
+        QCOMPARE(f.t.db().count("select count(distinct index_id) from fieldshow"),
+                 f.t.db().count("select count(*) from fieldshow"));
+        f.w->applyDisplaySettings();
+        QCOMPARE(grid->view()->columnWidth(1), 333);
     }
 
     void commandsAskTheirPermission_data()
