@@ -8,6 +8,7 @@
 #include "common/db/database.h"
 #include "common/db/dataset.h"
 #include "common/text/trim.h"
+#include "common/widgets/chooser.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 
 namespace {
 
@@ -33,12 +33,8 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *paren
     setWindowTitle(adding ? QStringLiteral("新增往来单位资料") : QStringLiteral("修改往来单位资料"));
     ui->BitBtn1->setVisible(adding);
     ui->NavigationPanel->setVisible(!adding);
-    QAction *choose =
-        ui->Edtdwfl->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-    choose->setToolTip(QStringLiteral("选择单位分类 (F4)"));
-    choose->setShortcut(Qt::Key_F4);
-    choose->setShortcutContext(Qt::WidgetShortcut);
-    connect(choose, &QAction::triggered, this, &Tfrmwldwzl_add::chooseClass);
+    connect(addChooser(ui->Edtdwfl, QStringLiteral("选择单位分类")), &QAction::triggered, this,
+            &Tfrmwldwzl_add::chooseClass);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &Tfrmwldwzl_add::proposeNumber);
     connect(ui->Edtdwmc, &QLineEdit::textChanged, this, &Tfrmwldwzl_add::nameChanged);
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmwldwzl_add::save);

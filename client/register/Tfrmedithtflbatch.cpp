@@ -3,10 +3,10 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
 #include "client/reference/treewindow.h"
+#include "common/widgets/chooser.h"
 #include "ui_Tfrmedithtflbatch.h"
 
 #include <QAction>
-#include <QStyle>
 
 namespace {
 
@@ -20,12 +20,8 @@ Tfrmedithtflbatch::Tfrmedithtflbatch(TDM &dm, const QStringList &numbers, QWidge
 {
     ui->setupUi(this);
     setUp(ui->Lblhtcount, ui->BtnSave, ui->BtnExit);
-    QAction *choose =
-        ui->Edthtfl->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-    choose->setToolTip(QStringLiteral("选择合同分类 (F4)"));
-    choose->setShortcut(Qt::Key_F4);
-    choose->setShortcutContext(Qt::WidgetShortcut);
-    connect(choose, &QAction::triggered, this, &Tfrmedithtflbatch::chooseClass);
+    connect(addChooser(ui->Edthtfl, QStringLiteral("选择合同分类")), &QAction::triggered, this,
+            &Tfrmedithtflbatch::chooseClass);
 }
 
 Tfrmedithtflbatch::~Tfrmedithtflbatch()
