@@ -6,11 +6,58 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <xlsxwriter.h>
 
 namespace sheetimport {
 namespace {
+
+// One statement prepared once for all rows: on a server that saves a round trip per row.
+class Prepared
+{
+public:
+    Prepared(Database &db, const QString &sql) : m_db(db), m_query(db.connection())
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql))
+            fail();
+    }
+    QSqlQuery &exec(const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, m_db.dialect().toDb(values[i]));
+        if (!m_query.exec())
+            fail();
+        return m_query;
+    }
+
+private:
+    [[noreturn]] void fail() { throw DbError(DbError::Kind::Statement, m_query.lastError().text()); }
+
+    Database &m_db;
+    QSqlQuery m_query;
+};
+
+QString countStatement(const Table &table)
+{
+    return QStringLiteral("select count(*) from %1 where %2=?")
+        .arg(QLatin1String(table.name), QLatin1String(table.columns.front().field));
+}
+
+QString numberRefusal(const Table &table, Prepared &count, const QString &number)
+{
+    const QString title = QString::fromUtf8(table.columns.front().title);
+    if (number.isEmpty())
+        return title + QStringLiteral("为空，不能导入！");
+    if (number.contains(u'\''))
+        return title + QStringLiteral("中有引号，不能导入！");
+    QSqlQuery &found = count.exec({number});
+    if (found.next() && found.value(0).toLongLong() > 0)
+        return title + QStringLiteral("在数据库中重复，请检查！");
+    return {};
+}
 
 QString insertStatement(const Table &table)
 {
@@ -60,14 +107,17 @@ Outcome run(Database &db, const Table &table, const QStringList &sheetTitles, co
     if (rows.isEmpty())
         return {};  // an empty sheet imports nothing, whatever its titles
     const QList<int> at = positions(table, sheetTitles);
-    const QString insert = insertStatement(table);
     Transaction transaction(db);
+    Prepared count(db, countStatement(table));
+    Prepared insert(db, insertStatement(table));
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList cells = trimmedCells(rows[i], at);
-        const QString refusal = table.refusal(db, cells);
+        QString refusal = numberRefusal(table, count, cells.front());
+        if (refusal.isEmpty())
+            refusal = table.refusal(db, cells);
         if (!refusal.isEmpty())  // the transaction rolls back
             return {0, QStringLiteral("要导入的EXCEL数据中，第%1行的%2").arg(i + 2).arg(refusal)};
-        db.exec(insert, table.values(db, cells));
+        insert.exec(table.values(db, cells));
         if (progress)
             progress(i + 1, int(rows.size()));
     }

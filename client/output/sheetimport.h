@@ -30,9 +30,11 @@ struct Column
 struct Table
 {
     const char *name;
-    std::vector<Column> columns;  // every title is required; a row's cells come in this order
-    QStringList madeFields;       // written before the columns, made from the cells by `values`
-    // The first failed check's text after "第n行的", or nothing for a good row.
+    // Every title is required; a row's cells come in this order. The first is the row's number:
+    // not empty, without quotes, not in the table yet (rows written before in this import count).
+    std::vector<Column> columns;
+    QStringList madeFields;  // written before the columns, made from the cells by `values`
+    // The first failed check after the number's, as its text after "第n行的", or nothing.
     std::function<QString(Database &, const QStringList &cells)> refusal;
     // The values of madeFields, then one per column.
     std::function<QVariantList(Database &, const QStringList &cells)> values;

@@ -8,17 +8,10 @@ namespace partnerimport {
 namespace {
 
 // By title, in the register's order; the short code and the class id are made from them.
-constexpr int Number = 0, Name = 1, Class = 2;
+constexpr int Name = 1, Class = 2;
 
-QString refusal(Database &db, const QStringList &cells)
+QString refusal(Database &, const QStringList &cells)
 {
-    const QString &number = cells[Number];
-    if (number.isEmpty())
-        return QStringLiteral("单位编号为空，不能导入！");
-    if (number.contains(u'\''))
-        return QStringLiteral("单位编号中有引号，不能导入！");
-    if (partners::numberTaken(db, number))
-        return QStringLiteral("单位编号在数据库中重复，请检查！");
     if (cells[Name].isEmpty())
         return QStringLiteral("单位名称为空，不能导入！");
     return {};

@@ -10,7 +10,6 @@ namespace {
 
 // Positions of the cells the checks and conversions need, in the order of the table below.
 enum Cell {
-    Number = 0,
     Name = 1,
     PaymentKind = 6,
     Amount = 7,
@@ -32,20 +31,10 @@ QDate dateOf(const QString &text)
     return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
-bool numberTaken(Database &db, const QString &number)
-{
-    return db.count(QStringLiteral("select count(htbh) from pactinfo where htbh=?"), {number}) > 0;
-}
-
-QString refusal(Database &db, const QStringList &cells)
+// What the number's checks leave, in order.
+QString refusal(Database &, const QStringList &cells)
 {
     const auto empty = [&cells](Cell c) { return cells[c].isEmpty(); };
-    if (empty(Number))
-        return QStringLiteral("合同编号为空，不能导入！");
-    if (cells[Number].contains(u'\''))
-        return QStringLiteral("合同编号中有引号，不能导入！");
-    if (numberTaken(db, cells[Number]))
-        return QStringLiteral("合同编号在数据库中重复，请检查！");
     if (empty(Name))
         return QStringLiteral("合同名称为空，不能导入！");
     if (empty(PaymentKind))
