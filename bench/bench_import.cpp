@@ -14,6 +14,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <vector>
+
 #include <xlsxwriter.h>
 
 namespace {

@@ -34,7 +34,12 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() { throw DbError(DbError::Kind::Statement, m_query.lastError().text()); }
+    [[noreturn]] void fail()
+    {
+        const QSqlError error = m_query.lastError();
+        throw DbError(m_db.dialect().isUniqueViolation(error) ? DbError::Kind::Duplicate : DbError::Kind::Statement,
+                      error.text());
+    }
 
     Database &m_db;
     QSqlQuery m_query;
