@@ -10,6 +10,7 @@
 #   dates-1904.xls/.xlsx                        SheetJS, a workbook in the 1904 date system
 #   partners-*.xlsx                             SheetJS
 #   partners-*.xls                              LibreOffice, converting those
+#   contracts-*.xlsx, contracts-*.xls           SheetJS, and LibreOffice converting those
 #   password-protected.xlsx                     xlsx-populate (npm), encrypted with the password "pact"
 #   not-a-workbook.xls/.xlsx, truncated.xls/.xlsx
 set -euo pipefail
@@ -54,6 +55,26 @@ def replaced(row, column, value):
 # Enough text that the .xls shared string table runs on over several CONTINUE records.
 many = [["序号", "文本"]] + [[n, "第%d行：%s" % (n, "合同文本" * (n % 7 + 1))] for n in range(1, 601)]
 
+contract_titles = ["合同编号", "合同名称", "合同分类", "所属项目", "合同形式", "执行方式", "收付类型",
+                   "合同金额", "结算方式", "货币类型", "责任部门", "责任人", "业务员", "合同标的", "签订日期",
+                   "开始日期", "结束日期", "合同主要内容", "合同异常情况", "合同甲方", "甲方负责人", "合同乙方",
+                   "乙方负责人", "合同状态", "合同归档", "实物合同位置", "录入日期", "录入人", "修改人", "修改日期",
+                   "备注"]
+
+def contract(number, **cells):
+    values = {"合同编号": number, "合同名称": "办公楼施工合同", "合同分类": "工程类", "收付类型": "付款",
+              "合同金额": 120000.5, "货币类型": "人民币", "合同甲方": "岚拓科技", "合同乙方": "华信建筑",
+              "合同状态": "执行中", "合同归档": "否", "录入日期": {"date": "2026-03-01", "format": "yyyy-mm-dd"},
+              "录入人": "系统管理员"}
+    values.update(cells)
+    return [values.get(t) for t in contract_titles]
+
+contracts = [
+    contract("HT-20260301-0001", 签订日期={"date": "2026-02-15", "format": "yyyy-mm-dd"}),
+    contract("HT-20260301-0002", 合同金额="880001.2345", 合同归档="是", 录入日期="2026-03-01"),
+    contract("HT-20260301-0003", 备注="  前后有空格  "),
+]
+
 missing = titles.index("税号")
 books = {
     "general": general,
@@ -65,6 +86,16 @@ books = {
     "partners-unknown-class": [titles, partners[0], replaced(partners[1], "单位分类", "不存在的分类")],
     "partners-missing-title": [[c for i, c in enumerate(row) if i != missing] for row in [titles] + partners],
     "partners-empty-sheet": [],
+    "contracts-ok": [contract_titles] + contracts,
+    # line 4 is the third data row
+    "contracts-missing-name": [contract_titles, contracts[0], contracts[1],
+                               contract("HT-20260301-0003", 合同名称=None)],
+    "contracts-repeated-number": [contract_titles, contracts[0], contracts[1], contract("HT-20260301-0001")],
+    "contracts-archived-y": [contract_titles, contracts[0], contract("HT-20260301-0002", 合同归档="Y")],
+    "contracts-bad-signing-date": [contract_titles, contracts[0], contract("HT-20260301-0002", 签订日期="二月十五")],
+    "contracts-entry-date-slashes": [contract_titles, contracts[0],
+                                     contract("HT-20260301-0002", 录入日期="2010/04/05")],
+    "contracts-title-only": [contract_titles],
     # written in the 1904 date system
     "dates-1904": [["日期"], [{"date": "2026-03-01", "format": "yyyy-mm-dd"}]],
 }
@@ -101,14 +132,14 @@ for (const [name, rows] of Object.entries(books)) {
   XLSX.utils.book_append_sheet(book, sheet, "Sheet1");
   if (from1904) book.Workbook = { WBProps: { date1904: true } };
   XLSX.writeFile(book, `${out}/${name}.xlsx`, { bookType: "xlsx" });
-  if (!name.startsWith("partners-")) XLSX.writeFile(book, `${out}/${name}.xls`, { bookType: "biff8" });
+  if (!/^(partners|contracts)-/.test(name)) XLSX.writeFile(book, `${out}/${name}.xls`, { bookType: "biff8" });
 }
 JS
 cp "$SCRATCH/sheetjs/general.xlsx" "$OUT/general-sheetjs.xlsx"
 cp "$SCRATCH/sheetjs/general.xls" "$OUT/general-sheetjs.xls"
 cp "$SCRATCH/sheetjs/many-strings.xls" "$OUT/many-strings-sheetjs.xls"
 cp "$SCRATCH/sheetjs/dates-1904.xls" "$SCRATCH/sheetjs/dates-1904.xlsx" "$OUT/"
-for f in "$SCRATCH"/sheetjs/partners-*.xlsx; do cp "$f" "$OUT/"; done
+for f in "$SCRATCH"/sheetjs/{partners,contracts}-*.xlsx; do cp "$f" "$OUT/"; done
 
 # An encrypted workbook, as Excel writes one when a password opens it.
 NODE_PATH="$SCRATCH/node_modules" node - "$OUT/password-protected.xlsx" <<'JS'
@@ -129,7 +160,7 @@ lo xlsx "$SCRATCH/lo-xlsx" "$SCRATCH/sheetjs/general.xlsx"
 cp "$SCRATCH/lo-xls/general.xls" "$OUT/general-libreoffice.xls"
 cp "$SCRATCH/lo-xlsx/general.xlsx" "$OUT/general-libreoffice.xlsx"
 cp "$SCRATCH/lo-xls/many-strings.xls" "$OUT/many-strings-libreoffice.xls"
-for f in "$SCRATCH"/lo-xls/partners-*.xls; do cp "$f" "$OUT/"; done
+for f in "$SCRATCH"/lo-xls/{partners,contracts}-*.xls; do cp "$f" "$OUT/"; done
 
 # xlwt stores no formula results, so its formula cell holds the result as text.
 /usr/bin/python3 - "$SCRATCH/books.json" "$OUT" <<'PY'

@@ -20,6 +20,7 @@
 #include "client/register/Tfrmedithtflbatch.h"
 #include "client/register/Tfrmeditzrbmbatch.h"
 #include "client/register/Tfrmfieldviewset.h"
+#include "client/register/Tfrmht_in_excel.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
@@ -105,6 +106,13 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
              "htgl_batcheditzrbm",
              &TfrmMain::batchEdit<Tfrmeditzrbmbatch>,
              {"pop_BatchEditZrbm"}},
+            {"BtnHt_In_Excel",
+             "htgl_ht_inexcel",
+             [](TfrmMain &w) {
+                 if (Tfrmht_in_excel::importContracts(w.m_dm, &w))
+                     w.openList(w.m_dm.UniQry1().sql(), w.m_listValues);
+             },
+             {}},
             {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
             {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
             {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},

@@ -1,0 +1,22 @@
+#pragma once
+#include "client/output/sheetimportdialog.h"
+
+namespace Ui {
+class Tfrmht_in_excel;
+}
+class TDM;
+
+// Contracts from an Excel workbook into the register, all or nothing; stays open for another file.
+class Tfrmht_in_excel : public SheetImportDialog
+{
+    Q_OBJECT
+public:
+    explicit Tfrmht_in_excel(TDM &dm, QWidget *parent = nullptr);
+    ~Tfrmht_in_excel() override;
+
+    // Shows the window; true when it imported anything, so the main list is read again.
+    static bool importContracts(TDM &dm, QWidget *parent);
+
+private:
+    Ui::Tfrmht_in_excel *ui;
+};

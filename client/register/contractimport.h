@@ -1,0 +1,15 @@
+#pragma once
+#include "client/output/sheetimport.h"
+
+#include <QString>
+
+// Contracts from the first worksheet of a workbook into the register, all or nothing.
+namespace contractimport {
+
+// The contract register as an import's target: 31 titles, twelve checks per row.
+const sheetimport::Table &table();
+
+// The workbook beside the program that shows the columns an import needs.
+QString templateFile();
+
+}  // namespace contractimport
