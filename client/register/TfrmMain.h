@@ -26,7 +26,7 @@ public:
     // One command of the menus, the tool bar, the popup menus and the search bar's buttons.
     struct Command
     {
-        const char *action;                   // objectName of the menu item (or popup item) it belongs to
+        const char *action;                   // objectName of the menu item, popup item or search-bar button
         const char *permission;               // permission column asked first; nullptr when none
         std::function<void(TfrmMain &)> run;  // what it opens or does
         std::vector<const char *> alsoFrom;   // tool buttons, popup items and buttons doing the same

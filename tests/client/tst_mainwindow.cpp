@@ -302,7 +302,10 @@ private Q_SLOTS:
         QStringList sources;
         for (const TfrmMain::Command &c : TfrmMain::commands()) {
             QVERIFY2(!c.permission || isPermissionColumn(QLatin1String(c.permission)), c.permission);
-            QVERIFY2(w.findChild<QAction *>(QLatin1String(c.action)), c.action);
+            // a menu item, or a button of the search bar
+            QVERIFY2(w.findChild<QAction *>(QLatin1String(c.action)) ||
+                         w.findChild<QAbstractButton *>(QLatin1String(c.action)),
+                     c.action);
             sources << QLatin1String(c.action);
             for (const char *source : c.alsoFrom) {
                 QVERIFY2(w.findChild<QAction *>(QLatin1String(source)) ||
