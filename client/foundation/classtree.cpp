@@ -1,6 +1,7 @@
 #include "client/foundation/classtree.h"
 
 #include "common/db/database.h"
+#include "common/db/namelookup.h"
 #include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
 
@@ -57,14 +58,9 @@ QTreeWidgetItem *nodeNamed(QTreeWidget *view, const QString &name)
 
 QTreeWidgetItem *find(QTreeWidget *view, Database &db, const TreeDef &def, const QString &text)
 {
-    const QString name = QLatin1String(def.nameColumn);
     // in id order, so "the first row" is the same on every engine: the root for an empty text
-    const QVariant first =
-        db.scalar(QStringLiteral("select %1 from %2 where %3 or %4 order by id")
-                      .arg(name, QLatin1String(def.table), db.dialect().likeCondition(QStringLiteral("pyjm")),
-                           db.dialect().likeCondition(name)),
-                  {Dialect::containsPattern(text), Dialect::containsPattern(text)});
-    return first.isValid() ? nodeNamed(view, first.toString()) : nullptr;
+    const auto first = namelookup::firstByCodeOrName(db, QLatin1String(def.table), QLatin1String(def.nameColumn), text);
+    return first ? nodeNamed(view, *first) : nullptr;
 }
 
 }  // namespace classtree

@@ -47,9 +47,8 @@ void Tfrmwldwzl_search::completeClass()
     if (typed.trimmed().isEmpty() || typed.contains(u'\''))
         return;
     guarded(this, [&] {
-        const QStringList found = partners::classesMatching(m_dm.db(), typed);
-        if (!found.isEmpty())
-            ui->Edtdwfl->setCurrentText(found.first());
+        if (const auto found = partners::classMatching(m_dm.db(), typed))
+            ui->Edtdwfl->setCurrentText(*found);
     });
 }
 

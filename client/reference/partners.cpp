@@ -2,11 +2,11 @@
 
 #include "common/db/condition.h"
 #include "common/db/database.h"
+#include "common/db/namelookup.h"
 #include "common/db/seed.h"
 #include "common/text/trim.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <limits>
@@ -65,20 +65,13 @@ Query search(Database &db, const QList<Criterion> &criteria, bool exact)
     return {QLatin1String(AllPartners) + condition.where(), condition.values()};
 }
 
-QStringList classesMatching(Database &db, const QString &text)
+std::optional<QString> classMatching(Database &db, const QString &text)
 {
     const QString typed = trimBlanks(text);
-    QStringList names;
     if (typed.isEmpty())
-        return names;
-    const Dialect &dialect = db.dialect();
-    QSqlQuery rows = db.exec(
-        QStringLiteral("select fl_name from dwfl where (%1 or %2) and fl_name<>? order by id")
-            .arg(dialect.likeCondition(QStringLiteral("pyjm")), dialect.likeCondition(QStringLiteral("fl_name"))),
-        {Dialect::containsPattern(typed), Dialect::containsPattern(typed), RootClass});
-    while (rows.next())
-        names << rows.value(0).toString();
-    return names;
+        return std::nullopt;
+    return namelookup::firstByCodeOrName(db, QStringLiteral("dwfl"), QStringLiteral("fl_name"), typed,
+                                         QStringLiteral("fl_name<>?"), {RootClass});
 }
 
 }  // namespace partners

@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <optional>
+#include <QVariantList>
 
 class Database;
 
@@ -37,8 +37,8 @@ struct Query
 // Every filled criterion, fuzzy (contains) or exact; all partners when none is filled.
 Query search(Database &db, const QList<Criterion> &criteria, bool exact);
 
-// The partner classes whose name or short code contains `text`, root excluded, first found first
-// (the query form's class field).
-QStringList classesMatching(Database &db, const QString &text);
+// The first partner class (root excluded) whose name or short code contains `text`: the query
+// form's class field.
+std::optional<QString> classMatching(Database &db, const QString &text);
 
 }  // namespace partners

@@ -1,7 +1,7 @@
 #include "client/register/Tfrmeditzrbmbatch.h"
 
 #include "client/foundation/datamodule.h"
-#include "common/db/database.h"
+#include "common/db/namelookup.h"
 #include "common/text/trim.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
@@ -78,12 +78,8 @@ void Tfrmeditzrbmbatch::completeDepartment()
         return;
     }
     guarded(this, [&] {
-        Database &db = m_dm.db();
-        const QVariant found = db.scalar(QStringLiteral("select departname from departset where %1 or %2 order by id")
-                                             .arg(db.dialect().likeCondition(QStringLiteral("pyjm")),
-                                                  db.dialect().likeCondition(QStringLiteral("departname"))),
-                                         {Dialect::containsPattern(typed), Dialect::containsPattern(typed)});
-        if (found.isValid())
-            ui->Cmbzrbm->setCurrentText(found.toString());
+        if (const auto found = namelookup::firstByCodeOrName(m_dm.db(), QStringLiteral("departset"),
+                                                             QStringLiteral("departname"), typed))
+            ui->Cmbzrbm->setCurrentText(*found);
     });
 }

@@ -3,6 +3,7 @@
 #include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
+#include "common/db/namelookup.h"
 
 #include <QHash>
 
@@ -172,15 +173,8 @@ std::optional<QString> completion(Database &db, const QString &title, const QStr
     const Lookup *lookup = lookupFor(title);
     if (!lookup || keyword.isEmpty() || keyword.contains(u'\''))
         return std::nullopt;
-    const Dialect &dialect = db.dialect();
-    const QString sql =
-        QStringLiteral("select %1 from %2 where %3 or %4%5")
-            .arg(QLatin1String(lookup->column), QLatin1String(lookup->table),
-                 dialect.likeCondition(QStringLiteral("pyjm")), dialect.likeCondition(QLatin1String(lookup->column)),
-                 lookup->tree ? QStringLiteral(" and pid>=0") : QString());
-    const QString pattern = Dialect::containsPattern(keyword);
-    const QVariant first = db.scalar(sql, {pattern, pattern});
-    return first.isValid() ? std::optional<QString>(first.toString()) : std::nullopt;
+    return namelookup::firstByCodeOrName(db, QLatin1String(lookup->table), QLatin1String(lookup->column), keyword,
+                                         lookup->tree ? QStringLiteral("pid>=0") : QString());
 }
 
 bool deleteContracts(Database &db, const QStringList &numbers, QString *missing)
