@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
-#include <QVariantList>
 
 class Database;
 
