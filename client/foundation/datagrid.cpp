@@ -106,8 +106,26 @@ DataGrid::DataGrid(QWidget *parent)
 
 void DataGrid::setDataset(Dataset *dataset)
 {
+    if (m_dataset)
+        disconnect(m_dataset, &Dataset::currentRowChanged, this, &DataGrid::followCurrentRow);
     m_dataset = dataset;
     m_model->setDataset(dataset);
+    if (m_dataset)
+        connect(m_dataset, &Dataset::currentRowChanged, this, &DataGrid::followCurrentRow);
+}
+
+// The row an editor moved the list to becomes the grid's current row, and its only selected one
+// unless it is selected already (a selection of several rows stays).
+void DataGrid::followCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || m_view->currentIndex().row() == row)
+        return;
+    QItemSelectionModel *selection = m_view->selectionModel();
+    const QModelIndex index = m_model->index(row, std::max(m_view->currentIndex().column(), 0));
+    selection->setCurrentIndex(index, selection->isRowSelected(row)
+                                          ? QItemSelectionModel::NoUpdate
+                                          : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
 }
 
 void DataGrid::setColumns(const QList<Column> &columns)

@@ -69,6 +69,7 @@ private:
     // The positions shown, in the order on screen.
     QList<int> shownPositions() const;
     void layOutColumns();
+    void followCurrentRow(int row);
     void rememberSelection(const QItemSelection &selected, const QItemSelection &deselected);
 
     Dataset *m_dataset = nullptr;

@@ -107,6 +107,24 @@ void FormBinding::load(const Dataset &row)
     }
 }
 
+void FormBinding::clear(const QList<QWidget *> &keep)
+{
+    for (const Binding &b : std::as_const(m_bindings)) {
+        if (keep.contains(b.control))
+            continue;
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(b.control))
+            memo->clear();
+        else if (auto *edit = qobject_cast<QLineEdit *>(b.control))
+            edit->clear();
+        else if (auto *date = qobject_cast<QDateEdit *>(b.control))
+            date->setDate(NoDate);
+        else if (auto *box = qobject_cast<QCheckBox *>(b.control))
+            box->setChecked(false);
+        else if (auto *combo = qobject_cast<QComboBox *>(b.control))
+            combo->setCurrentIndex(-1), combo->clearEditText();
+    }
+}
+
 QVariant FormBinding::valueOf(int binding) const
 {
     const Binding &b = m_bindings[binding];
@@ -129,7 +147,7 @@ QVariant FormBinding::valueOf(int binding) const
     case Kind::Combo:
         break;
     }
-    return static_cast<QComboBox *>(b.control)->currentText();
+    return trimBlanks(static_cast<QComboBox *>(b.control)->currentText());
 }
 
 QStringList FormBinding::changedFields(const Dataset &row) const

@@ -19,13 +19,15 @@ public:
         Money,  // QLineEdit: the exact amount, two decimals at least; empty is NULL
         Date,   // QDateEdit that may be empty (shown blank, stored as NULL)
         Bit,    // QCheckBox: 1 or 0
-        Combo,  // QComboBox: its text
+        Combo,  // QComboBox: its text, stored without leading and trailing blanks
     };
 
     // Binds `control` to `field`; a Date control is set up here to be able to show "no date".
     void bind(QWidget *control, const QString &field, Kind kind);
 
     void load(const Dataset &row);
+    // Empties every bound control but those in `keep`: no text, no date, unchecked.
+    void clear(const QList<QWidget *> &keep = {});
     // The fields whose control differs from the row, in binding order.
     QStringList changedFields(const Dataset &row) const;
     // The first control holding a value its field cannot take (an amount that is no number).

@@ -152,14 +152,9 @@ void Tfrmwldwzl_add::save()
             return;
         }
         adding ? m_list.append() : m_list.edit();
-        try {
-            m_binding.store(m_list);
-            m_list.setField(QStringLiteral("lbid"), classId);
-            m_list.post();
-        } catch (const DbError &e) {
-            m_list.cancel();
-            if (e.kind() != DbError::Kind::Duplicate)
-                throw;
+        m_binding.store(m_list);
+        m_list.setField(QStringLiteral("lbid"), classId);
+        if (!m_list.postIfUnique()) {
             duplicate = true;  // another workstation took the number just now
             return;
         }

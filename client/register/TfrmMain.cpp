@@ -21,6 +21,7 @@
 #include "client/register/Tfrmeditzrbmbatch.h"
 #include "client/register/Tfrmfieldviewset.h"
 #include "client/register/Tfrmht_in_excel.h"
+#include "client/register/Tfrmhtgl_add.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
@@ -56,8 +57,9 @@ const std::pair<CodeList, const char *> CodeListMenu[] = {
 };
 
 // The grid's popup menu, in its order.
-const char *const GridPopup[] = {"pop_DeleteHt",      "pop_Refresh",     "pop_BatchEditHtfl", "pop_BatchEditZrbm",
-                                 "pop_ExportToExcel", "pop_PrintHtinfo", "pop_GridViewSet",   "pop_GridViewSave"};
+const char *const GridPopup[] = {"pop_AddNewHt",      "pop_AddCopyHt",     "pop_EditHt",      "pop_DeleteHt",
+                                 "pop_ViewHt",        "pop_Refresh",       "pop_BatchEditHtfl", "pop_BatchEditZrbm",
+                                 "pop_ExportToExcel", "pop_PrintHtinfo",   "pop_GridViewSet",   "pop_GridViewSave"};
 
 QString exitQuestion()
 {
@@ -97,7 +99,14 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
+            {"Menu_htgl_add", "htgl_addht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::Add>,
+             {"TBtn_addht", "pop_AddNewHt"}},
+            {"Menu_htgl_copy", "htgl_copyaddht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::CopyAdd>,
+             {"TBtn_copyadd", "pop_AddCopyHt"}},
+            {"Menu_htgl_modify", "htgl_editht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::Modify>,
+             {"TBtn_editht", "pop_EditHt"}},
             {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
+            {"Menu_htgl_view", "htgl_viewht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::View>, {"pop_ViewHt"}},
             {"Menu_htgl_edithtfl",
              "htgl_batchedithtfl",
              &TfrmMain::batchEdit<Tfrmedithtflbatch>,
@@ -174,6 +183,11 @@ void TfrmMain::setUpGrids()
     ui->DBGridEh1->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (const char *item : GridPopup)
         ui->DBGridEh1->view()->addAction(findChild<QAction *>(QLatin1String(item)));
+    connect(ui->DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] {
+        runCommand(*std::find_if(commands().begin(), commands().end(), [](const Command &c) {
+            return qstrcmp(c.action, "Menu_htgl_modify") == 0;
+        }));
+    });
     ui->TreeView1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->TreeView1->addAction(ui->pop_savetreeviewwidth);
     connect(ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::treeChanged);
@@ -200,6 +214,20 @@ void TfrmMain::runCommand(const Command &command)
 template <typename Window> void TfrmMain::openModal()
 {
     Window(m_dm, this).exec();
+}
+
+// The editor writes through the list, so the grid shows what it saved without a new query.
+template <Tfrmhtgl_add::Mode mode> void TfrmMain::editContract()
+{
+    Dataset &list = m_dm.UniQry1();
+    if (mode == Tfrmhtgl_add::Mode::Modify && (!list.isOpen() || list.isEmpty())) {
+        Msg::information(this, QStringLiteral("没有要修改的合同数据！"));
+        return;
+    }
+    Tfrmhtgl_add editor(m_dm, list, mode, this);
+    editor.exec();
+    if (editor.customFieldsRenamed())
+        applyDisplaySettings();
 }
 
 // The chosen contracts' numbers go to the batch window; the list is read again after a change.

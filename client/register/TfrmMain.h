@@ -1,4 +1,6 @@
 #pragma once
+#include "client/register/Tfrmhtgl_add.h"
+
 #include <QMainWindow>
 #include <QTimer>
 #include <QVariantList>
@@ -71,6 +73,7 @@ private:
 
     // what the commands run
     template <typename Window> void openModal();
+    template <Tfrmhtgl_add::Mode mode> void editContract();
     template <typename Window> void editTitleSettings();
     void maintainContractClasses();
     template <typename Window> void batchEdit();

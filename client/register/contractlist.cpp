@@ -13,6 +13,9 @@ const char *const AllContracts = "select * from pactinfo";
 
 namespace {
 
+// The follow-up records of a contract, by its number.
+const char *const RecordTables[] = {"htbgqk", "htspqk", "htwyqk", "htzxqk", "sfkjl"};
+
 const ContractColumn *searchColumn(const QString &title)
 {
     for (const ContractColumn *c : quickSearchColumns()) {
@@ -177,17 +180,28 @@ std::optional<QString> completion(Database &db, const QString &title, const QStr
                                          lookup->tree ? QStringLiteral("pid>=0") : QString());
 }
 
+bool numberTaken(Database &db, const QString &number)
+{
+    return db.count(QStringLiteral("select count(*) as HTCount from pactinfo where htbh=?"), {number}) > 0;
+}
+
+void moveRecords(Database &db, const QString &from, const QString &to)
+{
+    for (const char *records : RecordTables)
+        db.exec(QStringLiteral("update %1 set htbh=? where htbh=?").arg(QLatin1String(records)), {to, from});
+}
+
 bool deleteContracts(Database &db, const QStringList &numbers, QString *missing)
 {
     for (const QString &number : numbers) {
-        if (db.count(QStringLiteral("select count(*) as ht_count from pactinfo where htbh=?"), {number}) == 0) {
+        if (!numberTaken(db, number)) {
             *missing = number;
             return false;
         }
     }
     Transaction tx(db);
     for (const QString &number : numbers) {
-        for (const char *records : {"htbgqk", "htspqk", "htwyqk", "htzxqk", "sfkjl"})
+        for (const char *records : RecordTables)
             db.exec(QStringLiteral("delete from %1 where htbh=?").arg(QLatin1String(records)), {number});
         if (db.exec(QStringLiteral("delete from pactinfo where htbh=?"), {number}).numRowsAffected() == 0)
             throw DbError(DbError::Kind::RowMissing,

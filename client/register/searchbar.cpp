@@ -1,15 +1,15 @@
 #include "client/register/searchbar.h"
 
 #include "client/foundation/datamodule.h"
-#include "common/db/money.h"
+#include "common/widgets/amountfield.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
+#include "common/widgets/leaving.h"
 #include "common/widgets/msg.h"
 #include "ui_searchbar.h"
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 SearchBar::SearchBar(QWidget *parent) : QWidget(parent), ui(new Ui::SearchBar)
@@ -17,7 +17,7 @@ SearchBar::SearchBar(QWidget *parent) : QWidget(parent), ui(new Ui::SearchBar)
     ui->setupUi(this);
     ui->Cmbfield->addItem(QString());
     ui->Cmbfield->addItems(contractlist::searchTitles());
-    ui->Edttj_value->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
+    amountfield::install(ui->Edttj_value);
     showKeywordPanel();
     connect(ui->Cmbfield, &QComboBox::currentTextChanged, this, &SearchBar::fieldChanged);
     connect(ui->BtnSearch, &QPushButton::clicked, this, [this] {
@@ -25,15 +25,8 @@ SearchBar::SearchBar(QWidget *parent) : QWidget(parent), ui(new Ui::SearchBar)
         search();
     });
     connect(ui->Edtsearch, &QLineEdit::returnPressed, this, &SearchBar::search);
-    connect(ui->Edtsearch, &QLineEdit::editingFinished, this, [this] {
-        if (!ui->Edtsearch->hasFocus())
-            completeKeyword();
-    });
+    whenLeft(ui->Edtsearch, this, [this] { completeKeyword(); });
     connect(ui->Edttj_value, &QLineEdit::returnPressed, this, &SearchBar::search);
-    connect(ui->Edttj_value, &QLineEdit::editingFinished, this, [this] {
-        if (!ui->Edttj_value->hasFocus())
-            leaveAmount();
-    });
     ui->Edtsearch->installEventFilter(this);
     ui->DT_Date1->installEventFilter(this);
     ui->DT_Date2->installEventFilter(this);
@@ -104,16 +97,6 @@ void SearchBar::completeKeyword()
         if (const auto name = contractlist::completion(m_dm->db(), fieldTitle(), ui->Edtsearch->text().trimmed()))
             ui->Edtsearch->setText(*name);
     });
-}
-
-void SearchBar::leaveAmount()
-{
-    if (ui->Edttj_value->text().trimmed().isEmpty()) {
-        ui->Edttj_value->setText(QStringLiteral("0"));
-    } else if (!Money::parse(ui->Edttj_value->text())) {
-        Msg::error(this, QStringLiteral("输入的不是货币型数据！请检查。"), QStringLiteral("提示"));
-        ui->Edttj_value->setFocus();
-    }
 }
 
 void SearchBar::search()

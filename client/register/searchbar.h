@@ -38,7 +38,6 @@ private:
     void completeKeyword();
     void search();
     std::optional<contractlist::Query> query(contractlist::Panel panel);
-    void leaveAmount();
 
     Ui::SearchBar *ui;
     TDM *m_dm = nullptr;

@@ -165,6 +165,7 @@ void Dataset::append()
         column.append({});
     endInsertRows();
     m_changed.assign(size_t(m_fields.size()), 0);
+    m_currentBeforeAppend = m_current;
     setState(State::Insert);
     moveCurrent(row);
 }
@@ -205,6 +206,19 @@ void Dataset::post()
     m_original.clear();
     m_changed.clear();
     setState(State::Browse);
+}
+
+bool Dataset::postIfUnique()
+{
+    try {
+        post();
+    } catch (const DbError &e) {
+        cancel();
+        if (e.kind() != DbError::Kind::Duplicate)
+            throw;
+        return false;
+    }
+    return true;
 }
 
 void Dataset::insertRow()
@@ -279,6 +293,7 @@ void Dataset::cancel()
 {
     if (m_state == State::Insert) {
         removeRowAt(m_current);
+        moveCurrent(m_currentBeforeAppend);
     } else if (m_state == State::Edit) {
         for (int f = 0; f < m_fields.size(); ++f) {
             if (m_changed[size_t(f)])

@@ -55,6 +55,9 @@ public:
     // Writes the pending change; on failure throws DbError and keeps it pending.
     void post();
     void cancel();
+    // Posts; on failure the pending change is cancelled (an appended row leaves the list again) and
+    // the error thrown, except a unique index's refusal, which gives false.
+    bool postIfUnique();
     // Deletes the current row from the table and the list; throws DbError (RowMissing when
     // another workstation deleted it first).
     void deleteCurrent();
@@ -97,6 +100,7 @@ private:
     QString m_table;
     QString m_sql;
     QStringList m_fields;
+    int m_currentBeforeAppend = -1;  // where a cancelled append goes back to
     std::vector<char> m_moneyField;
     QHash<QString, QString> m_titles;      // by lower-case field name
     std::vector<DatasetColumn> m_columns;  // every loaded or appended record, column by column

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -16,5 +17,9 @@ namespace namelookup {
 std::optional<QString> firstByCodeOrName(Database &db, const QString &table, const QString &nameColumn,
                                          const QString &text, const QString &narrowing = {},
                                          const QVariantList &values = {});
+// The same look-up giving more of the first row: `columns` starts with the name column.
+std::optional<QVariantList> firstRowByCodeOrName(Database &db, const QString &table, const QStringList &columns,
+                                                 const QString &text, const QString &narrowing = {},
+                                                 const QVariantList &values = {});
 
 }  // namespace namelookup

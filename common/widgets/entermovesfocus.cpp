@@ -26,26 +26,39 @@ QWidget *nextControl(QWidget *from)
 
 }  // namespace
 
-EnterMovesFocus::EnterMovesFocus(QWidget *control, QWidget *next, QAbstractButton *press)
-    : QObject(control), m_next(next), m_press(press)
+EnterMovesFocus::EnterMovesFocus(QWidget *control, const QList<QWidget *> &following, QAbstractButton *press)
+    : QObject(control), m_press(press)
 {
+    for (QWidget *w : following)
+        m_following << w;
     control->installEventFilter(this);
+}
+
+QWidget *EnterMovesFocus::next(QWidget *from) const
+{
+    if (m_following.isEmpty())
+        return nextControl(from);
+    for (const QPointer<QWidget> &w : m_following) {
+        if (w && takesFocus(w))
+            return w;
+    }
+    return nullptr;
 }
 
 void EnterMovesFocus::install(QWidget *window)
 {
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w))
-            new EnterMovesFocus(w, nullptr, nullptr);
+            new EnterMovesFocus(w, {}, nullptr);
     }
 }
 
 void EnterMovesFocus::chain(const QList<QWidget *> &order, QAbstractButton *press)
 {
     for (int i = 0; i + 1 < order.size(); ++i)
-        new EnterMovesFocus(order[i], order[i + 1], nullptr);
+        new EnterMovesFocus(order[i], order.mid(i + 1), nullptr);
     if (press && !order.isEmpty())
-        new EnterMovesFocus(order.last(), nullptr, press);
+        new EnterMovesFocus(order.last(), {}, press);
 }
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
@@ -55,8 +68,8 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (m_press) {
                 m_press->click();
-            } else if (QWidget *next = m_next ? m_next.data() : nextControl(static_cast<QWidget *>(watched))) {
-                next->setFocus(Qt::TabFocusReason);
+            } else if (QWidget *to = next(static_cast<QWidget *>(watched))) {
+                to->setFocus(Qt::TabFocusReason);
             }
             return true;
         }

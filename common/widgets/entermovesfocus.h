@@ -15,16 +15,18 @@ public:
     // Watches every line edit, combo box and check box inside `window`: Enter moves along the
     // window's tab order.
     static void install(QWidget *window);
-    // Enter in each control of `order` moves to the one after it; Enter in the last one clicks
-    // `press` when given (otherwise the last one is left to its own Enter).
+    // Enter in each control of `order` moves to the next one after it that can take the focus
+    // (disabled ones are passed); Enter in the last one clicks `press` when given (otherwise the
+    // last one is left to its own Enter).
     static void chain(const QList<QWidget *> &order, QAbstractButton *press = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    EnterMovesFocus(QWidget *control, QWidget *next, QAbstractButton *press);
+    EnterMovesFocus(QWidget *control, const QList<QWidget *> &following, QAbstractButton *press);
+    QWidget *next(QWidget *from) const;
 
-    QPointer<QWidget> m_next;  // none: the next control in the tab order
+    QList<QPointer<QWidget>> m_following;  // none: the tab order decides
     QPointer<QAbstractButton> m_press;
 };

@@ -23,6 +23,7 @@ struct Editor
 
     Editor()
     {
+        state.setEditable(true);  // a pick list that also takes typed text
         state.addItems({QStringLiteral("未执行"), QStringLiteral("执行中")});
         binding.bind(&number, "htbh", FormBinding::Kind::Text);
         binding.bind(&amount, "htje", FormBinding::Kind::Money);
@@ -109,7 +110,7 @@ private Q_SLOTS:
         e.startsOn.setDate(QDate(2026, 4, 1));
         e.signedOn.setDate(e.signedOn.minimumDate());  // emptied
         e.archived.setChecked(false);
-        e.state.setCurrentIndex(0);
+        e.state.setEditText(QStringLiteral(" 未执行  "));  // typed, blanks around are not kept
         e.content.setPlainText(QStringLiteral("  第一行\n第二行 \n"));  // blanks around are not kept
         QCOMPARE(e.binding.changedFields(f.ds), QStringList({"htje", "htqdrq", "start_date", "htsfgd", "htzt"}));
         QVERIFY(!e.binding.firstInvalid());
@@ -124,6 +125,18 @@ private Q_SLOTS:
         QCOMPARE(f.stored("htzt").toString(), QStringLiteral("未执行"));
         QCOMPARE(f.stored("htzynr").toString(), QStringLiteral("第一行\n第二行"));
         QCOMPARE(e.binding.changedFields(f.ds), QStringList());  // the row now holds what the controls show
+    }
+
+    void clearEmptiesAllButTheKept()
+    {
+        ContractFixture f(10000);
+        Editor e;
+        e.binding.load(f.ds);
+        e.binding.clear({&e.number});
+        QCOMPARE(e.number.text(), f.ds.field("htbh").toString());
+        QCOMPARE(e.binding.changedFields(f.ds), QStringList({"htje", "htzynr", "htqdrq", "htsfgd", "htzt"}));
+        QCOMPARE(e.state.currentText(), QString());
+        QCOMPARE(e.binding.valueOf(3), QVariant());  // no date
     }
 
     void amountThatIsNoNumberIsInvalid()

@@ -333,6 +333,9 @@ private Q_SLOTS:
         QTest::newRow("print menu") << "Menu_Print_HtAndWyinfo" << noContract;
         QTest::newRow("print tool button") << "TBtn_printht" << noContract;
         QTest::newRow("print popup") << "pop_PrintHtinfo" << noContract;
+        const QString noModify = QStringLiteral("提示|没有要修改的合同数据！");
+        QTest::newRow("modify menu") << "Menu_htgl_modify" << noModify;
+        QTest::newRow("modify popup") << "pop_EditHt" << noModify;
         const QString noneChosen = QStringLiteral("提醒|请在表格内用Shift或Ctrl键并配合鼠标左键选择要批量修改的合同！");
         QTest::newRow("batch class menu") << "Menu_htgl_edithtfl" << noneChosen;
         QTest::newRow("batch department popup") << "pop_BatchEditZrbm" << noneChosen;

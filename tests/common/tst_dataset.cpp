@@ -135,6 +135,36 @@ private Q_SLOTS:
         QCOMPARE(t.db().count("select count(*) from pactinfo"), qint64(2));
     }
 
+    // A refused append leaves no row behind in the list; a refused edit puts the old values back.
+    void postIfUniqueDiscardsARefusedChange()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}, {"HT-2", "乙", money("2")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        QVERIFY(ds.setCurrentRow(1));
+        ds.append();
+        ds.setField("htbh", "HT-1");
+        QVERIFY(!ds.postIfUnique());
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(ds.count(), 2);
+        QCOMPARE(ds.currentRow(), 1);  // back where it was
+        QVERIFY(ds.setCurrentRow(0));
+
+        QVERIFY(ds.setCurrentRow(1));
+        ds.edit();
+        ds.setField("htbh", "HT-1");
+        QVERIFY(!ds.postIfUnique());
+        QCOMPARE(ds.field("htbh").toString(), QStringLiteral("HT-2"));
+
+        t.openAnother()->exec("delete from pactinfo where htbh='HT-2'");
+        ds.edit();
+        ds.setField("htmc", "改");
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.postIfUnique());
+        QCOMPARE(ds.field("htmc").toString(), QStringLiteral("乙"));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+    }
+
     void rowDeletedElsewhere()
     {
         TestDatabase t;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QSignalSpy>
 #include <QUuid>
@@ -47,6 +48,33 @@ private Q_SLOTS:
         QTest::keyClick(a, Qt::Key_Return);
         QVERIFY(b->hasFocus());
         QCOMPARE(returned.size(), 0);
+    }
+
+    // A chain passes a field that is disabled for the moment and ends on its button.
+    void enterFollowsAChain()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *a = new QLineEdit(&window);
+        auto *off = new QLineEdit(&window);
+        auto *b = new QLineEdit(&window);
+        auto *save = new QPushButton(QStringLiteral("保存"), &window);
+        for (QWidget *w : QList<QWidget *>{b, off, a, save})  // tab order other than the chain
+            layout->addWidget(w);
+        EnterMovesFocus::chain({a, off, b, save});
+        off->setEnabled(false);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QVERIFY(b->hasFocus());
+        QTest::keyClick(b, Qt::Key_Return);
+        QVERIFY(save->hasFocus());
+        off->setEnabled(true);
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QVERIFY(off->hasFocus());
     }
 };
 

@@ -1,0 +1,463 @@
+#include "client/register/Tfrmhtgl_add.h"
+
+#include "client/foundation/autonumber.h"
+#include "client/foundation/datamodule.h"
+#include "client/foundation/permission.h"
+#include "client/foundation/share.h"
+#include "client/reference/Tfrmwldwzl.h"
+#include "client/reference/codelistwindow.h"
+#include "client/reference/treewindow.h"
+#include "client/register/Tfrmzdsz.h"
+#include "client/register/contractlist.h"
+#include "common/db/codelists.h"
+#include "common/db/database.h"
+#include "common/db/dataset.h"
+#include "common/db/namelookup.h"
+#include "common/text/trim.h"
+#include "common/widgets/amountfield.h"
+#include "common/widgets/busycursor.h"
+#include "common/widgets/chooser.h"
+#include "common/widgets/entermovesfocus.h"
+#include "common/widgets/filedialog.h"
+#include "common/widgets/guarded.h"
+#include "common/widgets/leaving.h"
+#include "common/widgets/msg.h"
+#include "ui_Tfrmhtgl_add.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace {
+
+enum Step { First, Prior, Next, Last };
+
+const AutoNumber::Source ContractNumbers{"HTID_Add", "pactinfo", "htbh", "HT"};
+
+// The buttons beside the pick lists that open their code list for choosing.
+const std::pair<CodeList, const char *> PickButtons[] = {
+    {CodeList::ContractForm, "Btnhtxs_set"},     {CodeList::ExecutionMethod, "Btnzxfs_set"},
+    {CodeList::SettlementMethod, "Btnjsfs_set"}, {CodeList::Currency, "Btnmoneytype_set"},
+    {CodeList::Department, "Btnzrbm_set"},       {CodeList::ResponsiblePerson, "Btnfzr_set"},
+    {CodeList::Salesperson, "Btnywy_set"},
+};
+
+// The pick lists completed from a short code or part of a name when they are left.
+const std::pair<CodeList, const char *> CompletedLists[] = {
+    {CodeList::Salesperson, "输入的业务员名称中不能带有引号！"},
+    {CodeList::ResponsiblePerson, "输入的责任人名称中不能带有引号！"},
+    {CodeList::Department, "输入的责任部门名称中不能带有引号！"},
+};
+
+const QDate NoModification(1900, 1, 1);
+
+bool hasDate(const QDateEdit *edit)
+{
+    return edit->date() > edit->minimumDate();
+}
+
+QString trimmed(const QLineEdit *edit)
+{
+    return trimBlanks(edit->text());
+}
+
+}  // namespace
+
+Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Tfrmhtgl_add), m_dm(dm), m_list(list), m_mode(mode)
+{
+    ui->setupUi(this);
+    bindFields();
+    ui->DTxgrq->setMinimumDate(NoModification);
+    ui->DTxgrq->setSpecialValueText(QStringLiteral(" "));
+    amountfield::install(ui->Edthtje);
+    m_autoNumber = new AutoNumber(m_dm.db(), ContractNumbers, ui->Chkautoid, ui->Edthtbh, ui->Edthtmc);
+    chainEnter();
+    connectPickers();
+    connectCompletions();
+    connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmhtgl_add::save);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->Btnfirst, &QPushButton::clicked, this, [this] { navigate(First); });
+    connect(ui->Btnpre, &QPushButton::clicked, this, [this] { navigate(Prior); });
+    connect(ui->Btnnext, &QPushButton::clicked, this, [this] { navigate(Next); });
+    connect(ui->Btnlast, &QPushButton::clicked, this, [this] { navigate(Last); });
+    showMode();
+}
+
+Tfrmhtgl_add::~Tfrmhtgl_add()
+{
+    delete ui;
+}
+
+void Tfrmhtgl_add::bindFields()
+{
+    using Kind = FormBinding::Kind;
+    const std::tuple<QWidget *, const char *, Kind> fields[] = {
+        {ui->Edthtbh, "htbh", Kind::Text},
+        {ui->Edthtmc, "htmc", Kind::Text},
+        {ui->Edthtfl, "htfl", Kind::Text},
+        {ui->Edtssxm, "ssxm", Kind::Text},
+        {ui->Cmbhtxs, "htxs", Kind::Combo},
+        {ui->Cmbzxfs, "htzxfs", Kind::Combo},
+        {ui->Cmbsflx, "sfklx", Kind::Combo},
+        {ui->Edthtje, "htje", Kind::Money},
+        {ui->Cmbjsfs, "jsfs", Kind::Combo},
+        {ui->Cmbmoneytype, "money_type", Kind::Combo},
+        {ui->Cmbzrbm, "zrbm", Kind::Combo},
+        {ui->Cmbzrr, "zrr", Kind::Combo},
+        {ui->Edthtbd, "htbd", Kind::Text},
+        {ui->DTqdrq, "htqdrq", Kind::Date},
+        {ui->DTStartDate, "start_date", Kind::Date},
+        {ui->DTEndDate, "end_date", Kind::Date},
+        {ui->MeoZynr, "htzynr", Kind::Text},
+        {ui->MeoYcqk, "htycqk", Kind::Text},
+        {ui->Edtzdy1, "zdy1", Kind::Text},
+        {ui->Edtzdy2, "zdy2", Kind::Text},
+        {ui->Edtzdy3, "zdy3", Kind::Text},
+        {ui->Edtzdy4, "zdy4", Kind::Text},
+        {ui->Edtzdy5, "zdy5", Kind::Text},
+        {ui->Edtzdy6, "zdy6", Kind::Text},
+        {ui->Edthtjf, "htjf", Kind::Text},
+        {ui->Edthtjffzr, "htjf_fzr", Kind::Text},
+        {ui->Edthtyf, "htyf", Kind::Text},
+        {ui->Edthtyffzr, "htyf_fzr", Kind::Text},
+        {ui->Cmbhtzt, "htzt", Kind::Combo},
+        {ui->Edtdzht, "dzhtlj", Kind::Text},
+        {ui->Chkhtgd, "htsfgd", Kind::Bit},
+        {ui->Edtswht, "swhtwz", Kind::Text},
+        {ui->DTlrrq, "htlrrq", Kind::Date},
+        {ui->Edtbz, "bz", Kind::Text},
+        {ui->Cmbywy, "ywy", Kind::Combo},
+        {ui->Edtlrr, "lrr", Kind::Text},
+    };
+    for (const auto &[control, field, kind] : fields)
+        m_binding.bind(control, QLatin1String(field), kind);
+}
+
+// Enter walks the fields in the order of the paper form; a disabled field is passed.
+void Tfrmhtgl_add::chainEnter()
+{
+    EnterMovesFocus::chain({ui->Edthtbh, ui->Edthtmc, ui->Edthtfl, ui->Edtssxm, ui->Cmbhtxs, ui->Cmbzxfs, ui->Cmbsflx,
+                            ui->Edthtje, ui->Cmbjsfs, ui->Cmbmoneytype, ui->Cmbzrbm, ui->Cmbzrr, ui->Edthtbd, ui->DTqdrq,
+                            ui->DTStartDate, ui->DTEndDate, ui->MeoZynr});
+    EnterMovesFocus::chain({ui->Edtzdy1,    ui->Edtzdy2, ui->Edtzdy3, ui->Edtzdy4,    ui->Edtzdy5,  ui->Edtzdy6,
+                            ui->Edthtjf,    ui->Edthtjffzr, ui->Edthtyf, ui->Edthtyffzr, ui->Cmbhtzt, ui->Edtdzht,
+                            ui->Chkhtgd,    ui->Edtswht, ui->Cmbywy,  ui->Edtbz,      ui->Edtlrr,   ui->DTlrrq,
+                            ui->Edtxgr,     ui->DTxgrq,  ui->BtnSave});
+}
+
+void Tfrmhtgl_add::connectPickers()
+{
+    connect(addChooser(ui->Edthtfl, QStringLiteral("选择合同分类")), &QAction::triggered, this,
+            &Tfrmhtgl_add::chooseClass);
+    connect(addChooser(ui->Edtssxm, QStringLiteral("选择所属项目")), &QAction::triggered, this,
+            &Tfrmhtgl_add::chooseProject);
+    connect(addChooser(ui->Edthtjf, QStringLiteral("选择合同甲方")), &QAction::triggered, this,
+            [this] { choosePartner(ui->Edthtjf, ui->Edthtjffzr); });
+    connect(addChooser(ui->Edthtyf, QStringLiteral("选择合同乙方")), &QAction::triggered, this,
+            [this] { choosePartner(ui->Edthtyf, ui->Edthtyffzr); });
+    for (const auto &[list, button] : PickButtons) {
+        const CodeListDef &def = codelists::of(list);
+        auto *pickButton = findChild<QPushButton *>(QLatin1String(button));
+        pickButton->setToolTip(QString::fromUtf8(def.listCaption));
+        connect(pickButton, &QPushButton::clicked, this, [this, list = list, &def] {
+            auto *combo = findChild<QComboBox *>(QLatin1String(def.editorTarget));
+            if (const auto picked = pickCode(this, m_dm, list)) {
+                combo->clear();
+                combo->addItems(picked->names);
+                combo->setEditText(picked->chosen);
+            }
+        });
+    }
+    connect(ui->BtnEditzdy, &QPushButton::clicked, this, &Tfrmhtgl_add::editCustomFields);
+    connect(ui->Btnaddfile, &QPushButton::clicked, this, &Tfrmhtgl_add::addFile);
+    connect(ui->Btnviewfile, &QPushButton::clicked, this, &Tfrmhtgl_add::viewFile);
+}
+
+// Leaving a name box with a short code or part of a name puts the first match there; a party
+// brings its contact person along. A quote is refused.
+void Tfrmhtgl_add::connectCompletions()
+{
+    const auto complete = [this](QLineEdit *box, const QString &quoteRefusal,
+                                 const std::function<void(const QString &)> &lookUp) {
+        whenLeft(box, this, [this, box, quoteRefusal, lookUp] {
+            const QString text = trimmed(box);
+            if (text.isEmpty())
+                return;
+            if (share::substringCount(text, QStringLiteral("'")) > 0) {
+                Msg::warning(this, quoteRefusal, QStringLiteral("提示"));
+                box->setFocus();
+                return;
+            }
+            guarded(this, [&] { lookUp(text); });
+        });
+    };
+    for (const auto &[list, quoteRefusal] : CompletedLists) {
+        const CodeListDef &def = codelists::of(list);
+        QLineEdit *box = findChild<QComboBox *>(QLatin1String(def.editorTarget))->lineEdit();
+        complete(box, QString::fromUtf8(quoteRefusal), [this, box, &def](const QString &text) {
+            if (const auto name = namelookup::firstByCodeOrName(m_dm.db(), QLatin1String(def.table),
+                                                                QLatin1String(def.nameColumn), text))
+                box->setText(*name);
+        });
+    }
+    for (const auto &[party, contact] : {std::pair(ui->Edthtjf, ui->Edthtjffzr), std::pair(ui->Edthtyf, ui->Edthtyffzr)}) {
+        complete(party, QStringLiteral("输入的单位名称中不能带有引号！"),
+                 [this, party = party, contact = contact](const QString &text) {
+                     const auto row = namelookup::firstRowByCodeOrName(
+                         m_dm.db(), QStringLiteral("wldwzl"), {QStringLiteral("dwmc"), QStringLiteral("lxr")}, text);
+                     if (row) {
+                         party->setText(row->at(0).toString());
+                         contact->setText(row->at(1).toString());
+                     }
+                 });
+    }
+}
+
+void Tfrmhtgl_add::showMode()
+{
+    static const char *const captions[] = {"新增合同信息", "复制--新增合同信息", "修改合同信息", "查看合同信息"};
+    setWindowTitle(QString::fromUtf8(captions[int(m_mode)]));
+    ui->PageControl1->setCurrentIndex(0);
+    guarded(this, [this] {
+        titleCustomFields();
+        fillPickLists();
+    });
+    m_binding.clear();
+    ui->NavigationPanel->setVisible(!adding());
+    if (adding()) {
+        ui->Edtxgr->setEnabled(false);
+        ui->DTxgrq->setEnabled(false);
+        ui->DTxgrq->setDate(NoModification);
+        ui->DTlrrq->setDate(QDate::currentDate());  // a copy brings its own
+        if (m_mode == Mode::CopyAdd && !m_list.isEmpty())
+            m_binding.load(m_list);
+        m_autoNumber->startAdding();
+        if (m_mode == Mode::Add)
+            setAddDefaults();
+        return;
+    }
+    m_autoNumber->startChanging();
+    ui->BtnSave->setEnabled(m_mode == Mode::Modify);
+    load();
+}
+
+// The six spare columns carry the names given them in the custom-field settings.
+void Tfrmhtgl_add::titleCustomFields()
+{
+    QSqlQuery names = m_dm.db().exec(QStringLiteral("select zd, new_name from zdsz order by id"));
+    while (names.next()) {
+        const QString field = names.value(0).toString().trimmed();
+        if (auto *label = findChild<QLabel *>(QStringLiteral("lbl") + field); label && field.startsWith(u"zdy"))
+            label->setText(names.value(1).toString() + QStringLiteral("："));
+    }
+}
+
+void Tfrmhtgl_add::fillPickLists()
+{
+    for (const CodeListDef &def : codelists::all()) {
+        auto *combo = def.editorTarget ? findChild<QComboBox *>(QLatin1String(def.editorTarget)) : ui->Cmbhtzt;
+        combo->clear();
+        QSqlQuery names = m_dm.db().exec(QStringLiteral("select %1 from %2 order by id")
+                                             .arg(QLatin1String(def.nameColumn), QLatin1String(def.table)));
+        while (names.next())
+            combo->addItem(names.value(0).toString());
+    }
+}
+
+void Tfrmhtgl_add::setAddDefaults()
+{
+    ui->DTqdrq->setDate(QDate::currentDate());
+    ui->Edtlrr->setText(share::current_czy);
+    ui->Edthtje->setText(QStringLiteral("0"));
+    if (ui->Cmbhtzt->count() > 0)
+        ui->Cmbhtzt->setCurrentIndex(0);
+}
+
+// The list's current row; the modifier's date only for a contract that has been modified.
+void Tfrmhtgl_add::load()
+{
+    m_binding.load(m_list);
+    const QString modifier = m_list.field(QStringLiteral("xgr")).toString();
+    const QDate modified =
+        QDate::fromString(m_list.field(QStringLiteral("htxgrq")).toString(), QStringLiteral("yyyy-MM-dd"));
+    ui->Edtxgr->setText(modifier);
+    ui->DTxgrq->setDate(modifier.isEmpty() || !modified.isValid() ? NoModification : modified);
+    ui->DTxgrq->setEnabled(!modifier.isEmpty());
+}
+
+// Unsaved changes are dropped without asking.
+void Tfrmhtgl_add::navigate(int step)
+{
+    const int row = m_list.currentRow();
+    if (step == Prior && row <= 0) {
+        Msg::information(this, QStringLiteral("已经到第一条数据记录！"));
+        return;
+    }
+    if (step == Next && row >= m_list.count() - 1) {
+        Msg::information(this, QStringLiteral("已经到最后一条数据记录！"));
+        return;
+    }
+    const int target[] = {0, row - 1, row + 1, m_list.count() - 1};
+    m_list.setCurrentRow(target[step]);
+    load();
+}
+
+void Tfrmhtgl_add::chooseClass()
+{
+    if (!permitted(this, m_dm.db(), "base_htfl"))
+        return;
+    if (const auto chosen = Tfrmhtfl::pick(this, m_dm, TreePurpose::ContractEditor))
+        ui->Edthtfl->setText(*chosen);
+}
+
+void Tfrmhtgl_add::chooseProject()
+{
+    if (!permitted(this, m_dm.db(), "base_xmgl"))
+        return;
+    if (const auto chosen = Tfrmxmgl::pick(this, m_dm, TreePurpose::ContractEditor))
+        ui->Edtssxm->setText(*chosen);
+}
+
+void Tfrmhtgl_add::choosePartner(QLineEdit *name, QLineEdit *contact)
+{
+    if (!permitted(this, m_dm.db(), "base_wldwzl"))
+        return;
+    if (const auto chosen = Tfrmwldwzl::pick(this, m_dm)) {
+        name->setText(chosen->name);
+        contact->setText(chosen->contact);
+    }
+}
+
+void Tfrmhtgl_add::editCustomFields()
+{
+    if (!permitted(this, m_dm.db(), "base_zdy_set"))
+        return;
+    Tfrmzdsz(m_dm, this).exec();
+    m_customFieldsRenamed = true;
+    guarded(this, [this] { titleCustomFields(); });
+}
+
+void Tfrmhtgl_add::addFile()
+{
+    const QString file = FileDialog::openFileName(this, QStringLiteral("打开"), QFileInfo(trimmed(ui->Edtdzht)).path(),
+                                                  QStringLiteral("所有文件(*.*)"));
+    if (!file.isEmpty())
+        ui->Edtdzht->setText(QDir::toNativeSeparators(file));
+}
+
+// Opened with the program the desktop gives its kind; nothing is said when that fails.
+void Tfrmhtgl_add::viewFile()
+{
+    const QString file = trimmed(ui->Edtdzht);
+    if (file.isEmpty())
+        return;
+    const BusyCursor busy;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)));
+}
+
+bool Tfrmhtgl_add::checked()
+{
+    const QString number = trimmed(ui->Edthtbh);
+    const bool starts = hasDate(ui->DTStartDate), ends = hasDate(ui->DTEndDate);
+    const std::tuple<bool, const char *, QWidget *> checks[] = {
+        {number.isEmpty(), "请填写合同编号！", ui->Edthtbh},
+        {share::substringCount(number, QStringLiteral("'")) > 0, "合同编号中不能出现引号！", ui->Edthtbh},
+        {trimmed(ui->Edthtmc).isEmpty(), "请填写合同名称！", ui->Edthtmc},
+        {trimBlanks(ui->Cmbsflx->currentText()).isEmpty(), "请填写收付类型！", ui->Cmbsflx},
+        {trimmed(ui->Edthtjf).isEmpty(), "请填写合同甲方！", ui->Edthtjf},
+        {trimmed(ui->Edthtyf).isEmpty(), "请填写合同乙方！", ui->Edthtyf},
+        {trimBlanks(ui->Cmbhtzt->currentText()).isEmpty(), "请填写合同状态！", ui->Cmbhtzt},
+        {starts != ends, "合同的开始日期和结束日期不能只填其中的一个！", nullptr},
+        {starts && ends && ui->DTStartDate->date() > ui->DTEndDate->date(), "结束日期不能小于开始日期！",
+         ui->DTEndDate},
+    };
+    for (const auto &[failed, refusal, focus] : checks) {
+        if (!failed)
+            continue;
+        Msg::information(this, QString::fromUtf8(refusal));
+        if (focus)
+            focus->setFocus();
+        return false;
+    }
+    return amountfield::check(ui->Edthtje);
+}
+
+void Tfrmhtgl_add::save()
+{
+    if (!checked())
+        return;
+    const QString number = trimmed(ui->Edthtbh);
+    adding() ? insert(number) : modify(number);
+}
+
+void Tfrmhtgl_add::insert(const QString &number)
+{
+    bool duplicate = false;
+    const bool saved = guarded(this, [&] {
+        if (contractlist::numberTaken(m_dm.db(), number)) {
+            duplicate = true;
+            return;
+        }
+        m_list.append();
+        m_binding.store(m_list);
+        duplicate = !m_list.postIfUnique();  // another workstation saved the number just now
+    });
+    if (duplicate)
+        return refuseDuplicate();
+    if (!saved)
+        return;
+    Msg::information(this, QStringLiteral("合同〖%1〗信息录入成功！").arg(trimmed(ui->Edthtmc)));
+    m_binding.clear({ui->Edtlrr, ui->DTlrrq});
+    ui->Edthtje->setText(QStringLiteral("0"));
+    m_autoNumber->prepareNext();
+}
+
+// A new number takes the contract's follow-up records along, in the same transaction.
+void Tfrmhtgl_add::modify(const QString &number)
+{
+    const QString old = m_list.field(QStringLiteral("htbh")).toString();
+    bool duplicate = false;
+    const bool saved = guarded(this, [&] {
+        Database &db = m_dm.db();
+        const bool renumbered = number != old;
+        if (renumbered && contractlist::numberTaken(db, number)) {
+            duplicate = true;
+            return;
+        }
+        Transaction transaction(db);
+        if (renumbered)
+            contractlist::moveRecords(db, old, number);
+        m_list.edit();
+        m_binding.store(m_list);
+        m_list.setField(QStringLiteral("xgr"), share::current_czy);
+        m_list.setField(QStringLiteral("htxgrq"),
+                        ui->DTxgrq->isEnabled() && hasDate(ui->DTxgrq) ? ui->DTxgrq->date() : QDate::currentDate());
+        if (!m_list.postIfUnique()) {
+            duplicate = true;
+            return;
+        }
+        transaction.commit();
+    });
+    if (duplicate)
+        return refuseDuplicate();
+    if (!saved)
+        return;
+    Msg::information(this, QStringLiteral("合同〖%1〗信息修改成功！").arg(trimmed(ui->Edthtmc)));
+    load();
+}
+
+void Tfrmhtgl_add::refuseDuplicate()
+{
+    Msg::error(this, QStringLiteral("合同编号重复，请检查！"), QStringLiteral("提示"));
+    ui->Edthtbh->setFocus();
+}
+
+void Tfrmhtgl_add::done(int result)
+{
+    m_autoNumber->keep();
+    QDialog::done(result);
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "client/foundation/formbinding.h"
+
+#include <QDialog>
+
+namespace Ui {
+class Tfrmhtgl_add;
+}
+class AutoNumber;
+class Dataset;
+class QComboBox;
+class QLineEdit;
+class TDM;
+
+// One contract of the register's list, entered, copied, changed or shown. It writes through the
+// list, so the main grid shows a saved contract at once; changing and showing step through the
+// list, and the main grid follows.
+class Tfrmhtgl_add : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Mode { Add, CopyAdd, Modify, View };
+
+    Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent = nullptr);
+    ~Tfrmhtgl_add() override;
+
+    // Whether the custom fields were renamed from here (the main grid's titles follow them).
+    bool customFieldsRenamed() const { return m_customFieldsRenamed; }
+
+    void done(int result) override;
+
+private:
+    bool adding() const { return m_mode == Mode::Add || m_mode == Mode::CopyAdd; }
+    void bindFields();
+    void connectPickers();
+    void connectCompletions();
+    void chainEnter();
+    void showMode();
+    void titleCustomFields();
+    void fillPickLists();
+    void setAddDefaults();
+    void load();
+    // Moves the list's current row (first, prior, next, last) and shows it.
+    void navigate(int step);
+
+    void chooseClass();
+    void chooseProject();
+    void choosePartner(QLineEdit *name, QLineEdit *contact);
+    void editCustomFields();
+    void addFile();
+    void viewFile();
+
+    void save();
+    // The checks before writing; false (after saying why) when one fails.
+    bool checked();
+    void insert(const QString &number);
+    void modify(const QString &number);
+    void refuseDuplicate();
+
+    Ui::Tfrmhtgl_add *ui;
+    TDM &m_dm;
+    Dataset &m_list;
+    Mode m_mode;
+    FormBinding m_binding;
+    AutoNumber *m_autoNumber;
+    bool m_customFieldsRenamed = false;
+};

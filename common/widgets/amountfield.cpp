@@ -1,0 +1,31 @@
+#include "common/widgets/amountfield.h"
+
+#include "common/db/money.h"
+#include "common/widgets/leaving.h"
+#include "common/widgets/msg.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace amountfield {
+
+void install(QLineEdit *field)
+{
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), field));
+    whenLeft(field, field, [field] { check(field); });
+}
+
+bool check(QLineEdit *field)
+{
+    if (field->text().trimmed().isEmpty()) {
+        field->setText(QStringLiteral("0"));
+        return true;
+    }
+    if (Money::parse(field->text()))
+        return true;
+    Msg::error(field->window(), QStringLiteral("输入的不是货币型数据！请检查。"), QStringLiteral("提示"));
+    field->setFocus();
+    return false;
+}
+
+}  // namespace amountfield
