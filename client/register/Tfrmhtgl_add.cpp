@@ -137,9 +137,11 @@ void Tfrmhtgl_add::bindFields()
         m_binding.bind(control, QLatin1String(field), kind);
 }
 
-// Enter walks the fields in the order of the paper form; a disabled field is passed.
+// Enter walks the fields in the order of the paper form; a disabled field is passed. Where no
+// field takes it, Enter saves.
 void Tfrmhtgl_add::chainEnter()
 {
+    EnterMovesFocus::chain({ui->Chkautoid, ui->Edthtmc});
     EnterMovesFocus::chain({ui->Edthtbh, ui->Edthtmc, ui->Edthtfl, ui->Edtssxm, ui->Cmbhtxs, ui->Cmbzxfs, ui->Cmbsflx,
                             ui->Edthtje, ui->Cmbjsfs, ui->Cmbmoneytype, ui->Cmbzrbm, ui->Cmbzrr, ui->Edthtbd, ui->DTqdrq,
                             ui->DTStartDate, ui->DTEndDate, ui->MeoZynr});

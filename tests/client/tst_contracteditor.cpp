@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -120,6 +121,21 @@ void typeAndLeave(QWidget *editor, const char *box, const QString &typed)
     const bool keys = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 128; });
     keys ? QTest::keyClicks(edit, typed) : edit->insert(typed);  // no key events for Chinese
     child<QWidget>(editor, "Edthtbd")->setFocus();
+}
+
+// The controls Enter visits from `start`, up to and with `last`.
+QStringList enterWalk(QWidget *editor, const char *start, const char *last)
+{
+    QStringList visited;
+    child<QWidget>(editor, start)->setFocus();
+    for (int step = 0; step < 40 && (visited.isEmpty() || visited.last() != QLatin1String(last)); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget *focus = QApplication::focusWidget();
+        if (qobject_cast<QComboBox *>(focus->parentWidget()))
+            focus = focus->parentWidget();  // an editable combo's line
+        visited << focus->objectName();
+    }
+    return visited;
 }
 
 // Stands in for the desktop's program for a file.
@@ -400,6 +416,28 @@ private Q_SLOTS:
         const auto editor = f.open(Tfrmhtgl_add::Mode::Add);
         QCOMPARE(child<QLabel>(editor.get(), "lblzdy2")->text(), QStringLiteral("签约地点："));
         QCOMPARE(child<QLabel>(editor.get(), "lblzdy1")->text(), QStringLiteral("自定义1："));
+    }
+
+    // Enter walks the form as the paper does, passing what is disabled.
+    void enterOrder()
+    {
+        EditorFixture f;
+        const auto editor = f.open(Tfrmhtgl_add::Mode::Add);
+        showActive(editor.get());
+        QCOMPARE(enterWalk(editor.get(), "Edthtbh", "MeoZynr"),
+                 QString("Edthtmc Edthtfl Edtssxm Cmbhtxs Cmbzxfs Cmbsflx Edthtje Cmbjsfs Cmbmoneytype Cmbzrbm Cmbzrr "
+                         "Edthtbd DTqdrq DTStartDate DTEndDate MeoZynr")
+                     .split(' '));
+        child<QTabWidget>(editor.get(), "PageControl1")->setCurrentIndex(2);
+        QCOMPARE(enterWalk(editor.get(), "Edtzdy1", "BtnSave"),
+                 QString("Edtzdy2 Edtzdy3 Edtzdy4 Edtzdy5 Edtzdy6 Edthtjf Edthtjffzr Edthtyf Edthtyffzr Cmbhtzt "
+                         "Edtdzht Chkhtgd Edtswht Cmbywy Edtbz Edtlrr DTlrrq BtnSave")
+                     .split(' '));
+        editor->reject();
+
+        const auto modifying = f.open(Tfrmhtgl_add::Mode::Modify);  // a contract never modified
+        showActive(modifying.get());
+        QCOMPARE(enterWalk(modifying.get(), "DTlrrq", "BtnSave"), QStringList({"Edtxgr", "BtnSave"}));
     }
 
     // Leaving a name box with part of a short code or name completes it; a party brings its contact.
