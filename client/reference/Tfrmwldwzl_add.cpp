@@ -2,6 +2,7 @@
 
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
+#include "client/foundation/recordnavigation.h"
 #include "client/foundation/shortcode.h"
 #include "client/reference/partners.h"
 #include "client/reference/treewindow.h"
@@ -16,12 +17,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-
-namespace {
-
-enum Step { First, Prior, Next, Last };
-
-}  // namespace
 
 Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
     : QDialog(parent), ui(new Ui::Tfrmwldwzl_add), m_dm(dm), m_list(list), m_mode(mode)
@@ -39,10 +34,7 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *paren
     connect(ui->Edtdwmc, &QLineEdit::textChanged, this, &Tfrmwldwzl_add::nameChanged);
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmwldwzl_add::save);
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->Btnfirst, &QPushButton::clicked, this, [this] { navigate(First); });
-    connect(ui->Btnpre, &QPushButton::clicked, this, [this] { navigate(Prior); });
-    connect(ui->Btnnext, &QPushButton::clicked, this, [this] { navigate(Next); });
-    connect(ui->Btnlast, &QPushButton::clicked, this, [this] { navigate(Last); });
+    recordnavigation::connectButtons(this, m_list, [this] { load(); }, true);
     if (!adding)
         load();
 }
@@ -100,22 +92,6 @@ void Tfrmwldwzl_add::chooseClass()
         ui->Edtdwfl->setText(*chosen);
 }
 
-void Tfrmwldwzl_add::navigate(int step)
-{
-    const int last = m_list.count() - 1;
-    const int row = m_list.currentRow();
-    if ((step == First || step == Prior) && row <= 0) {
-        Msg::information(this, QStringLiteral("已经到第一条数据记录！"));
-        return;
-    }
-    if ((step == Next || step == Last) && row >= last) {
-        Msg::information(this, QStringLiteral("已经到最后一条数据记录！"));
-        return;
-    }
-    const int target[] = {0, row - 1, row + 1, last};
-    m_list.setCurrentRow(target[step]);
-    load();
-}
 
 bool Tfrmwldwzl_add::checked()
 {

@@ -28,8 +28,6 @@ private:
     void proposeNumber();
     void chooseClass();
     void nameChanged(const QString &name);
-    // Moves the list's current row by `step` (first, prior, next, last) and shows it.
-    void navigate(int step);
     void load();
     void save();
     // The checks before writing; false (after saying why) when one fails.

@@ -3,6 +3,7 @@
 #include "client/foundation/autonumber.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
+#include "client/foundation/recordnavigation.h"
 #include "client/foundation/share.h"
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/codelistwindow.h"
@@ -32,8 +33,6 @@
 #include <QUrl>
 
 namespace {
-
-enum Step { First, Prior, Next, Last };
 
 const AutoNumber::Source ContractNumbers{"HTID_Add", "pactinfo", "htbh", "HT"};
 
@@ -80,10 +79,7 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
     connectCompletions();
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmhtgl_add::save);
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->Btnfirst, &QPushButton::clicked, this, [this] { navigate(First); });
-    connect(ui->Btnpre, &QPushButton::clicked, this, [this] { navigate(Prior); });
-    connect(ui->Btnnext, &QPushButton::clicked, this, [this] { navigate(Next); });
-    connect(ui->Btnlast, &QPushButton::clicked, this, [this] { navigate(Last); });
+    recordnavigation::connectButtons(this, m_list, [this] { load(); });
     showMode();
 }
 
@@ -291,22 +287,6 @@ void Tfrmhtgl_add::load()
     ui->DTxgrq->setEnabled(!modifier.isEmpty());
 }
 
-// Unsaved changes are dropped without asking.
-void Tfrmhtgl_add::navigate(int step)
-{
-    const int row = m_list.currentRow();
-    if (step == Prior && row <= 0) {
-        Msg::information(this, QStringLiteral("已经到第一条数据记录！"));
-        return;
-    }
-    if (step == Next && row >= m_list.count() - 1) {
-        Msg::information(this, QStringLiteral("已经到最后一条数据记录！"));
-        return;
-    }
-    const int target[] = {0, row - 1, row + 1, m_list.count() - 1};
-    m_list.setCurrentRow(target[step]);
-    load();
-}
 
 void Tfrmhtgl_add::chooseClass()
 {

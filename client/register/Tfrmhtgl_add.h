@@ -40,8 +40,6 @@ private:
     void fillPickLists();
     void setAddDefaults();
     void load();
-    // Moves the list's current row (first, prior, next, last) and shows it.
-    void navigate(int step);
 
     void chooseClass();
     void chooseProject();
