@@ -9,6 +9,8 @@
 #include "common/widgets/msg.h"
 #include "ui_codelistwindow.h"
 
+#include <QComboBox>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 
@@ -18,6 +20,18 @@ void openCodeList(QWidget *parent, TDM &dm, CodeList list)
         CodeListWindow::handOver.give(CodeListWindow::Purpose::Maintain);
         CodeListWindow(dm, list, parent).exec();
     });
+}
+
+void fillPickList(QComboBox *combo, Database &db, CodeList list)
+{
+    const CodeListDef &def = codelists::of(list);
+    QSqlQuery names = db.exec(
+        QStringLiteral("select %1 from %2 order by id").arg(QLatin1String(def.nameColumn), QLatin1String(def.table)));
+    combo->clear();
+    while (names.next())
+        combo->addItem(names.value(0).toString());
+    combo->setCurrentIndex(-1);
+    combo->clearEditText();
 }
 
 std::optional<CodePick> pickCode(QWidget *parent, TDM &dm, CodeList list)

@@ -12,6 +12,8 @@
 namespace Ui {
 class CodeListWindow;
 }
+class Database;
+class QComboBox;
 class QModelIndex;
 class TDBGridToExcel;
 class TDM;
@@ -31,6 +33,8 @@ void openCodeList(QWidget *parent, TDM &dm, CodeList list);
 // asking the list's permission; nullopt when refused, closed without a choice, or for a list that
 // offers no choice (contract status).
 std::optional<CodePick> pickCode(QWidget *parent, TDM &dm, CodeList list);
+// A pick list's items: the names of the list in id order; the box is left empty. Throws DbError.
+void fillPickList(QComboBox *combo, Database &db, CodeList list);
 
 // The list window of one code list: toolbar and grid, entries added, modified and deleted through
 // the edit window, the list exported, and, when opened for choosing, an entry chosen. Named and

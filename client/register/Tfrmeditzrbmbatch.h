@@ -18,11 +18,7 @@ protected:
     QString value() const override;
     QWidget *valueControl() const override;
     bool acceptable(const QString &department) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fillDepartments();
-    void completeDepartment();
-
     Ui::Tfrmeditzrbmbatch *ui;
 };

@@ -2,6 +2,7 @@
 
 #include "client/foundation/autonumber.h"
 #include "client/foundation/datamodule.h"
+#include "client/foundation/namecompletion.h"
 #include "client/foundation/permission.h"
 #include "client/foundation/recordnavigation.h"
 #include "client/foundation/share.h"
@@ -13,7 +14,6 @@
 #include "common/db/codelists.h"
 #include "common/db/database.h"
 #include "common/db/dataset.h"
-#include "common/db/namelookup.h"
 #include "common/text/trim.h"
 #include "common/widgets/amountfield.h"
 #include "common/widgets/busycursor.h"
@@ -21,7 +21,6 @@
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/guarded.h"
-#include "common/widgets/leaving.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmhtgl_add.h"
 
@@ -176,42 +175,18 @@ void Tfrmhtgl_add::connectPickers()
 }
 
 // Leaving a name box with a short code or part of a name puts the first match there; a party
-// brings its contact person along. A quote is refused.
+// brings its contact person along.
 void Tfrmhtgl_add::connectCompletions()
 {
-    const auto complete = [this](QLineEdit *box, const QString &quoteRefusal,
-                                 const std::function<void(const QString &)> &lookUp) {
-        whenLeft(box, this, [this, box, quoteRefusal, lookUp] {
-            const QString text = trimmed(box);
-            if (text.isEmpty())
-                return;
-            if (share::substringCount(text, QStringLiteral("'")) > 0) {
-                Msg::warning(this, quoteRefusal, QStringLiteral("提示"));
-                box->setFocus();
-                return;
-            }
-            guarded(this, [&] { lookUp(text); });
-        });
-    };
     for (const auto &[list, quoteRefusal] : CompletedLists) {
         const CodeListDef &def = codelists::of(list);
-        QLineEdit *box = findChild<QComboBox *>(QLatin1String(def.editorTarget))->lineEdit();
-        complete(box, QString::fromUtf8(quoteRefusal), [this, box, &def](const QString &text) {
-            if (const auto name = namelookup::firstByCodeOrName(m_dm.db(), QLatin1String(def.table),
-                                                                QLatin1String(def.nameColumn), text))
-                box->setText(*name);
-        });
+        namecompletion::install(findChild<QComboBox *>(QLatin1String(def.editorTarget)), m_dm, QLatin1String(def.table),
+                                {QLatin1String(def.nameColumn)}, QString::fromUtf8(quoteRefusal));
     }
     for (const auto &[party, contact] : {std::pair(ui->Edthtjf, ui->Edthtjffzr), std::pair(ui->Edthtyf, ui->Edthtyffzr)}) {
-        complete(party, QStringLiteral("输入的单位名称中不能带有引号！"),
-                 [this, party = party, contact = contact](const QString &text) {
-                     const auto row = namelookup::firstRowByCodeOrName(
-                         m_dm.db(), QStringLiteral("wldwzl"), {QStringLiteral("dwmc"), QStringLiteral("lxr")}, text);
-                     if (row) {
-                         party->setText(row->at(0).toString());
-                         contact->setText(row->at(1).toString());
-                     }
-                 });
+        namecompletion::install(party, m_dm, QStringLiteral("wldwzl"), {QStringLiteral("dwmc"), QStringLiteral("lxr")},
+                                QStringLiteral("输入的单位名称中不能带有引号！"),
+                                [contact = contact](const QVariantList &row) { contact->setText(row.at(1).toString()); });
     }
 }
 
@@ -258,11 +233,7 @@ void Tfrmhtgl_add::fillPickLists()
 {
     for (const CodeListDef &def : codelists::all()) {
         auto *combo = def.editorTarget ? findChild<QComboBox *>(QLatin1String(def.editorTarget)) : ui->Cmbhtzt;
-        combo->clear();
-        QSqlQuery names = m_dm.db().exec(QStringLiteral("select %1 from %2 order by id")
-                                             .arg(QLatin1String(def.nameColumn), QLatin1String(def.table)));
-        while (names.next())
-            combo->addItem(names.value(0).toString());
+        fillPickList(combo, m_dm.db(), def.list);
     }
 }
 

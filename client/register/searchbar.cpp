@@ -25,7 +25,7 @@ SearchBar::SearchBar(QWidget *parent) : QWidget(parent), ui(new Ui::SearchBar)
         search();
     });
     connect(ui->Edtsearch, &QLineEdit::returnPressed, this, &SearchBar::search);
-    whenLeft(ui->Edtsearch, this, [this] { completeKeyword(); });
+    whenLeft(ui->Edtsearch, [this] { completeKeyword(); });
     connect(ui->Edttj_value, &QLineEdit::returnPressed, this, &SearchBar::search);
     ui->Edtsearch->installEventFilter(this);
     ui->DT_Date1->installEventFilter(this);

@@ -12,7 +12,7 @@ namespace amountfield {
 void install(QLineEdit *field)
 {
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), field));
-    whenLeft(field, field, [field] { check(field); });
+    whenLeft(field, [field] { check(field); });
 }
 
 bool check(QLineEdit *field)

@@ -1,11 +1,36 @@
 #include "common/widgets/leaving.h"
 
-#include <QLineEdit>
+#include <QFocusEvent>
+#include <QWidget>
 
-void whenLeft(QLineEdit *field, QObject *context, const std::function<void()> &handler)
+namespace {
+
+class LeaveWatcher : public QObject
 {
-    QObject::connect(field, &QLineEdit::editingFinished, context, [field, handler] {
-        if (!field->hasFocus())
-            handler();
-    });
+public:
+    LeaveWatcher(QWidget *field, std::function<void()> handler) : QObject(field), m_handler(std::move(handler))
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_handler();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+}  // namespace
+
+void whenLeft(QWidget *field, const std::function<void()> &handler)
+{
+    new LeaveWatcher(field, handler);
 }

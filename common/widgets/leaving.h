@@ -1,10 +1,9 @@
 #pragma once
 #include <functional>
 
-class QLineEdit;
-class QObject;
+class QWidget;
 
-// Runs `handler` when the operator leaves `field` after changing its text (the focus went
-// elsewhere), not when Enter is pressed while it keeps the focus. For an editable combo box pass
-// its lineEdit().
-void whenLeft(QLineEdit *field, QObject *context, const std::function<void()> &handler);
+// Runs `handler` each time the operator leaves `field` for another control of the window (Tab,
+// Enter moving on, a click elsewhere), not when a pop-up or another window takes the focus for a
+// while. For an editable combo box pass the combo box.
+void whenLeft(QWidget *field, const std::function<void()> &handler);

@@ -1,7 +1,9 @@
 #include "common/widgets/entermovesfocus.h"
+#include "common/widgets/leaving.h"
 #include "common/widgets/singleinstance.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +50,20 @@ private Q_SLOTS:
         QTest::keyClick(a, Qt::Key_Return);
         QVERIFY(b->hasFocus());
         QCOMPARE(returned.size(), 0);
+    }
+
+    // Leaving means going to another control, not another window or a pop-up taking the focus.
+    void leavingIsGoingToAnotherControl()
+    {
+        QLineEdit field;
+        int left = 0;
+        whenLeft(&field, [&left] { ++left; });
+        for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason,
+                                       Qt::MouseFocusReason}) {
+            QFocusEvent out(QEvent::FocusOut, reason);
+            QApplication::sendEvent(&field, &out);
+        }
+        QCOMPARE(left, 2);
     }
 
     // A chain passes a field that is disabled for the moment and ends on its button.
