@@ -1,7 +1,6 @@
 #include "client/reference/Tfrmwldwzl_add.h"
 
 #include "client/foundation/datamodule.h"
-#include "client/foundation/permission.h"
 #include "client/foundation/recordnavigation.h"
 #include "client/foundation/shortcode.h"
 #include "client/reference/partners.h"
@@ -9,13 +8,11 @@
 #include "common/db/database.h"
 #include "common/db/dataset.h"
 #include "common/text/trim.h"
-#include "common/widgets/chooser.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmwldwzl_add.h"
 
-#include <QAction>
 #include <QLineEdit>
 
 Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
@@ -28,8 +25,8 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *paren
     setWindowTitle(adding ? QStringLiteral("新增往来单位资料") : QStringLiteral("修改往来单位资料"));
     ui->BitBtn1->setVisible(adding);
     ui->NavigationPanel->setVisible(!adding);
-    connect(addChooser(ui->Edtdwfl, QStringLiteral("选择单位分类")), &QAction::triggered, this,
-            &Tfrmwldwzl_add::chooseClass);
+    addTreeChooser(ui->Edtdwfl, m_dm, Tree::PartnerClasses, TreePurpose::PartnerEditor, "base_wldwfl",
+                   QStringLiteral("选择单位分类"));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &Tfrmwldwzl_add::proposeNumber);
     connect(ui->Edtdwmc, &QLineEdit::textChanged, this, &Tfrmwldwzl_add::nameChanged);
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmwldwzl_add::save);
@@ -82,14 +79,6 @@ void Tfrmwldwzl_add::proposeNumber()
             ui->Edtdwbh->setText(*number);
     });
     ui->Edtdwmc->setFocus();
-}
-
-void Tfrmwldwzl_add::chooseClass()
-{
-    if (!permitted(this, m_dm.db(), "base_wldwfl"))
-        return;
-    if (const auto chosen = Tfrmdwfl::pick(this, m_dm, TreePurpose::PartnerEditor))
-        ui->Edtdwfl->setText(*chosen);
 }
 
 

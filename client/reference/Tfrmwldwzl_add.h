@@ -26,7 +26,6 @@ public:
 private:
     void bindFields();
     void proposeNumber();
-    void chooseClass();
     void nameChanged(const QString &name);
     void load();
     void save();

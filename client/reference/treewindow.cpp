@@ -2,13 +2,17 @@
 
 #include "client/foundation/classtree.h"
 #include "client/foundation/datamodule.h"
+#include "client/foundation/permission.h"
 #include "client/reference/treenameform.h"
 #include "client/reference/treestore.h"
 #include "common/db/operators.h"
+#include "common/widgets/chooser.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_treewindow.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 TreeWindow::TreeWindow(const TreeDef &def, TDM &dm, QWidget *parent)
@@ -163,6 +167,18 @@ void TreeWindow::choose()
     }
     m_chosen = node->text(0);
     accept();
+}
+
+void addTreeChooser(QLineEdit *field, TDM &dm, Tree tree, TreePurpose purpose, const char *permission,
+                    const QString &toolTip)
+{
+    QObject::connect(addChooser(field, toolTip), &QAction::triggered, field, [=, &dm] {
+        QWidget *window = field->window();
+        if (!permitted(window, dm.db(), permission))
+            return;
+        if (const auto chosen = TreeWindow::pick(tree, purpose, window, dm))
+            field->setText(*chosen);
+    });
 }
 
 std::optional<QString> TreeWindow::pick(Tree tree, TreePurpose purpose, QWidget *parent, TDM &dm)

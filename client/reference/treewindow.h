@@ -9,6 +9,7 @@
 namespace Ui {
 class TreeWindow;
 }
+class QLineEdit;
 class TDM;
 class QTreeWidgetItem;
 
@@ -63,6 +64,11 @@ private:
     TreePurpose m_purpose;
     QString m_chosen;
 };
+
+// A field filled by choosing a node of `tree` (the field's chooser button, or F4): `permission`
+// is asked first, and the chosen name goes into the field.
+void addTreeChooser(QLineEdit *field, TDM &dm, Tree tree, TreePurpose purpose, const char *permission,
+                    const QString &toolTip);
 
 // One tree window per tree, as openers name them.
 template <Tree Which> class TreeWindowOf : public TreeWindow

@@ -1,12 +1,9 @@
 #include "client/register/Tfrmedithtflbatch.h"
 
 #include "client/foundation/datamodule.h"
-#include "client/foundation/permission.h"
 #include "client/reference/treewindow.h"
-#include "common/widgets/chooser.h"
 #include "ui_Tfrmedithtflbatch.h"
 
-#include <QAction>
 
 namespace {
 
@@ -20,8 +17,8 @@ Tfrmedithtflbatch::Tfrmedithtflbatch(TDM &dm, const QStringList &numbers, QWidge
 {
     ui->setupUi(this);
     setUp(ui->Lblhtcount, ui->BtnSave, ui->BtnExit);
-    connect(addChooser(ui->Edthtfl, QStringLiteral("选择合同分类")), &QAction::triggered, this,
-            &Tfrmedithtflbatch::chooseClass);
+    addTreeChooser(ui->Edthtfl, m_dm, Tree::ContractClasses, TreePurpose::BatchEdit, "base_htfl",
+                   QStringLiteral("选择合同分类"));
 }
 
 Tfrmedithtflbatch::~Tfrmedithtflbatch()
@@ -37,12 +34,4 @@ QString Tfrmedithtflbatch::value() const
 QWidget *Tfrmedithtflbatch::valueControl() const
 {
     return ui->Edthtfl;
-}
-
-void Tfrmedithtflbatch::chooseClass()
-{
-    if (!permitted(this, m_dm.db(), "base_htfl"))
-        return;
-    if (const auto chosen = Tfrmhtfl::pick(this, m_dm, TreePurpose::BatchEdit))
-        ui->Edthtfl->setText(*chosen);
 }

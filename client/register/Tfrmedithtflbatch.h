@@ -18,7 +18,5 @@ protected:
     QWidget *valueControl() const override;
 
 private:
-    void chooseClass();
-
     Ui::Tfrmedithtflbatch *ui;
 };

@@ -148,10 +148,10 @@ void Tfrmhtgl_add::chainEnter()
 
 void Tfrmhtgl_add::connectPickers()
 {
-    connect(addChooser(ui->Edthtfl, QStringLiteral("选择合同分类")), &QAction::triggered, this,
-            &Tfrmhtgl_add::chooseClass);
-    connect(addChooser(ui->Edtssxm, QStringLiteral("选择所属项目")), &QAction::triggered, this,
-            &Tfrmhtgl_add::chooseProject);
+    addTreeChooser(ui->Edthtfl, m_dm, Tree::ContractClasses, TreePurpose::ContractEditor, "base_htfl",
+                   QStringLiteral("选择合同分类"));
+    addTreeChooser(ui->Edtssxm, m_dm, Tree::Projects, TreePurpose::ContractEditor, "base_xmgl",
+                   QStringLiteral("选择所属项目"));
     connect(addChooser(ui->Edthtjf, QStringLiteral("选择合同甲方")), &QAction::triggered, this,
             [this] { choosePartner(ui->Edthtjf, ui->Edthtjffzr); });
     connect(addChooser(ui->Edthtyf, QStringLiteral("选择合同乙方")), &QAction::triggered, this,
@@ -258,22 +258,6 @@ void Tfrmhtgl_add::load()
     ui->DTxgrq->setEnabled(!modifier.isEmpty());
 }
 
-
-void Tfrmhtgl_add::chooseClass()
-{
-    if (!permitted(this, m_dm.db(), "base_htfl"))
-        return;
-    if (const auto chosen = Tfrmhtfl::pick(this, m_dm, TreePurpose::ContractEditor))
-        ui->Edthtfl->setText(*chosen);
-}
-
-void Tfrmhtgl_add::chooseProject()
-{
-    if (!permitted(this, m_dm.db(), "base_xmgl"))
-        return;
-    if (const auto chosen = Tfrmxmgl::pick(this, m_dm, TreePurpose::ContractEditor))
-        ui->Edtssxm->setText(*chosen);
-}
 
 void Tfrmhtgl_add::choosePartner(QLineEdit *name, QLineEdit *contact)
 {

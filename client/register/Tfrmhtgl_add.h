@@ -41,8 +41,6 @@ private:
     void setAddDefaults();
     void load();
 
-    void chooseClass();
-    void chooseProject();
     void choosePartner(QLineEdit *name, QLineEdit *contact);
     void editCustomFields();
     void addFile();

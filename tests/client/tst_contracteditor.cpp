@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
 
 #include <QCheckBox>
@@ -404,6 +405,43 @@ private Q_SLOTS:
         click(editor.get(), "Btnfirst");
         QCOMPARE(text(editor.get(), "Edthtmc"), QStringLiteral("采购合同"));
         QCOMPARE(f.t.db().count("select count(*) from pactinfo where htmc='未保存'"), 0);
+    }
+
+    // Each picker asks its permission first and writes what was chosen into the editor.
+    void pickersWriteIntoTheEditor()
+    {
+        EditorFixture f;
+        f.t.db().exec("insert into wldwzl (dwbh, dwmc, lxr) values ('1', ?, ?)",
+                      {QStringLiteral("华星公司"), QStringLiteral("赵六")});
+        const auto editor = f.open(Tfrmhtgl_add::Mode::Add);
+
+        // a code list: the chosen entry, and the pick list's items as the list window had them
+        QTimer::singleShot(0, editor.get(), [] {
+            auto *list = QApplication::activeModalWidget();
+            QVERIFY(list && list->objectName() == QLatin1String("Tfrmzxfs_set"));
+            child<DataGrid>(list, "DBGridEh1")->view()->selectRow(1);
+            child<QAbstractButton>(list, "TBtnChoice")->click();
+        });
+        click(editor.get(), "Btnzxfs_set");
+        QCOMPARE(text(editor.get(), "Cmbzxfs"), QStringLiteral("分期执行"));
+        QCOMPARE(child<QComboBox>(editor.get(), "Cmbzxfs")->count(), 3);
+
+        // a partner brings its contact person
+        QTimer::singleShot(0, editor.get(), [] {
+            auto *partners = QApplication::activeModalWidget();
+            QVERIFY(partners);
+            child<QAbstractButton>(partners, "TBtnChoice")->click();
+        });
+        child<QLineEdit>(editor.get(), "Edthtyf")->actions().first()->trigger();
+        QCOMPARE(text(editor.get(), "Edthtyf"), QStringLiteral("华星公司"));
+        QCOMPARE(text(editor.get(), "Edthtyffzr"), QStringLiteral("赵六"));
+
+        // without the permission nothing opens
+        f.t.db().exec("update operator set base_htfl=0, base_zdy_set=0");
+        child<QLineEdit>(editor.get(), "Edthtfl")->actions().first()->trigger();
+        click(editor.get(), "BtnEditzdy");
+        QCOMPARE(shownTexts(), QStringList(2, QStringLiteral("提示|对不起，您没有这个权限！")));
+        QVERIFY(!editor->customFieldsRenamed());
     }
 
     void customFieldNamesTitleTheLabels()
