@@ -1,0 +1,5 @@
+#include "client/records/recordeditors.h"
+
+void editRecord(RecordKind, RecordMode, TDM &, Dataset &, QWidget *)
+{
+}
