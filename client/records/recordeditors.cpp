@@ -1,5 +1,17 @@
 #include "client/records/recordeditors.h"
 
-void editRecord(RecordKind, RecordMode, TDM &, Dataset &, QWidget *)
+#include "client/records/Tfrmsfkjl_add.h"
+
+void editRecord(RecordKind kind, RecordMode mode, TDM &dm, Dataset &records, QWidget *parent)
 {
+    switch (kind) {
+    case RecordKind::Payment:
+        Tfrmsfkjl_add(dm, records, mode, parent).exec();
+        return;
+    case RecordKind::Execution:
+    case RecordKind::Change:
+    case RecordKind::Breach:
+    case RecordKind::Claim:
+        return;
+    }
 }

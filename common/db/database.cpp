@@ -337,10 +337,12 @@ qint64 Database::count(const QString &sql, const QVariantList &values)
     return scalar(sql, values).toLongLong();
 }
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db, Kind kind) : m_db(db)
 {
     if (m_db.m_depth == 0) {
-        if (!m_db.connection().transaction())
+        if (kind == Kind::Write && m_db.dialect().engine() == Engine::SQLite)
+            m_db.exec(QStringLiteral("begin immediate"));  // the driver's commit and rollback end it
+        else if (!m_db.connection().transaction())
             m_db.fail(m_db.connection().lastError());
         m_db.m_rollbackOnly = false;
     }

@@ -124,7 +124,12 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Database &db);
+    // Write: what the transaction reads stays as it is until it ends, because other workstations
+    // wait with their writes: SQLite takes the write lock at once; on PostgreSQL the transaction
+    // locks the rows it depends on with Dialect::forUpdate(). Only an outermost scope chooses.
+    enum class Kind { Plain, Write };
+
+    explicit Transaction(Database &db, Kind kind = Kind::Plain);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

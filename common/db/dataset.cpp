@@ -270,7 +270,15 @@ void Dataset::updateRow()
 }
 
 // Reads the row back, so that defaults and the engine's own forms of the values show.
-void Dataset::refetch(int row, const QVariant &id)
+void Dataset::refetchCurrent()
+{
+    if (m_state != State::Browse || m_current < 0)
+        return;
+    if (!refetch(m_current, field(QStringLiteral("id"))))
+        removeRowAt(m_current);
+}
+
+bool Dataset::refetch(int row, const QVariant &id)
 {
     const TableDef *table = schema::table(m_table);
     QStringList columns;
@@ -283,10 +291,11 @@ void Dataset::refetch(int row, const QVariant &id)
     }
     QSqlQuery query = m_db->exec(QStringLiteral("select %1 from %2 where id=?").arg(columns.join(u','), m_table), {id});
     if (!query.next())
-        return;
+        return false;
     for (size_t i = 0; i < fields.size(); ++i)
         setCell(row, fields[i], m_db->dialect().fromDb(query.value(int(i)), m_moneyField[size_t(fields[i])]));
     emit dataChanged(index(row, 0), index(row, m_fields.size() - 1));
+    return true;
 }
 
 void Dataset::cancel()

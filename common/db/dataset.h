@@ -62,6 +62,9 @@ public:
     // another workstation deleted it first).
     void deleteCurrent();
 
+    // The current row read again from the table (after a transaction that wrote it was rolled
+    // back, or a statement changed it); a row the table no longer has leaves the list.
+    void refetchCurrent();
     // Takes a row out of the list without touching the table (it was deleted by a statement).
     void forget(int row);
 
@@ -92,7 +95,7 @@ private:
     void moveCurrent(int row);
     void insertRow();
     void updateRow();
-    void refetch(int row, const QVariant &id);
+    bool refetch(int row, const QVariant &id);
     void removeRowAt(int row);
     std::vector<int> sortedOrder(int field, Qt::SortOrder order) const;
 

@@ -101,6 +101,11 @@ QString Dialect::containsPattern(const QString &text)
     return escaped;
 }
 
+QString Dialect::forUpdate(const QString &select) const
+{
+    return m_engine == Engine::PostgreSQL ? select + QStringLiteral(" for update") : select;
+}
+
 QString Dialect::returningId() const
 {
     return m_engine == Engine::PostgreSQL ? QStringLiteral(" returning id") : QString();

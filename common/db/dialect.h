@@ -32,6 +32,9 @@ public:
     // Appended to an insert to get the new id back in the same statement ("" where the driver
     // reports it by itself).
     QString returningId() const;
+    // A select that locks the rows it reads until the transaction ends (PostgreSQL); SQLite's
+    // write transaction holds the whole database instead.
+    QString forUpdate(const QString &select) const;
 
     // A value as it is bound: Money to the stored form, bool to 0/1, dates to text, a null text to
     // the empty text.

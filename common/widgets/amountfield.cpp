@@ -9,16 +9,17 @@
 
 namespace amountfield {
 
-void install(QLineEdit *field)
+void install(QLineEdit *field, Blank blank)
 {
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), field));
-    whenLeft(field, [field] { check(field); });
+    whenLeft(field, [field, blank] { check(field, blank); });
 }
 
-bool check(QLineEdit *field)
+bool check(QLineEdit *field, Blank blank)
 {
     if (field->text().trimmed().isEmpty()) {
-        field->setText(QStringLiteral("0"));
+        if (blank == Blank::Zero)
+            field->setText(QStringLiteral("0"));
         return true;
     }
     if (Money::parse(field->text()))

@@ -195,6 +195,30 @@ private Q_SLOTS:
         }
     }
 
+    // While one workstation's write transaction holds a contract, another cannot take it; it can
+    // once the first has ended.
+    void writeTransactionHoldsItsRowAgainstOthers()
+    {
+        TestDatabase t;
+        t.db().exec("insert into pactinfo (htbh) values (?)", {"HT-1"});
+        const auto other = t.openAnother();
+        const bool sqlite = t.db().dialect().engine() == Engine::SQLite;
+        other->exec(sqlite ? "pragma busy_timeout=100" : "set lock_timeout='100ms'");
+        const QString lock = t.db().dialect().forUpdate("select id from pactinfo where htbh=?");
+        const auto takeFromOther = [&] {
+            Transaction theirs(*other, Transaction::Kind::Write);
+            other->exec(lock, {"HT-1"});
+            theirs.commit();
+        };
+        {
+            Transaction mine(t.db(), Transaction::Kind::Write);
+            t.db().exec(lock, {"HT-1"});
+            QVERIFY_THROWS_EXCEPTION(DbError, takeFromOther());
+            mine.commit();
+        }
+        takeFromOther();
+    }
+
     void transactions()
     {
         TestDatabase t;

@@ -165,6 +165,28 @@ private Q_SLOTS:
         QCOMPARE(ds.state(), Dataset::State::Browse);
     }
 
+    // Posted inside a transaction that then failed: the list shows the table again.
+    void refetchAfterARollback()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        {
+            Transaction tx(t.db());
+            ds.edit();
+            ds.setField("htmc", "改");
+            ds.post();
+            ds.append();
+            ds.setField("htbh", "HT-2");
+            ds.post();
+        }  // rolled back
+        ds.refetchCurrent();
+        QCOMPARE(ds.count(), 1);
+        ds.refetchCurrent();
+        QCOMPARE(ds.field("htmc").toString(), QStringLiteral("甲"));
+    }
+
     void rowDeletedElsewhere()
     {
         TestDatabase t;
