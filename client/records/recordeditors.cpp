@@ -1,5 +1,6 @@
 #include "client/records/recordeditors.h"
 
+#include "client/records/Tfrmhtzxqk_add.h"
 #include "client/records/Tfrmsfkjl_add.h"
 
 void editRecord(RecordKind kind, RecordMode mode, TDM &dm, Dataset &records, QWidget *parent)
@@ -9,6 +10,8 @@ void editRecord(RecordKind kind, RecordMode mode, TDM &dm, Dataset &records, QWi
         Tfrmsfkjl_add(dm, records, mode, parent).exec();
         return;
     case RecordKind::Execution:
+        Tfrmhtzxqk_add(dm, records, mode, parent).exec();
+        return;
     case RecordKind::Change:
     case RecordKind::Breach:
     case RecordKind::Claim:

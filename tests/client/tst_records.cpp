@@ -1,3 +1,4 @@
+#include "client/records/Tfrmhtzxqk_add.h"
 #include "client/records/Tfrmsfkjl_add.h"
 #include "tests/support/recordfixture.h"
 #include "tests/support/widgets.h"
@@ -6,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -37,7 +39,7 @@ void enter(QWidget *editor, const QString &number, const QString &invoiced, cons
 
 }  // namespace
 
-class TestPayments : public QObject
+class TestRecords : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -171,7 +173,37 @@ private Q_SLOTS:
         editor->reject();
         QCOMPARE(f.stored("select SFKID_Add from baseset").toInt(), 1);  // changing leaves the setting alone
     }
+    // An execution note needs nothing; the next one starts from today with the same contract.
+    void executionNotes()
+    {
+        RecordFixture f("htzxqk");
+        f.dm->db().exec("insert into zrrset (zrr) values (?)", {QStringLiteral("赵六")});
+        Tfrmhtzxqk_add adding(*f.dm, f.records, RecordMode::Add);
+        QCOMPARE(adding.windowTitle(), QStringLiteral("新增合同执行情况"));
+        QCOMPARE(child<QComboBox>(&adding, "Cmbzrr")->count(), 1);
+        child<QDateEdit>(&adding, "DTrq")->setDate(QDate(2026, 5, 1));
+        child<QComboBox>(&adding, "Cmbzrr")->setEditText(QStringLiteral("赵六"));
+        click(&adding, "BtnSave");
+        QCOMPARE(shownTexts(), QStringList{"提示|该合同执行情况信息录入成功！"});
+        QCOMPARE(f.stored("select rq from htzxqk").toString(), QStringLiteral("2026-05-01"));
+        QVERIFY(f.stored("select htzxqksm from htzxqk").toString().isEmpty());
+        QCOMPARE(child<QDateEdit>(&adding, "DTrq")->date(), QDate::currentDate());
+        QCOMPARE(child<QComboBox>(&adding, "Cmbzrr")->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(&adding, "Edthtbh")->text(), QStringLiteral("HT-A"));
+        QCOMPARE(adding.focusWidget(), child<QWidget>(&adding, "DTrq"));
+
+        // the first change stamps today; a later one keeps the date the form shows
+        Tfrmhtzxqk_add changing(*f.dm, f.records, RecordMode::Modify);
+        QCOMPARE(changing.windowTitle(), QStringLiteral("修改合同执行情况"));
+        child<QPlainTextEdit>(&changing, "Meohtzxqksm")->setPlainText(QStringLiteral("已交货"));
+        click(&changing, "BtnSave");
+        QCOMPARE(f.stored("select xgrq from htzxqk").toString(), f.today());
+        child<QDateEdit>(&changing, "DTxgrq")->setDate(QDate(2026, 6, 2));
+        click(&changing, "BtnSave");
+        QCOMPARE(f.stored("select xgrq from htzxqk").toString(), QStringLiteral("2026-06-02"));
+        QCOMPARE(shownTexts(), QStringList(2, QStringLiteral("提示|该合同执行情况信息修改成功！")));
+    }
 };
 
-QTEST_MAIN(TestPayments)
-#include "tst_payments.moc"
+QTEST_MAIN(TestRecords)
+#include "tst_records.moc"
