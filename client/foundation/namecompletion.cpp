@@ -31,7 +31,7 @@ void setText(QWidget *box, const QString &text)
 
 }  // namespace
 
-void install(QWidget *box, TDM &dm, const QString &table, const QStringList &columns, const QString &quoteRefusal,
+void install(QWidget *box, TDM &dm, const Lookup &lookup, const QString &quoteRefusal,
              const std::function<void(const QVariantList &row)> &found)
 {
     whenLeft(box, [=, &dm] {
@@ -39,12 +39,15 @@ void install(QWidget *box, TDM &dm, const QString &table, const QStringList &col
         if (typed.isEmpty() || !dm.isDatabaseOpen())
             return;
         if (typed.contains(u'\'')) {
-            Msg::warning(box->window(), quoteRefusal, QStringLiteral("提示"));
-            box->setFocus();
+            if (!quoteRefusal.isEmpty()) {
+                Msg::warning(box->window(), quoteRefusal, QStringLiteral("提示"));
+                box->setFocus();
+            }
             return;
         }
         guarded(box->window(), [&] {
-            if (const auto row = namelookup::firstRowByCodeOrName(dm.db(), table, columns, typed)) {
+            if (const auto row = namelookup::firstRowByCodeOrName(dm.db(), lookup.table, lookup.columns, typed,
+                                                                  lookup.narrowing)) {
                 setText(box, row->first().toString());
                 if (found)
                     found(*row);

@@ -9,12 +9,19 @@ class QWidget;
 class TDM;
 
 // Initials completion of a name box (a line edit or an editable combo box): leaving it with a
-// short code or part of a name puts there the first name of `table` that has it; nothing found,
-// the text stays as typed. A quote is refused with `quoteRefusal` and the focus goes back.
+// short code or part of a name puts there the first name of the table that has it; nothing
+// found, the text stays as typed. A quote is refused with `quoteRefusal` and the focus goes back
+// (without a refusal text, a text with a quote is left as it is).
 namespace namecompletion {
 
-// `columns` starts with the name column; `found` also gets the row's further columns.
-void install(QWidget *box, TDM &dm, const QString &table, const QStringList &columns, const QString &quoteRefusal,
+struct Lookup
+{
+    QString table;
+    QStringList columns;  // the name column first; `found` gets the row's further columns
+    QString narrowing;    // fixed SQL that the row must match as well ("pid>=0"), or empty
+};
+
+void install(QWidget *box, TDM &dm, const Lookup &lookup, const QString &quoteRefusal = {},
              const std::function<void(const QVariantList &row)> &found = {});
 
 }  // namespace namecompletion

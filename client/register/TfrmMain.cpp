@@ -12,6 +12,7 @@
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
+#include "client/queries/Tfrmhtzhsearch.h"
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
 #include "client/reference/Tfrmwldwzl.h"
@@ -122,6 +123,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
                      w.openList(w.m_dm.UniQry1().sql(), w.m_listValues);
              },
              {}},
+            {"Btnzuhe_search", nullptr, &TfrmMain::combinedSearch, {}},
             {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
             {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
             {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
@@ -291,6 +293,16 @@ template <typename Window> void TfrmMain::editTitleSettings()
     Window window(m_dm, this);
     if (window.exec() == QDialog::Accepted)
         setWindowTitle(window.mainWindowTitle());
+}
+
+// The search replaces the list's query; 显示全部 and the tree bring the register back.
+void TfrmMain::combinedSearch()
+{
+    Tfrmhtzhsearch window(m_dm, this);
+    if (window.exec() == QDialog::Accepted) {
+        m_listValues = window.query().values;
+        ui->DBGridEh1->clearSelection();
+    }
 }
 
 void TfrmMain::changeOperator()

@@ -79,6 +79,7 @@ private:
     template <typename Window> void batchEdit();
     template <typename Window> void changeGrid();
     void saveGridLayout();
+    void combinedSearch();
     void changeOperator();
     void changePassword();
     void exitProgram();

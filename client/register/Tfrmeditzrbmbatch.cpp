@@ -23,7 +23,7 @@ Tfrmeditzrbmbatch::Tfrmeditzrbmbatch(TDM &dm, const QStringList &numbers, QWidge
     setUp(ui->Lblhtcount, ui->BtnSave, ui->BtnExit);
     guarded(this, [this] { fillPickList(ui->Cmbzrbm, m_dm.db(), CodeList::Department); });
     // a short code or part of a name becomes the department's name
-    namecompletion::install(ui->Cmbzrbm, m_dm, QStringLiteral("departset"), {QStringLiteral("departname")},
+    namecompletion::install(ui->Cmbzrbm, m_dm, {QStringLiteral("departset"), {QStringLiteral("departname")}, {}},
                             QStringLiteral("输入的责任部门名称中不能带有引号！"));
 }
 

@@ -180,11 +180,12 @@ void Tfrmhtgl_add::connectCompletions()
 {
     for (const auto &[list, quoteRefusal] : CompletedLists) {
         const CodeListDef &def = codelists::of(list);
-        namecompletion::install(findChild<QComboBox *>(QLatin1String(def.editorTarget)), m_dm, QLatin1String(def.table),
-                                {QLatin1String(def.nameColumn)}, QString::fromUtf8(quoteRefusal));
+        namecompletion::install(findChild<QComboBox *>(QLatin1String(def.editorTarget)), m_dm,
+                                {QLatin1String(def.table), {QLatin1String(def.nameColumn)}, {}},
+                                QString::fromUtf8(quoteRefusal));
     }
     for (const auto &[party, contact] : {std::pair(ui->Edthtjf, ui->Edthtjffzr), std::pair(ui->Edthtyf, ui->Edthtyffzr)}) {
-        namecompletion::install(party, m_dm, QStringLiteral("wldwzl"), {QStringLiteral("dwmc"), QStringLiteral("lxr")},
+        namecompletion::install(party, m_dm, {QStringLiteral("wldwzl"), {QStringLiteral("dwmc"), QStringLiteral("lxr")}, {}},
                                 QStringLiteral("输入的单位名称中不能带有引号！"),
                                 [contact = contact](const QVariantList &row) { contact->setText(row.at(1).toString()); });
     }

@@ -12,6 +12,18 @@ void Condition::addText(const QString &column, const QString &text, bool exact)
     m_values << (exact ? value : Dialect::containsPattern(value));
 }
 
+void Condition::addEqual(const QString &column, const QVariant &value)
+{
+    m_parts << column + QStringLiteral("=?");
+    m_values << value;
+}
+
+void Condition::addDateRange(const QString &column, const QDate &from, const QDate &to)
+{
+    m_parts << column + QStringLiteral(" between ? and ?");
+    m_values << from.toString(QStringLiteral("yyyy-MM-dd")) << to.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 QString Condition::where() const
 {
     return m_parts.isEmpty() ? QString() : QStringLiteral(" where ") + m_parts.join(QStringLiteral(" and "));

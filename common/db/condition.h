@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,6 +16,10 @@ public:
     // The column holds the text (exact) or contains it (fuzzy, case-insensitive; wildcards typed
     // in the text mean themselves). A blank text adds nothing.
     void addText(const QString &column, const QString &text, bool exact);
+    // The column holds exactly this value (a fixed item of a list, a flag).
+    void addEqual(const QString &column, const QVariant &value);
+    // The column's "yyyy-MM-dd" text lies between the two days, both included.
+    void addDateRange(const QString &column, const QDate &from, const QDate &to);
 
     bool isEmpty() const { return m_parts.isEmpty(); }
     // "" or " where …", to follow "select … from table".

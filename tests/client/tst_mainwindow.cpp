@@ -3,6 +3,7 @@
 #include "client/output/reportpreview.h"
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
+#include "client/queries/Tfrmhtzhsearch.h"
 #include "client/register/TfrmMain.h"
 #include "client/register/Tfrmedithtflbatch.h"
 #include "client/register/Tfrmeditzrbmbatch.h"
@@ -770,6 +771,21 @@ private Q_SLOTS:
         QCOMPARE(shownTexts().last(), warning);
         QCOMPARE(numbers(f.list()), left);
         QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 2);
+    }
+
+    // The combined search replaces the list; 显示全部 brings the whole register back.
+    void combinedSearchFromTheSearchBar()
+    {
+        MainFixture f;
+        whenDialogOpens<Tfrmhtzhsearch>(f.w.get(), [](Tfrmhtzhsearch *d) {
+            child<QLineEdit>(d, "Edthtmc")->setText(QStringLiteral("合同"));
+            child<QComboBox>(d, "Cmbsfgd")->setCurrentText(QStringLiteral("已归档"));
+            click(d, "SearchBtn");
+        });
+        click(f.w.get(), "Btnzuhe_search");
+        QCOMPARE(numbers(f.list()), QStringList{"HT-2011-003"});
+        click(f.w.get(), "BtnAll");
+        QCOMPARE(f.list().count(), 3);
     }
 
     void noBusyCursorOverTheExportDialog()

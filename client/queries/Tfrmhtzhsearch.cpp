@@ -1,0 +1,126 @@
+#include "client/queries/Tfrmhtzhsearch.h"
+
+#include "client/foundation/datamodule.h"
+#include "client/foundation/namecompletion.h"
+#include "client/reference/codelistwindow.h"
+#include "common/widgets/busycursor.h"
+#include "common/widgets/entermovesfocus.h"
+#include "common/widgets/guarded.h"
+#include "ui_Tfrmhtzhsearch.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The text criteria in the order of the condition: control, column, matched whole in both modes.
+const std::tuple<const char *, const char *, bool> TextCriteria[] = {
+    {"Edthtbh", "htbh", false},        {"Edthtmc", "htmc", false},   {"Edthtbd", "htbd", false},
+    {"Cmbssxm", "ssxm", false},        {"Cmbhtjf", "htjf", false},   {"Cmbhtyf", "htyf", false},
+    {"Edtbz", "bz", false},            {"Edthtzynr", "htzynr", false}, {"Edthtycqk", "htycqk", false},
+    {"Cmbhtfl", "htfl", false},        {"Cmbhtxs", "htxs", false},   {"Cmbzxfs", "htzxfs", false},
+    {"Cmbsflx", "sfklx", true},        {"Cmbmoneytype", "money_type", false}, {"Cmbjsfs", "jsfs", false},
+    {"Cmbzrbm", "zrbm", false},        {"Cmbzrr", "zrr", false},     {"Cmbywy", "ywy", false},
+    {"Cmbhtzt", "htzt", false},
+};
+
+// The pick lists filled from a code list.
+const std::pair<const char *, CodeList> CodeLists[] = {
+    {"Cmbhtxs", CodeList::ContractForm},       {"Cmbzxfs", CodeList::ExecutionMethod},
+    {"Cmbmoneytype", CodeList::Currency},      {"Cmbjsfs", CodeList::SettlementMethod},
+    {"Cmbzrbm", CodeList::Department},         {"Cmbzrr", CodeList::ResponsiblePerson},
+    {"Cmbhtzt", CodeList::ContractStatus},     {"Cmbywy", CodeList::Salesperson},
+};
+
+// The boxes that complete a short code or part of a name when they are left.
+const std::pair<const char *, namecompletion::Lookup> Completions[] = {
+    {"Cmbhtfl", {QStringLiteral("htfl"), {QStringLiteral("htfl_name")}, QStringLiteral("pid>=0")}},
+    {"Cmbssxm", {QStringLiteral("xmgl"), {QStringLiteral("xm_name")}, QStringLiteral("pid>=0")}},
+    {"Cmbhtjf", {QStringLiteral("wldwzl"), {QStringLiteral("dwmc")}, {}}},
+    {"Cmbhtyf", {QStringLiteral("wldwzl"), {QStringLiteral("dwmc")}, {}}},
+    {"Cmbzrbm", {QStringLiteral("departset"), {QStringLiteral("departname")}, {}}},
+    {"Cmbzrr", {QStringLiteral("zrrset"), {QStringLiteral("zrr")}, {}}},
+    {"Cmbywy", {QStringLiteral("ywyset"), {QStringLiteral("ywy")}, {}}},
+};
+
+QString textOf(const QWidget *control)
+{
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->currentText();
+    return static_cast<const QLineEdit *>(control)->text();
+}
+
+void fillNames(QComboBox *combo, Database &db, const QString &sql)
+{
+    QSqlQuery names = db.exec(sql);
+    while (names.next())
+        combo->addItem(names.value(0).toString());
+    combo->setCurrentIndex(-1);
+}
+
+}  // namespace
+
+Tfrmhtzhsearch::Tfrmhtzhsearch(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmhtzhsearch), m_dm(dm)
+{
+    ui->setupUi(this);
+    EnterMovesFocus::install(this);
+    const QDate today = QDate::currentDate();
+    for (QDateEdit *last : {ui->DTP2_qdrq, ui->DTP2_ksrq, ui->DTP2_jsrq})
+        last->setDate(today);
+    for (QDateEdit *first : {ui->DTP1_qdrq, ui->DTP1_ksrq, ui->DTP1_jsrq})
+        first->setDate(today.addDays(-30));
+    ui->Cmbsflx->setCurrentIndex(-1);
+    guarded(this, [this] { fillLists(); });
+    for (const auto &[box, lookup] : Completions)
+        namecompletion::install(findChild<QComboBox *>(QLatin1String(box)), m_dm, lookup);
+    connect(ui->SearchBtn, &QPushButton::clicked, this, &Tfrmhtzhsearch::search);
+    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmhtzhsearch::~Tfrmhtzhsearch()
+{
+    delete ui;
+}
+
+void Tfrmhtzhsearch::fillLists()
+{
+    Database &db = m_dm.db();
+    for (const auto &[combo, list] : CodeLists)
+        fillPickList(findChild<QComboBox *>(QLatin1String(combo)), db, list);
+    fillNames(ui->Cmbhtfl, db, QStringLiteral("select htfl_name from htfl where pid>=0 order by id"));
+    fillNames(ui->Cmbssxm, db, QStringLiteral("select xm_name from xmgl where pid>=0 order by id"));
+    for (QComboBox *party : {ui->Cmbhtjf, ui->Cmbhtyf})
+        fillNames(party, db, QStringLiteral("select dwmc from wldwzl order by id"));
+}
+
+combinedsearch::Criteria Tfrmhtzhsearch::criteria() const
+{
+    combinedsearch::Criteria criteria;
+    criteria.exact = ui->Opt2->isChecked();
+    for (const auto &[control, column, alwaysExact] : TextCriteria)
+        criteria.texts << combinedsearch::Text{QLatin1String(column),
+                                               textOf(findChild<QWidget *>(QLatin1String(control))), alwaysExact};
+    criteria.archived = ui->Cmbsfgd->currentText();
+    const std::tuple<QCheckBox *, const char *, QDateEdit *, QDateEdit *> ranges[] = {
+        {ui->Check_htqdrq, "htqdrq", ui->DTP1_qdrq, ui->DTP2_qdrq},
+        {ui->Check_htksrq, "start_date", ui->DTP1_ksrq, ui->DTP2_ksrq},
+        {ui->Check_htjsrq, "end_date", ui->DTP1_jsrq, ui->DTP2_jsrq},
+    };
+    for (const auto &[checked, column, from, to] : ranges) {
+        if (checked->isChecked())
+            criteria.dates << combinedsearch::DateRange{QLatin1String(column), from->date(), to->date()};
+    }
+    return criteria;
+}
+
+// A database error is shown and the window stays open.
+void Tfrmhtzhsearch::search()
+{
+    const bool opened = guarded(this, [this] {
+        const BusyCursor busy;
+        const combinedsearch::Query query = combinedsearch::build(m_dm.db().dialect(), criteria());
+        m_dm.UniQry1().open(query.sql, query.values);
+        m_query = query;
+    });
+    if (opened)
+        accept();
+}

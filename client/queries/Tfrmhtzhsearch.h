@@ -1,0 +1,31 @@
+#pragma once
+#include "client/queries/combinedsearch.h"
+
+#include <QDialog>
+
+namespace Ui {
+class Tfrmhtzhsearch;
+}
+class TDM;
+
+// The contract list filtered by any combination of criteria: 查询 puts the search in the place of
+// the list's query (the main grid shows the result) and closes the window.
+class Tfrmhtzhsearch : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tfrmhtzhsearch(TDM &dm, QWidget *parent = nullptr);
+    ~Tfrmhtzhsearch() override;
+
+    // The query the list was opened with, once the window was accepted.
+    const combinedsearch::Query &query() const { return m_query; }
+    combinedsearch::Criteria criteria() const;
+
+private:
+    void fillLists();
+    void search();
+
+    Ui::Tfrmhtzhsearch *ui;
+    TDM &m_dm;
+    combinedsearch::Query m_query;
+};
