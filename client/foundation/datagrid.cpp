@@ -114,6 +114,11 @@ void DataGrid::setDataset(Dataset *dataset)
         connect(m_dataset, &Dataset::currentRowChanged, this, &DataGrid::followCurrentRow);
 }
 
+void DataGrid::setRowColour(const std::function<QColor(const Dataset &, int row)> &colour)
+{
+    m_model->setRowColour(colour);
+}
+
 // The row an editor moved the list to becomes the grid's current row, and its only selected one
 // unless it is selected already (a selection of several rows stays).
 void DataGrid::followCurrentRow(int row)

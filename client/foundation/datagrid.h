@@ -1,11 +1,13 @@
 #pragma once
 #include "client/foundation/cellsearch.h"
 
+#include <QColor>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Dataset;
@@ -49,6 +51,9 @@ public:
     void applyColumns();
     // Visible columns with a field, in the order on screen, with their current widths.
     QList<Column> exportedColumns() const;
+
+    // Rows drawn in a colour of their own (records of unarchived contracts in red).
+    void setRowColour(const std::function<QColor(const Dataset &, int row)> &colour);
 
     // Dataset rows of the selection, in the order they were selected.
     QList<int> selectedRows() const;

@@ -69,7 +69,13 @@ int DatasetColumns::columnCount(const QModelIndex &parent) const
 QVariant DatasetColumns::data(const QModelIndex &index, int role) const
 {
     const int field = index.isValid() ? fieldOf(index.column()) : -1;
-    return field < 0 ? QVariant() : m_dataset->data(m_dataset->index(index.row(), field), role);
+    if (field < 0)
+        return {};
+    if (role == Qt::ForegroundRole && m_rowColour) {
+        if (const QColor colour = m_rowColour(*m_dataset, index.row()); colour.isValid())
+            return colour;
+    }
+    return m_dataset->data(m_dataset->index(index.row(), field), role);
 }
 
 QVariant DatasetColumns::headerData(int section, Qt::Orientation orientation, int role) const

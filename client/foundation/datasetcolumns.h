@@ -1,8 +1,11 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QString>
+
+#include <functional>
 
 class Dataset;
 
@@ -24,6 +27,9 @@ public:
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return m_dataset; }
     void setColumns(const QList<Binding> &columns);
+    // The text colour of a row (an invalid colour: the grid's own).
+    using RowColour = std::function<QColor(const Dataset &, int row)>;
+    void setRowColour(RowColour colour) { m_rowColour = std::move(colour); }
     // The dataset's index of the field at `column`; -1 when the dataset has no such field.
     int fieldOf(int column) const { return m_fieldIndex.value(column, -1); }
 
@@ -42,6 +48,7 @@ private:
     Dataset *m_dataset = nullptr;
     QList<Binding> m_columns;
     QList<int> m_fieldIndex;
+    RowColour m_rowColour;
     QModelIndexList m_layoutBefore;                // our persistent indexes while the rows move
     QList<QPersistentModelIndex> m_layoutRecords;  // the dataset rows they stood on
 };

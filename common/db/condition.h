@@ -21,6 +21,9 @@ public:
     // The column's "yyyy-MM-dd" text lies between the two days, both included.
     void addDateRange(const QString &column, const QDate &from, const QDate &to);
 
+    // A fixed condition of the caller's own (a join), without values.
+    void addFixed(const QString &sql) { m_parts << sql; }
+
     bool isEmpty() const { return m_parts.isEmpty(); }
     // "" or " where …", to follow "select … from table".
     QString where() const;

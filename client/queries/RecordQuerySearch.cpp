@@ -1,0 +1,168 @@
+#include "client/queries/RecordQuerySearch.h"
+
+#include "client/foundation/datamodule.h"
+#include "client/foundation/namecompletion.h"
+#include "common/widgets/entermovesfocus.h"
+#include "common/widgets/guarded.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+using recordqueries::Criterion;
+
+namespace {
+
+// The tables a list completes its initials from: name column and the rows that count.
+namecompletion::Lookup lookupOf(const QString &table)
+{
+    if (table == QLatin1String("htfl"))
+        return {table, {QStringLiteral("htfl_name")}, QStringLiteral("pid>=0")};
+    if (table == QLatin1String("xmgl"))
+        return {table, {QStringLiteral("xm_name")}, QStringLiteral("pid>=0")};
+    if (table == QLatin1String("wldwzl"))
+        return {table, {QStringLiteral("dwmc")}, {}};
+    if (table == QLatin1String("departset"))
+        return {table, {QStringLiteral("departname")}, {}};
+    return {table, {QStringLiteral("zrr")}, {}};
+}
+
+// Fixed items follow a "|"; anything else is the query of the items.
+void fillItems(QComboBox *list, TDM &dm, const char *items)
+{
+    const QString source = QString::fromUtf8(items);
+    if (source.startsWith(u'|')) {
+        list->addItems(source.mid(1).split(u' '));
+    } else {
+        QSqlQuery names = dm.db().exec(source);
+        while (names.next())
+            list->addItem(names.value(0).toString());
+    }
+    list->setCurrentIndex(-1);
+}
+
+QDateEdit *dateEdit(const char *name, const QDate &date, QWidget *parent)
+{
+    auto *edit = new QDateEdit(date, parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
+}
+
+}  // namespace
+
+RecordQuerySearch::RecordQuerySearch(TDM &dm, const recordqueries::Definition &def, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_def(def)
+{
+    setObjectName(QLatin1String(def.searchWindow));
+    setWindowTitle(QStringLiteral("查询"));
+    auto *layout = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto *grid = new QGridLayout(group);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    int row = 0, column = 0;
+    for (const Criterion &criterion : def.criteria) {
+        const bool wide = criterion.control == Criterion::Control::Dates;
+        if (wide && column > 0)
+            ++row, column = 0;
+        if (criterion.control != Criterion::Control::Dates)
+            grid->addWidget(new QLabel(QString::fromUtf8(criterion.label), group), row, column);
+        QWidget *control = addCriterion(criterion);
+        if (wide)
+            grid->addWidget(control, row++, 0, 1, 4);
+        else
+            grid->addWidget(control, row, column + 1);
+        if (!wide && (column = (column + 2) % 4) == 0)
+            ++row;
+    }
+    layout->addWidget(group);
+    auto *buttons = new QHBoxLayout;
+    auto *part = new QRadioButton(QStringLiteral("模糊查询"), this);
+    part->setObjectName(QStringLiteral("Opt1"));
+    part->setChecked(true);
+    auto *exact = new QRadioButton(QStringLiteral("精确查询"), this);
+    exact->setObjectName(QStringLiteral("Opt2"));
+    auto *searchButton = new QPushButton(QStringLiteral("查询(&S)"), this);
+    searchButton->setObjectName(QStringLiteral("SearchBtn"));
+    searchButton->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    for (QWidget *w : {static_cast<QWidget *>(part), static_cast<QWidget *>(exact)})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    buttons->addWidget(searchButton);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    EnterMovesFocus::install(this);
+    connect(searchButton, &QPushButton::clicked, this, &RecordQuerySearch::search);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// A field, a pick list (its items, its initials), or a date range from 1 January to today.
+QWidget *RecordQuerySearch::addCriterion(const Criterion &criterion)
+{
+    switch (criterion.control) {
+    case Criterion::Control::Text: {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(criterion.name));
+        return edit;
+    }
+    case Criterion::Control::List: {
+        auto *list = new QComboBox(this);
+        list->setObjectName(QLatin1String(criterion.name));
+        list->setEditable(true);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        guarded(this, [&] { fillItems(list, m_dm, criterion.items); });
+        if (criterion.lookup)
+            namecompletion::install(list, m_dm, lookupOf(QLatin1String(criterion.lookup)));
+        return list;
+    }
+    case Criterion::Control::Dates:
+        break;
+    }
+    auto *range = new QWidget(this);
+    auto *line = new QHBoxLayout(range);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QCheckBox(QString::fromUtf8(criterion.label), range);
+    box->setObjectName(QLatin1String(criterion.name));
+    const QDate today = QDate::currentDate();
+    line->addWidget(box);
+    line->addWidget(dateEdit(criterion.from, QDate(today.year(), 1, 1), range), 1);
+    line->addWidget(new QLabel(QStringLiteral("至"), range));
+    line->addWidget(dateEdit(criterion.to, today, range), 1);
+    return range;
+}
+
+void RecordQuerySearch::search()
+{
+    const bool exact = findChild<QRadioButton *>(QStringLiteral("Opt2"))->isChecked();
+    Condition condition(m_dm.db().dialect());
+    for (const Criterion &criterion : m_def.criteria) {
+        const QString column = QLatin1String(criterion.column);
+        switch (criterion.control) {
+        case Criterion::Control::Text:
+            condition.addText(column, findChild<QLineEdit *>(QLatin1String(criterion.name))->text(), exact);
+            break;
+        case Criterion::Control::List:
+            condition.addText(column, findChild<QComboBox *>(QLatin1String(criterion.name))->currentText(), exact);
+            break;
+        case Criterion::Control::Dates:
+            if (findChild<QCheckBox *>(QLatin1String(criterion.name))->isChecked())
+                condition.addDateRange(column, findChild<QDateEdit *>(QLatin1String(criterion.from))->date(),
+                                       findChild<QDateEdit *>(QLatin1String(criterion.to))->date());
+            break;
+        }
+    }
+    m_query = recordqueries::search(m_def, condition);
+    accept();
+}
