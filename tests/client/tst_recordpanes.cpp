@@ -2,6 +2,7 @@
 #include "client/output/dbgridtoexcel.h"
 #include "client/register/TfrmMain.h"
 #include "client/register/recordpanes.h"
+#include "common/db/money.h"
 #include "common/db/permissions.h"
 #include "common/widgets/filedialog.h"
 #include "tests/support/clientfixture.h"
