@@ -27,6 +27,7 @@
 #include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
+#include "client/register/recordpanes.h"
 #include "common/db/seed.h"
 #include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
@@ -156,6 +157,10 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::T
     m_export = new TDBGridToExcel(this);
     // the tree keeps its width when the window grows; the list takes the rest
     ui->Splitter2->setStretchFactor(1, 1);
+    // the contract grid takes twice the height of the records under it
+    ui->Splitter1->setStretchFactor(0, 2);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->PageControl1->setUp(m_dm, *m_export);
     setUpGrids();
     ui->Panel1->setDataModule(&m_dm);
     connect(ui->Panel1, &SearchBar::searchRequested, this, &TfrmMain::openQuery);
@@ -355,6 +360,7 @@ void TfrmMain::showContents()
             QTimer::singleShot(1000, this, &TfrmMain::remindersDue);
     });
     ui->Panel1->showKeywordPanel();
+    ui->PageControl1->setCurrentIndex(0);
 }
 
 void TfrmMain::buildTree()

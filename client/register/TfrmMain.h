@@ -40,7 +40,8 @@ public:
 
     // The login window, modally; true when an operator logged in (the contents are then loaded).
     bool login();
-    // Loads tree, list, caption and display settings (after a login, with the database open).
+    // Loads tree, list, caption and display settings and shows the first records tab (after a
+    // login, with the database open).
     void showContents();
     // The grid's columns from fieldshow, by position.
     void applyDisplaySettings();
