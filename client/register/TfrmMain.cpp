@@ -12,6 +12,7 @@
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
+#include "client/queries/RecordQueryWindow.h"
 #include "client/queries/Tfrmhtzhsearch.h"
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
@@ -134,6 +135,12 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             commands.push_back({action,
                                 codelists::of(list).permission,
                                 [list = list](TfrmMain &w) { openCodeList(&w, w.m_dm, list); },
+                                {}});
+        }
+        for (const recordqueries::Definition &query : recordqueries::all()) {
+            commands.push_back({query.action,
+                                query.permission,
+                                [kind = query.kind](TfrmMain &w) { RecordQueryWindow(w.m_dm, kind, &w).exec(); },
                                 {}});
         }
         for (const ContractPrint &print : contractprints::all()) {
