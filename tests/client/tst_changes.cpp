@@ -183,6 +183,8 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|该合同变更信息录入成功！")});
         QCOMPARE(f.contract("htyf").toString(), QStringLiteral("手写公司"));
         QCOMPARE(f.contract("htyf_fzr").toString(), QString());
+        chooseItem(editor.get(), QStringLiteral("合同分类"));  // only a party is typed
+        QVERIFY(!isTypeable(child<QWidget>(editor.get(), "Pel_BtnEdit_bgh")));
     }
 
     void choosersAskTheirOwnPermission_data()
