@@ -7,6 +7,11 @@
 
 bool permitted(QWidget *parent, Database &db, const char *column)
 {
+    return permitted(parent, db, column, QStringLiteral("对不起，您没有这个权限！"));
+}
+
+bool permitted(QWidget *parent, Database &db, const char *column, const QString &refusal)
+{
     try {
         if (operators::isAllowed(db, share::current_czy, QLatin1String(column)))
             return true;
@@ -14,6 +19,6 @@ bool permitted(QWidget *parent, Database &db, const char *column)
         Msg::error(parent, e.text());
         return false;
     }
-    Msg::information(parent, QStringLiteral("对不起，您没有这个权限！"));
+    Msg::information(parent, refusal);
     return false;
 }

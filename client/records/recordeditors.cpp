@@ -1,5 +1,6 @@
 #include "client/records/recordeditors.h"
 
+#include "client/records/Tfrmhtbg_add.h"
 #include "client/records/Tfrmhtzxqk_add.h"
 #include "client/records/Tfrmsfkjl_add.h"
 
@@ -13,6 +14,8 @@ void editRecord(RecordKind kind, RecordMode mode, TDM &dm, Dataset &records, QWi
         Tfrmhtzxqk_add(dm, records, mode, parent).exec();
         return;
     case RecordKind::Change:
+        Tfrmhtbg_add(dm, records, mode, parent).exec();
+        return;
     case RecordKind::Breach:
     case RecordKind::Claim:
         return;
