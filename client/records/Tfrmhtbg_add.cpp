@@ -12,6 +12,7 @@
 #include "common/widgets/chooser.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
+#include "common/widgets/leaving.h"
 #include "ui_Tfrmhtbg_add.h"
 
 #include <QAction>
@@ -154,8 +155,7 @@ Tfrmhtbg_add::Tfrmhtbg_add(TDM &dm, Dataset &records, RecordMode mode, QWidget *
     ui->DTpzrq->setMinimumDate(NoDate);
     ui->DTpzrq->setSpecialValueText(QStringLiteral(" "));
     connect(ui->Cmbbgxm, &QComboBox::textActivated, this, &Tfrmhtbg_add::itemEntered);
-    connect(ui->Cmbbgxm->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { itemEntered(ui->Cmbbgxm->currentText()); });
+    whenLeft(ui->Cmbbgxm, [this] { itemEntered(ui->Cmbbgxm->currentText()); });
     connect(ui->Cmbpzr, &QComboBox::editTextChanged, this, &Tfrmhtbg_add::approverChanged);
     EnterMovesFocus::chain({ui->Edtbgbh, ui->Cmbbgxm, ui->Pel_Edit_bgq, ui->Pel_Edit_bgh, ui->Pel_Cmb_bgq,
                             ui->Pel_Cmb_bgh, ui->Pel_BtnEdit_bgq, ui->Pel_BtnEdit_bgh, ui->Pel_Date_bgq,
@@ -199,6 +199,8 @@ QWidget *Tfrmhtbg_add::afterControl() const
 
 void Tfrmhtbg_add::itemEntered(const QString &text)
 {
+    if (trimBlanks(text).isEmpty())
+        return;  // the save asks for an item
     const ChangeItem *item = itemNamed(trimBlanks(text));
     if (!item) {
         Msg::warning(this, QStringLiteral("请在下拉列表里选择变更项目！"), QStringLiteral("提示"));

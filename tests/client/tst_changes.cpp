@@ -294,6 +294,34 @@ private Q_SLOTS:
         QCOMPARE(f.contract("start_date").toString(), QStringLiteral("2026-05-01"));
     }
 
+    // Leaving the item box: an empty box says nothing (closing the form after an add leaves it
+    // empty), a text that is no item is refused, an item typed in shows its panel.
+    void leavingTheItemBox()
+    {
+        ChangeFixture f;
+        const auto editor = f.open(RecordMode::Add);
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        auto *box = child<QComboBox>(editor.get(), "Cmbbgxm");
+        const auto leaveWith = [&](const QString &text) {
+            box->setFocus();
+            box->setEditText(text);
+            child<QWidget>(editor.get(), "Edtbz")->setFocus();
+        };
+        leaveWith(QString());
+        QCOMPARE(shownTexts(), QStringList());
+        leaveWith(QStringLiteral("合同"));
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|请在下拉列表里选择变更项目！")});
+        leaveWith(QStringLiteral("签订日期"));
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(value(editor.get(), "Pel_Date_bgh"), QStringLiteral("2026-03-01"));
+        box->setFocus();
+        box->setEditText(QString());
+        editor->reject();  // Esc right after an add
+        QCOMPARE(shownTexts(), QStringList());
+    }
+
     // The approval date is there only with an approver, also when a record loses its approver.
     void approvalDateOnlyWithAnApprover()
     {
