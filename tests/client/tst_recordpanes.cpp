@@ -10,10 +10,14 @@
 #include "tests/support/xlsxreader.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <utility>
 
@@ -107,6 +111,43 @@ class TestRecordPanes : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // 新增 and 修改 open the pane's own editor: adding on the current contract, changing the
+    // pane's current record.
+    void addAndModifyOpenTheEditor_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<QString>("adding");
+        QTest::addColumn<QString>("modifying");
+        QTest::newRow("payments") << 0 << "新增收付款记录" << "修改收付款记录";
+        QTest::newRow("execution") << 1 << "新增合同执行情况" << "修改合同执行情况";
+        QTest::newRow("changes") << 2 << "合同变更--新增" << "合同变更--修改";
+        QTest::newRow("breaches") << 3 << "合同违约--新增" << "合同违约--修改";
+        QTest::newRow("claims") << 4 << "合同索赔--新增" << "合同索赔--修改";
+    }
+    void addAndModifyOpenTheEditor()
+    {
+        QFETCH(int, pane);
+        QFETCH(QString, adding);
+        QFETCH(QString, modifying);
+        PaneFixture f;
+        f.choose(pane);
+        QString seen;
+        const auto answer = [&] {
+            QTimer::singleShot(0, f.w.get(), [&] {
+                auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(editor);
+                seen = editor->windowTitle() + u'|' + child<QLineEdit>(editor, "Edthtbh")->text();
+                editor->reject();
+            });
+        };
+        answer();
+        f.press(pane, "Add");
+        QCOMPARE(seen, adding + QStringLiteral("|HT-A"));
+        answer();
+        f.press(pane, "Edit");
+        QCOMPARE(seen, modifying + QStringLiteral("|HT-A"));
+    }
+
     void tabsAndButtonsAsCaptioned()
     {
         PaneFixture f;
