@@ -364,6 +364,68 @@ private Q_SLOTS:
         QCOMPARE(f.stored(QStringLiteral("select %1 from baseset").arg(QLatin1String(f.form.setting))).toInt(), 0);
     }
 
+    // Enter moves along each editor's own order, passing the modification date while it is off.
+    void enterMovesAlong_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("breach: number") << "breach"
+                                        << "Edtwybh"
+                                        << "Edtdfdsr";
+        QTest::newRow("breach: phase") << "breach"
+                                       << "Cmbhtjd"
+                                       << "Edtwyje";
+        QTest::newRow("breach: amount") << "breach"
+                                        << "Edtwyje"
+                                        << "Edtwyyy";
+        QTest::newRow("breach: procedure") << "breach"
+                                           << "Edtclcx"
+                                           << "Edtcljg";
+        QTest::newRow("breach: start") << "breach"
+                                       << "DTStart"
+                                       << "DTEnd";
+        QTest::newRow("breach: end") << "breach"
+                                     << "DTEnd"
+                                     << "Edtlrr";
+        QTest::newRow("breach: entry date") << "breach"
+                                            << "DTlrrq"
+                                            << "Edtbz";
+        QTest::newRow("breach: remark") << "breach"
+                                        << "Edtbz"
+                                        << "BtnSave";
+        QTest::newRow("claim: number") << "claim"
+                                       << "Edtspbh"
+                                       << "DTsprq";
+        QTest::newRow("claim: date") << "claim"
+                                     << "DTsprq"
+                                     << "Edtspyj";
+        QTest::newRow("claim: amount") << "claim"
+                                       << "Edtspje"
+                                       << "Edtspyy";
+        QTest::newRow("claim: entry date") << "claim"
+                                           << "DTlrrq"
+                                           << "Edtbz";
+        QTest::newRow("claim: automatic box") << "claim"
+                                              << "Chkautoid"
+                                              << "DTsprq";
+    }
+    void enterMovesAlong()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        DisputeFixture f(formNamed(form));
+        const auto editor = f.open(RecordMode::Add);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QWidget *start = child<QWidget>(editor.get(), from.toLatin1());
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(editor->focusWidget(), child<QWidget>(editor.get(), to.toLatin1()));
+        QCOMPARE(f.count(), 0);
+    }
+
     // Changing loads the record with its contract's status, stamps the modifier and keeps the
     // entry and the contract.
     void modifyStampsTheModifier_data()
