@@ -35,7 +35,7 @@ Tfrmhtwy_add::Tfrmhtwy_add(TDM &dm, Dataset &records, RecordMode mode, QWidget *
     binding().bind(ui->Edtwyyy, QStringLiteral("wyyy"), Kind::Text);
     binding().bind(ui->Edtclcx, QStringLiteral("clcx"), Kind::Text);
     binding().bind(ui->Edtcljg, QStringLiteral("cljg"), Kind::Text);
-    // an empty date is stored as none, also when a change empties it
+    // a date emptied by a change is stored empty, not kept as it was
     binding().bind(ui->DTStart, QStringLiteral("wyksrq"), Kind::Date);
     binding().bind(ui->DTEnd, QStringLiteral("wyjsrq"), Kind::Date);
     binding().bind(ui->Edtbz, QStringLiteral("bz"), Kind::Text);

@@ -1,11 +1,13 @@
 #include "client/records/Tfrmhtsp_add.h"
 #include "client/records/Tfrmhtwy_add.h"
+#include "common/db/money.h"
 #include "tests/support/recordfixture.h"
 #include "tests/support/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
