@@ -72,12 +72,11 @@ bool Tfrmsfkjl_add::mayWrite(Database &db)
     const Money amount =
         db.scalar(db.dialect().forUpdate(QStringLiteral("select htje from pactinfo where htbh=?")), {contract})
             .value<Money>();
-    Money others =
-        db.scalar(QStringLiteral("select sum(sjje) as sjje from sfkjl where htbh=?"), {contract}).value<Money>();
+    Money others = db.scalar(QStringLiteral("select sum(sjje) as sjje from sfkjl where htbh=?"), {contract})
+                       .value<Money>();
     if (!adding())
-        others -=
-            db.scalar(QStringLiteral("select sjje from sfkjl where id=?"), {records().field(QStringLiteral("id"))})
-                .value<Money>();
+        others -= db.scalar(QStringLiteral("select sjje from sfkjl where id=?"), {records().field(QStringLiteral("id"))})
+                      .value<Money>();
     const Money entered = Money::parse(ui->Edtsjje->text()).value_or(Money());
     m_remainder = amount - others;
     return others + entered <= amount;

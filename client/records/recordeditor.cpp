@@ -28,7 +28,8 @@ bool hasDate(const QDateEdit *edit)
 
 RecordEditor::RecordEditor(TDM &dm, Dataset &records, RecordMode mode, const Config &config, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_records(records), m_mode(mode), m_config(config)
-{}
+{
+}
 
 RecordEditor::~RecordEditor() = default;
 
@@ -45,9 +46,8 @@ void RecordEditor::start()
     if (const auto &numbering = m_config.numbering) {
         m_number = findChild<QLineEdit *>(QLatin1String(numbering->edit));
         m_binding.bind(m_number, QLatin1String(numbering->automatic.column), FormBinding::Kind::Text);
-        m_autoNumber =
-            new AutoNumber(m_dm.db(), numbering->automatic, findChild<QCheckBox *>(QStringLiteral("Chkautoid")),
-                           m_number, findChild<QWidget *>(QLatin1String(numbering->afterNumber)));
+        m_autoNumber = new AutoNumber(m_dm.db(), numbering->automatic, findChild<QCheckBox *>(QStringLiteral("Chkautoid")),
+                                      m_number, findChild<QWidget *>(QLatin1String(numbering->afterNumber)));
     }
     findChild<QWidget *>(QStringLiteral("NavigationPanel"))->setVisible(!adding());
     recordnavigation::connectButtons(this, m_records, [this] { load(); });
@@ -176,8 +176,8 @@ void RecordEditor::stamp()
     auto *modified = findChild<QDateEdit *>(QStringLiteral("DTxgrq"));
     modifier->setText(share::current_czy);
     m_records.setField(QStringLiteral("xgr"), share::current_czy);
-    m_records.setField(QStringLiteral("xgrq"),
-                       modified->isEnabled() && hasDate(modified) ? modified->date() : QDate::currentDate());
+    m_records.setField(QStringLiteral("xgrq"), modified->isEnabled() && hasDate(modified) ? modified->date()
+                                                                                          : QDate::currentDate());
 }
 
 void RecordEditor::save()
@@ -223,10 +223,10 @@ void RecordEditor::save()
     case Outcome::Failed:
         return;
     case Outcome::Duplicate:
-        Msg::error(
-            this,
-            QString::fromUtf8(adding() ? m_config.numbering->duplicateOnAdd : m_config.numbering->duplicateOnModify),
-            QStringLiteral("提示"));
+        Msg::error(this,
+                   QString::fromUtf8(adding() ? m_config.numbering->duplicateOnAdd
+                                              : m_config.numbering->duplicateOnModify),
+                   QStringLiteral("提示"));
         m_number->setFocus();
         return;
     case Outcome::Refused:
