@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -60,6 +61,27 @@ QString keyOf(FormBinding::Kind kind, const QVariant &value)
 
 }  // namespace
 
+namespace {
+
+// Delete empties a date edit that may hold no date.
+class DateEraser : public QObject
+{
+public:
+    explicit DateEraser(QDateEdit *edit) : QObject(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Delete)
+            return false;
+        auto *edit = static_cast<QDateEdit *>(watched);
+        edit->setDate(edit->minimumDate());
+        return true;
+    }
+};
+
+}  // namespace
+
 void FormBinding::bind(QWidget *control, const QString &field, Kind kind)
 {
     if (kind == Kind::Date) {
@@ -67,6 +89,7 @@ void FormBinding::bind(QWidget *control, const QString &field, Kind kind)
         edit->setMinimumDate(NoDate);
         edit->setSpecialValueText(QStringLiteral(" "));
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        new DateEraser(edit);
     }
     m_bindings << Binding{control, field, kind};
 }

@@ -17,7 +17,7 @@ public:
     enum class Kind {
         Text,   // QLineEdit or QPlainTextEdit, stored without leading and trailing blanks
         Money,  // QLineEdit: the exact amount, two decimals at least; empty is NULL
-        Date,   // QDateEdit that may be empty (shown blank, stored as NULL)
+        Date,   // QDateEdit that may be empty (shown blank, stored as NULL; Delete empties it)
         Bit,    // QCheckBox: 1 or 0
         Combo,  // QComboBox: its text, stored without leading and trailing blanks
     };

@@ -108,7 +108,7 @@ private Q_SLOTS:
         e.binding.load(f.ds);
         e.amount.setText(QStringLiteral("2.5"));
         e.startsOn.setDate(QDate(2026, 4, 1));
-        e.signedOn.setDate(e.signedOn.minimumDate());  // emptied
+        QTest::keyClick(&e.signedOn, Qt::Key_Delete);  // emptied
         e.archived.setChecked(false);
         e.state.setEditText(QStringLiteral(" 未执行  "));  // typed, blanks around are not kept
         e.content.setPlainText(QStringLiteral("  第一行\n第二行 \n"));  // blanks around are not kept
