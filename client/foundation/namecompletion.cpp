@@ -31,6 +31,21 @@ void setText(QWidget *box, const QString &text)
 
 }  // namespace
 
+Lookup ofTable(const QString &table)
+{
+    static const std::pair<const char *, const char *> names[] = {
+        {"htfl", "htfl_name"},         {"xmgl", "xm_name"}, {"wldwzl", "dwmc"},
+        {"departset", "departname"}, {"zrrset", "zrr"},   {"ywyset", "ywy"},
+    };
+    for (const auto &[name, column] : names) {
+        if (table == QLatin1String(name)) {
+            const bool tree = table == QLatin1String("htfl") || table == QLatin1String("xmgl");
+            return {table, {QLatin1String(column)}, tree ? QStringLiteral("pid>=0") : QString()};
+        }
+    }
+    qFatal("no name look-up for %s", qPrintable(table));
+}
+
 void install(QWidget *box, TDM &dm, const Lookup &lookup, const QString &quoteRefusal,
              const std::function<void(const QVariantList &row)> &found)
 {

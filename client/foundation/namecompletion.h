@@ -21,6 +21,10 @@ struct Lookup
     QString narrowing;    // fixed SQL that the row must match as well ("pid>=0"), or empty
 };
 
+// The look-up of a table that keeps short codes: its name column, and for the trees only the
+// rows below the root.
+Lookup ofTable(const QString &table);
+
 void install(QWidget *box, TDM &dm, const Lookup &lookup, const QString &quoteRefusal = {},
              const std::function<void(const QVariantList &row)> &found = {});
 

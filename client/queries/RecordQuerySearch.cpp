@@ -2,6 +2,7 @@
 
 #include "client/foundation/datamodule.h"
 #include "client/foundation/namecompletion.h"
+#include "client/reference/codelistwindow.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 
@@ -15,37 +16,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 
 using recordqueries::Criterion;
 
 namespace {
 
-// The tables a list completes its initials from: name column and the rows that count.
-namecompletion::Lookup lookupOf(const QString &table)
-{
-    if (table == QLatin1String("htfl"))
-        return {table, {QStringLiteral("htfl_name")}, QStringLiteral("pid>=0")};
-    if (table == QLatin1String("xmgl"))
-        return {table, {QStringLiteral("xm_name")}, QStringLiteral("pid>=0")};
-    if (table == QLatin1String("wldwzl"))
-        return {table, {QStringLiteral("dwmc")}, {}};
-    if (table == QLatin1String("departset"))
-        return {table, {QStringLiteral("departname")}, {}};
-    return {table, {QStringLiteral("zrr")}, {}};
-}
-
 // Fixed items follow a "|"; anything else is the query of the items.
 void fillItems(QComboBox *list, TDM &dm, const char *items)
 {
     const QString source = QString::fromUtf8(items);
-    if (source.startsWith(u'|')) {
-        list->addItems(source.mid(1).split(u' '));
-    } else {
-        QSqlQuery names = dm.db().exec(source);
-        while (names.next())
-            list->addItem(names.value(0).toString());
+    if (!source.startsWith(u'|')) {
+        fillPickList(list, dm.db(), source);
+        return;
     }
+    list->addItems(source.mid(1).split(u' '));
     list->setCurrentIndex(-1);
 }
 
@@ -124,7 +108,7 @@ QWidget *RecordQuerySearch::addCriterion(const Criterion &criterion)
         list->setInsertPolicy(QComboBox::NoInsert);
         guarded(this, [&] { fillItems(list, m_dm, criterion.items); });
         if (criterion.lookup)
-            namecompletion::install(list, m_dm, lookupOf(QLatin1String(criterion.lookup)));
+            namecompletion::install(list, m_dm, namecompletion::ofTable(QLatin1String(criterion.lookup)));
         return list;
     }
     case Criterion::Control::Dates:

@@ -8,7 +8,6 @@
 #include "common/widgets/guarded.h"
 #include "ui_Tfrmhtzhsearch.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -31,15 +30,10 @@ const std::pair<const char *, CodeList> CodeLists[] = {
     {"Cmbhtzt", CodeList::ContractStatus},     {"Cmbywy", CodeList::Salesperson},
 };
 
-// The boxes that complete a short code or part of a name when they are left.
-const std::pair<const char *, namecompletion::Lookup> Completions[] = {
-    {"Cmbhtfl", {QStringLiteral("htfl"), {QStringLiteral("htfl_name")}, QStringLiteral("pid>=0")}},
-    {"Cmbssxm", {QStringLiteral("xmgl"), {QStringLiteral("xm_name")}, QStringLiteral("pid>=0")}},
-    {"Cmbhtjf", {QStringLiteral("wldwzl"), {QStringLiteral("dwmc")}, {}}},
-    {"Cmbhtyf", {QStringLiteral("wldwzl"), {QStringLiteral("dwmc")}, {}}},
-    {"Cmbzrbm", {QStringLiteral("departset"), {QStringLiteral("departname")}, {}}},
-    {"Cmbzrr", {QStringLiteral("zrrset"), {QStringLiteral("zrr")}, {}}},
-    {"Cmbywy", {QStringLiteral("ywyset"), {QStringLiteral("ywy")}, {}}},
+// The boxes that complete a short code or part of a name when they are left, and their tables.
+const std::pair<const char *, const char *> Completions[] = {
+    {"Cmbhtfl", "htfl"},      {"Cmbssxm", "xmgl"},  {"Cmbhtjf", "wldwzl"}, {"Cmbhtyf", "wldwzl"},
+    {"Cmbzrbm", "departset"}, {"Cmbzrr", "zrrset"}, {"Cmbywy", "ywyset"},
 };
 
 QString textOf(const QWidget *control)
@@ -47,14 +41,6 @@ QString textOf(const QWidget *control)
     if (auto *combo = qobject_cast<const QComboBox *>(control))
         return combo->currentText();
     return static_cast<const QLineEdit *>(control)->text();
-}
-
-void fillNames(QComboBox *combo, Database &db, const QString &sql)
-{
-    QSqlQuery names = db.exec(sql);
-    while (names.next())
-        combo->addItem(names.value(0).toString());
-    combo->setCurrentIndex(-1);
 }
 
 }  // namespace
@@ -70,8 +56,9 @@ Tfrmhtzhsearch::Tfrmhtzhsearch(TDM &dm, QWidget *parent) : QDialog(parent), ui(n
         first->setDate(today.addDays(-30));
     ui->Cmbsflx->setCurrentIndex(-1);
     guarded(this, [this] { fillLists(); });
-    for (const auto &[box, lookup] : Completions)
-        namecompletion::install(findChild<QComboBox *>(QLatin1String(box)), m_dm, lookup);
+    for (const auto &[box, table] : Completions)
+        namecompletion::install(findChild<QComboBox *>(QLatin1String(box)), m_dm,
+                                namecompletion::ofTable(QLatin1String(table)));
     connect(ui->SearchBtn, &QPushButton::clicked, this, &Tfrmhtzhsearch::search);
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -86,10 +73,10 @@ void Tfrmhtzhsearch::fillLists()
     Database &db = m_dm.db();
     for (const auto &[combo, list] : CodeLists)
         fillPickList(findChild<QComboBox *>(QLatin1String(combo)), db, list);
-    fillNames(ui->Cmbhtfl, db, QStringLiteral("select htfl_name from htfl where pid>=0 order by id"));
-    fillNames(ui->Cmbssxm, db, QStringLiteral("select xm_name from xmgl where pid>=0 order by id"));
+    fillPickList(ui->Cmbhtfl, db, QStringLiteral("select htfl_name from htfl where pid>=0 order by id"));
+    fillPickList(ui->Cmbssxm, db, QStringLiteral("select xm_name from xmgl where pid>=0 order by id"));
     for (QComboBox *party : {ui->Cmbhtjf, ui->Cmbhtyf})
-        fillNames(party, db, QStringLiteral("select dwmc from wldwzl order by id"));
+        fillPickList(party, db, QStringLiteral("select dwmc from wldwzl order by id"));
 }
 
 combinedsearch::Criteria Tfrmhtzhsearch::criteria() const

@@ -1,6 +1,7 @@
 #include "client/records/recordeditor.h"
 
 #include "client/foundation/datamodule.h"
+#include "client/foundation/modifierstamp.h"
 #include "client/foundation/recordnavigation.h"
 #include "client/foundation/share.h"
 #include "common/db/dataset.h"
@@ -14,17 +15,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-const QDate NoModification(1900, 1, 1);
-
-bool hasDate(const QDateEdit *edit)
-{
-    return edit->date() > edit->minimumDate();
-}
-
-}  // namespace
 
 RecordEditor::RecordEditor(TDM &dm, Dataset &records, RecordMode mode, const Config &config, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_records(records), m_mode(mode), m_config(config)
@@ -40,9 +30,9 @@ void RecordEditor::start()
     m_binding.bind(entered, QStringLiteral("lrr"), FormBinding::Kind::Text);
     m_binding.bind(findChild<QDateEdit *>(QStringLiteral("DTlrrq")), QStringLiteral("lrrq"), FormBinding::Kind::Date);
     m_keptForNext << entered;
-    auto *modified = findChild<QDateEdit *>(QStringLiteral("DTxgrq"));
-    modified->setMinimumDate(NoModification);
-    modified->setSpecialValueText(QStringLiteral(" "));
+    m_modifier = std::make_unique<ModifierStamp>(findChild<QLineEdit *>(QStringLiteral("Edtxgr")),
+                                                 findChild<QDateEdit *>(QStringLiteral("DTxgrq")),
+                                                 QStringLiteral("xgrq"));
     if (const auto &numbering = m_config.numbering) {
         m_number = findChild<QLineEdit *>(QLatin1String(numbering->edit));
         m_binding.bind(m_number, QLatin1String(numbering->automatic.column), FormBinding::Kind::Text);
@@ -62,8 +52,7 @@ void RecordEditor::start()
     m_binding.clear();
     showHeaderFromList();
     entered->setText(share::current_czy);
-    modified->setDate(NoModification);
-    modified->setEnabled(false);
+    m_modifier->showNone();
     findChild<QDateEdit *>(QStringLiteral("DTlrrq"))->setDate(QDate::currentDate());
     showEmpty();
     if (m_autoNumber)
@@ -127,13 +116,7 @@ void RecordEditor::load()
 {
     m_binding.load(m_records);
     guarded(this, [this] { loadHeader(); });
-    const QString modifier = m_records.field(QStringLiteral("xgr")).toString();
-    const QDate modified =
-        QDate::fromString(m_records.field(QStringLiteral("xgrq")).toString(), QStringLiteral("yyyy-MM-dd"));
-    findChild<QLineEdit *>(QStringLiteral("Edtxgr"))->setText(modifier);
-    auto *modifiedEdit = findChild<QDateEdit *>(QStringLiteral("DTxgrq"));
-    modifiedEdit->setDate(modifier.isEmpty() || !modified.isValid() ? NoModification : modified);
-    modifiedEdit->setEnabled(!modifier.isEmpty());
+    m_modifier->load(m_records);
     loaded();
 }
 
@@ -172,12 +155,7 @@ void RecordEditor::stamp()
         m_records.setField(QStringLiteral("htbh"), contractNumber());
         return;
     }
-    auto *modifier = findChild<QLineEdit *>(QStringLiteral("Edtxgr"));
-    auto *modified = findChild<QDateEdit *>(QStringLiteral("DTxgrq"));
-    modifier->setText(share::current_czy);
-    m_records.setField(QStringLiteral("xgr"), share::current_czy);
-    m_records.setField(QStringLiteral("xgrq"), modified->isEnabled() && hasDate(modified) ? modified->date()
-                                                                                          : QDate::currentDate());
+    m_modifier->store(m_records);
 }
 
 void RecordEditor::save()

@@ -8,9 +8,11 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 class Dataset;
+class ModifierStamp;
 class QDateEdit;
 class QLineEdit;
 class TDM;
@@ -109,6 +111,7 @@ private:
     Config m_config;
     FormBinding m_binding;
     AutoNumber *m_autoNumber = nullptr;
+    std::unique_ptr<ModifierStamp> m_modifier;
     QLineEdit *m_number = nullptr;
     QList<QWidget *> m_keptForNext;
 };

@@ -25,8 +25,13 @@ void openCodeList(QWidget *parent, TDM &dm, CodeList list)
 void fillPickList(QComboBox *combo, Database &db, CodeList list)
 {
     const CodeListDef &def = codelists::of(list);
-    QSqlQuery names = db.exec(
-        QStringLiteral("select %1 from %2 order by id").arg(QLatin1String(def.nameColumn), QLatin1String(def.table)));
+    fillPickList(combo, db,
+                 QStringLiteral("select %1 from %2 order by id").arg(QLatin1String(def.nameColumn), QLatin1String(def.table)));
+}
+
+void fillPickList(QComboBox *combo, Database &db, const QString &sql)
+{
+    QSqlQuery names = db.exec(sql);
     combo->clear();
     while (names.next())
         combo->addItem(names.value(0).toString());

@@ -35,6 +35,8 @@ void openCodeList(QWidget *parent, TDM &dm, CodeList list);
 std::optional<CodePick> pickCode(QWidget *parent, TDM &dm, CodeList list);
 // A pick list's items: the names of the list in id order; the box is left empty. Throws DbError.
 void fillPickList(QComboBox *combo, Database &db, CodeList list);
+// The same from any query whose first column gives the names.
+void fillPickList(QComboBox *combo, Database &db, const QString &sql);
 
 // The list window of one code list: toolbar and grid, entries added, modified and deleted through
 // the edit window, the list exported, and, when opened for choosing, an entry chosen. Named and

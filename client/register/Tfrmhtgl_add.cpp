@@ -2,6 +2,7 @@
 
 #include "client/foundation/autonumber.h"
 #include "client/foundation/datamodule.h"
+#include "client/foundation/modifierstamp.h"
 #include "client/foundation/namecompletion.h"
 #include "client/foundation/permission.h"
 #include "client/foundation/recordnavigation.h"
@@ -50,8 +51,6 @@ const std::pair<CodeList, const char *> CompletedLists[] = {
     {CodeList::Department, "输入的责任部门名称中不能带有引号！"},
 };
 
-const QDate NoModification(1900, 1, 1);
-
 bool hasDate(const QDateEdit *edit)
 {
     return edit->date() > edit->minimumDate();
@@ -69,8 +68,7 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
 {
     ui->setupUi(this);
     bindFields();
-    ui->DTxgrq->setMinimumDate(NoModification);
-    ui->DTxgrq->setSpecialValueText(QStringLiteral(" "));
+    m_modifier = std::make_unique<ModifierStamp>(ui->Edtxgr, ui->DTxgrq, QStringLiteral("htxgrq"));
     amountfield::install(ui->Edthtje);
     m_autoNumber = new AutoNumber(m_dm.db(), ContractNumbers, ui->Chkautoid, ui->Edthtbh, ui->Edthtmc);
     chainEnter();
@@ -204,8 +202,7 @@ void Tfrmhtgl_add::showMode()
     ui->NavigationPanel->setVisible(!adding());
     if (adding()) {
         ui->Edtxgr->setEnabled(false);
-        ui->DTxgrq->setEnabled(false);
-        ui->DTxgrq->setDate(NoModification);
+        m_modifier->showNone();
         ui->DTlrrq->setDate(QDate::currentDate());  // a copy brings its own
         if (m_mode == Mode::CopyAdd && !m_list.isEmpty())
             m_binding.load(m_list);
@@ -251,12 +248,7 @@ void Tfrmhtgl_add::setAddDefaults()
 void Tfrmhtgl_add::load()
 {
     m_binding.load(m_list);
-    const QString modifier = m_list.field(QStringLiteral("xgr")).toString();
-    const QDate modified =
-        QDate::fromString(m_list.field(QStringLiteral("htxgrq")).toString(), QStringLiteral("yyyy-MM-dd"));
-    ui->Edtxgr->setText(modifier);
-    ui->DTxgrq->setDate(modifier.isEmpty() || !modified.isValid() ? NoModification : modified);
-    ui->DTxgrq->setEnabled(!modifier.isEmpty());
+    m_modifier->load(m_list);
 }
 
 
@@ -371,9 +363,7 @@ void Tfrmhtgl_add::modify(const QString &number)
             contractlist::moveRecords(db, old, number);
         m_list.edit();
         m_binding.store(m_list);
-        m_list.setField(QStringLiteral("xgr"), share::current_czy);
-        m_list.setField(QStringLiteral("htxgrq"),
-                        ui->DTxgrq->isEnabled() && hasDate(ui->DTxgrq) ? ui->DTxgrq->date() : QDate::currentDate());
+        m_modifier->store(m_list);
         if (!m_list.postIfUnique()) {
             duplicate = true;
             return;

@@ -3,10 +3,13 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class Tfrmhtgl_add;
 }
 class AutoNumber;
+class ModifierStamp;
 class Dataset;
 class QComboBox;
 class QLineEdit;
@@ -59,5 +62,6 @@ private:
     Mode m_mode;
     FormBinding m_binding;
     AutoNumber *m_autoNumber;
+    std::unique_ptr<ModifierStamp> m_modifier;
     bool m_customFieldsRenamed = false;
 };
