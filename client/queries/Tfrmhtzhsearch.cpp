@@ -8,26 +8,28 @@
 #include "common/widgets/guarded.h"
 #include "ui_Tfrmhtzhsearch.h"
 
-
 namespace {
 
 // The text criteria in the order of the condition: control, column, matched whole in both modes.
 const std::tuple<const char *, const char *, bool> TextCriteria[] = {
-    {"Edthtbh", "htbh", false},        {"Edthtmc", "htmc", false},   {"Edthtbd", "htbd", false},
-    {"Cmbssxm", "ssxm", false},        {"Cmbhtjf", "htjf", false},   {"Cmbhtyf", "htyf", false},
-    {"Edtbz", "bz", false},            {"Edthtzynr", "htzynr", false}, {"Edthtycqk", "htycqk", false},
-    {"Cmbhtfl", "htfl", false},        {"Cmbhtxs", "htxs", false},   {"Cmbzxfs", "htzxfs", false},
-    {"Cmbsflx", "sfklx", true},        {"Cmbmoneytype", "money_type", false}, {"Cmbjsfs", "jsfs", false},
-    {"Cmbzrbm", "zrbm", false},        {"Cmbzrr", "zrr", false},     {"Cmbywy", "ywy", false},
+    {"Edthtbh", "htbh", false},     {"Edthtmc", "htmc", false},
+    {"Edthtbd", "htbd", false},     {"Cmbssxm", "ssxm", false},
+    {"Cmbhtjf", "htjf", false},     {"Cmbhtyf", "htyf", false},
+    {"Edtbz", "bz", false},         {"Edthtzynr", "htzynr", false},
+    {"Edthtycqk", "htycqk", false}, {"Cmbhtfl", "htfl", false},
+    {"Cmbhtxs", "htxs", false},     {"Cmbzxfs", "htzxfs", false},
+    {"Cmbsflx", "sfklx", true},     {"Cmbmoneytype", "money_type", false},
+    {"Cmbjsfs", "jsfs", false},     {"Cmbzrbm", "zrbm", false},
+    {"Cmbzrr", "zrr", false},       {"Cmbywy", "ywy", false},
     {"Cmbhtzt", "htzt", false},
 };
 
 // The pick lists filled from a code list.
 const std::pair<const char *, CodeList> CodeLists[] = {
-    {"Cmbhtxs", CodeList::ContractForm},       {"Cmbzxfs", CodeList::ExecutionMethod},
-    {"Cmbmoneytype", CodeList::Currency},      {"Cmbjsfs", CodeList::SettlementMethod},
-    {"Cmbzrbm", CodeList::Department},         {"Cmbzrr", CodeList::ResponsiblePerson},
-    {"Cmbhtzt", CodeList::ContractStatus},     {"Cmbywy", CodeList::Salesperson},
+    {"Cmbhtxs", CodeList::ContractForm},   {"Cmbzxfs", CodeList::ExecutionMethod},
+    {"Cmbmoneytype", CodeList::Currency},  {"Cmbjsfs", CodeList::SettlementMethod},
+    {"Cmbzrbm", CodeList::Department},     {"Cmbzrr", CodeList::ResponsiblePerson},
+    {"Cmbhtzt", CodeList::ContractStatus}, {"Cmbywy", CodeList::Salesperson},
 };
 
 // The boxes that complete a short code or part of a name when they are left, and their tables.
@@ -104,7 +106,7 @@ void Tfrmhtzhsearch::search()
 {
     const bool opened = guarded(this, [this] {
         const BusyCursor busy;
-        const combinedsearch::Query query = combinedsearch::build(m_dm.db().dialect(), criteria());
+        const BoundQuery query = combinedsearch::build(m_dm.db().dialect(), criteria());
         m_dm.UniQry1().open(query.sql, query.values);
         m_query = query;
     });

@@ -1,5 +1,6 @@
 #pragma once
 #include "client/queries/combinedsearch.h"
+#include "common/db/boundquery.h"
 
 #include <QDialog>
 
@@ -18,7 +19,7 @@ public:
     ~Tfrmhtzhsearch() override;
 
     // The query the list was opened with, once the window was accepted.
-    const combinedsearch::Query &query() const { return m_query; }
+    const BoundQuery &query() const { return m_query; }
     combinedsearch::Criteria criteria() const;
 
 private:
@@ -27,5 +28,5 @@ private:
 
     Ui::Tfrmhtzhsearch *ui;
     TDM &m_dm;
-    combinedsearch::Query m_query;
+    BoundQuery m_query;
 };

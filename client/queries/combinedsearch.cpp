@@ -5,7 +5,7 @@
 
 namespace combinedsearch {
 
-Query build(const Dialect &dialect, const Criteria &criteria)
+BoundQuery build(const Dialect &dialect, const Criteria &criteria)
 {
     Condition condition(dialect);
     for (const Text &text : criteria.texts) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/db/boundquery.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -32,12 +33,6 @@ struct Criteria
     QList<DateRange> dates;
 };
 
-struct Query
-{
-    QString sql;
-    QVariantList values;
-};
-
-Query build(const Dialect &dialect, const Criteria &criteria);
+BoundQuery build(const Dialect &dialect, const Criteria &criteria);
 
 }  // namespace combinedsearch

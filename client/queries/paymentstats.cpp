@@ -1,5 +1,7 @@
 #include "client/queries/paymentstats.h"
 
+#include "common/db/dataset.h"
+
 namespace paymentstats {
 
 namespace {
@@ -33,7 +35,7 @@ const char *const Sums = ",sum(sfkjl.sjje) as sjzje,(pactinfo.htje-sum(sfkjl.sjj
 
 }  // namespace
 
-Query search(View view, const Condition &condition)
+BoundQuery search(View view, const Condition &condition)
 {
     const Shape shape = shapeOf(view);
     Condition joined = condition;
@@ -46,13 +48,126 @@ Query search(View view, const Condition &condition)
     return {sql, joined.values()};
 }
 
-Query list(View view, Type type, const Dialect &dialect)
+BoundQuery list(View view, Type type, const Dialect &dialect)
 {
     Condition condition(dialect);
     if (type != Type::All)
         condition.addEqual(QStringLiteral("pactinfo.sfklx"),
                            type == Type::Receipts ? QStringLiteral("收款") : QStringLiteral("付款"));
     return search(view, condition);
+}
+
+namespace {
+
+using namespace queryview;
+using Control = Criterion::Control;
+using F = DataGrid::Footer;
+
+// The sums of a summary, after its own columns.
+QList<DataGrid::Column> withSums(QList<DataGrid::Column> columns)
+{
+    columns << column("htje", "合同金额", F::Sum) << column("money_type", "货币类型")
+            << column("sjzje", "实际金额", F::Sum) << column("sqje", "所欠金额", F::Sum)
+            << column("fpzje", "发票金额", F::Sum) << column("wkpje", "未开票金额", F::Sum);
+    return withTotals(columns);
+}
+
+QList<DataGrid::Column> columnsOf(View view)
+{
+    switch (view) {
+    case View::Detail:
+        return withTotals({column("htbh", "合同编号"), column("htmc", "合同名称"), column("htfl", "合同分类"),
+                           column("htje", "合同金额"), column("money_type", "货币类型"), column("sfbh", "收付编号"),
+                           column("fpje", "发票金额", F::Sum), column("sjje", "实际金额", F::Sum),
+                           column("jsfs", "结算方式"), column("sfrq", "收付日期"), column("bz", "备注"),
+                           column("lrr", "录入人"), column("lrrq", "录入日期"), column("xgr", "修改人"),
+                           column("xgrq", "修改日期")});
+    case View::ByContract:
+        return withSums({column("htbh", "合同编号"), column("htmc", "合同名称"), column("htfl", "合同分类")});
+    case View::ByPartners:
+        return withSums({column("htjf", "合同甲方"), column("htyf", "合同乙方"), column("htfl", "合同分类")});
+    case View::BySalesperson:
+        break;
+    }
+    return withSums({column("ywy", "业务员"), column("htfl", "合同分类")});
+}
+
+// The detail's search filters on the record's settlement method and date and its remark; the
+// summaries' on the contract's settlement method and signing date.
+std::vector<Criterion> criteriaOf(View view)
+{
+    const bool detail = view == View::Detail;
+    std::vector<Criterion> criteria = {
+        {Control::Text, "合同编号：", "Edthtbh", "sfkjl.htbh"},
+        {Control::Text, "合同名称：", "Edthtmc", "pactinfo.htmc"},
+        {Control::List, "合同分类：", "Cmbhtfl", "pactinfo.htfl", Classes, "htfl"},
+        {Control::List, "货币类型：", "Cmbmoney_type", "pactinfo.money_type", Currencies},
+        {Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", Statuses},
+        {Control::Archive, "是否归档：", "Cmbsfgd", "pactinfo.htsfgd"},
+        {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm", Projects, "xmgl"},
+        {Control::List, "结算方式：", "Cmbjsfs", detail ? "sfkjl.jsfs" : "pactinfo.jsfs", Settlements},
+        {Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", Departments, "departset"},
+        {Control::List, "责 任 人：", "Cmbzrr", "pactinfo.zrr", People, "zrrset"},
+        {Control::List, "业 务 员：", "Cmbywy", "pactinfo.ywy", Salespeople, "ywyset"},
+        {Control::List, detail ? "甲方单位：" : "合同甲方：", "Cmbjfdw", "pactinfo.htjf", Partners, "wldwzl"},
+        {Control::List, detail ? "乙方单位：" : "合同乙方：", "Cmbyfdw", "pactinfo.htyf", Partners, "wldwzl"},
+        {Control::PaymentType, "收付类型：", "Cmbsflx", "pactinfo.sfklx"},
+    };
+    if (detail) {
+        criteria.push_back({Control::Text, "备    注：", "Edtbz", "sfkjl.bz"});
+        criteria.push_back({Control::Dates, "收付日期：", "Check1", "sfkjl.sfrq", nullptr, nullptr, "DTP1", "DTP2"});
+    } else {
+        criteria.push_back(
+            {Control::Dates, "合同签订日期：", "Check1", "pactinfo.htqdrq", nullptr, nullptr, "DTP1", "DTP2"});
+    }
+    return criteria;
+}
+
+struct Window
+{
+    const char *window, *caption, *action, *permission, *layout, *noExport, *noPrint;
+};
+
+const Window Windows[] = {
+    {"Tfrmhtsfkmxtj", "合同收付款明细统计", "Menu_Httj_htsfkmx", "tj_htsfkmx", "htsfkmxinfo",
+     "没有要导出的合同收付款明细数据！", "没有要打印的合同收付款明细数据！"},
+    {"Tfrmhtsfkhztj", "合同收付款汇总统计", "Menu_Httj_htsfkhz", "tj_htsfkhz", "htsfkhzinfo",
+     "表格内没有要导出的合同收付款汇总(按合同编号)数据！", "没有要打印的合同收付款汇总(按合同编号)数据！"},
+    {"Tfrmwldwsfkhztj", "往来单位收付款汇总统计", "Menu_Httj_wldwhz", "tj_wldwsfkhz", "wldwsfkhzinfo",
+     "表格内没有要导出的往来单位收付款汇总数据！", "没有要打印的往来单位收付款汇总数据！"},
+    {"Tfrmywysfkhztj", "业务员业绩汇总", "Menu_Httj_ywyhz", "tj_ywysfkhz", "ywysfkhzinfo",
+     "表格内没有要导出的业务员业绩汇总数据！", "没有要打印的业务员业绩汇总数据！"},
+};
+
+QueryView viewOf(View view)
+{
+    const Window &w = Windows[int(view)];
+    return {w.window,
+            w.caption,
+            w.action,
+            w.permission,
+            w.layout,
+            w.noExport,
+            w.noPrint,
+            columnsOf(view),
+            {{"Rdo_All", "全部"}, {"Rdo_SK", "收款"}, {"Rdo_FK", "付款"}},
+            [view](int filter, const Dialect &dialect) { return list(view, Type(filter), dialect); },
+            [](const Dataset &list, int row) {
+                return list.value(row, QStringLiteral("sfklx")).toString() == QStringLiteral("收款") ? QColor(Qt::red)
+                                                                                                     : QColor();
+            },
+            view == View::Detail ? "Tfrmhtsfkmxtj_search" : "Tfrmhtsfkhztj_search",
+            criteriaOf(view),
+            [view](const Condition &condition) { return search(view, condition); }};
+}
+
+}  // namespace
+
+const QueryView &of(View view)
+{
+    static const QueryView views[] = {viewOf(View::Detail), viewOf(View::ByContract), viewOf(View::ByPartners),
+                                      viewOf(View::BySalesperson)};
+    return views[int(view)];
 }
 
 }  // namespace paymentstats

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/boundquery.h"
+#include "client/queries/queryview.h"
 #include "common/db/condition.h"
 
 #include <QString>
@@ -15,14 +17,12 @@ enum class View { Detail, ByContract, ByPartners, BySalesperson };
 // 收款, 付款 or both, by the contract's receipt/payment type.
 enum class Type { All, Receipts, Payments };
 
-struct Query
-{
-    QString sql;
-    QVariantList values;
-};
-
-Query list(View view, Type type, const Dialect &dialect);
+BoundQuery list(View view, Type type, const Dialect &dialect);
 // The view's rows that meet a search's condition (an empty one: all of them).
-Query search(View view, const Condition &condition);
+BoundQuery search(View view, const Condition &condition);
+
+// The view's window: receipts in red, the filter buttons by type, and its search dialog (the
+// detail's own, or the one the three summaries share).
+const QueryView &of(View view);
 
 }  // namespace paymentstats

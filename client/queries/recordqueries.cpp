@@ -1,5 +1,6 @@
 #include "client/queries/recordqueries.h"
 
+#include "common/db/dataset.h"
 #include "common/db/dialect.h"
 
 namespace recordqueries {
@@ -7,31 +8,34 @@ namespace recordqueries {
 namespace {
 
 using Control = Criterion::Control;
-
-DataGrid::Column column(const char *field, const char *title, DataGrid::Footer footer = DataGrid::Footer::None)
-{
-    DataGrid::Column c;
-    c.field = QLatin1String(field);
-    c.title = QString::fromUtf8(title);
-    c.footer = footer;
-    return c;
-}
+using namespace queryview;
 
 // Every window's columns: number ("合计：") and name (the count), then its own, then the stamps.
 QList<DataGrid::Column> columns(QList<DataGrid::Column> own)
 {
-    DataGrid::Column number = column("htbh", "合同编号", DataGrid::Footer::Text);
-    number.footerText = QStringLiteral("合计：");
-    QList<DataGrid::Column> all{number, column("htmc", "合同名称", DataGrid::Footer::Count)};
+    QList<DataGrid::Column> all{column("htbh", "合同编号"), column("htmc", "合同名称")};
     all << own;
-    all << column("lrr", "录入人") << column("lrrq", "录入日期") << column("xgr", "修改人") << column("xgrq", "修改日期");
-    return all;
+    all << column("lrr", "录入人") << column("lrrq", "录入日期") << column("xgr", "修改人")
+        << column("xgrq", "修改日期");
+    return withTotals(all);
 }
 
-const char *const Classes = "select htfl_name from htfl where pid>=0 order by id";
-const char *const Departments = "select departname from departset order by id";
-const char *const People = "select zrr from zrrset order by id";
-const char *const Partners = "select dwmc from wldwzl order by id";
+// What sets the four windows apart.
+struct Record
+{
+    Kind kind;
+    const char *window;
+    const char *caption;
+    const char *action;
+    const char *permission;
+    const char *table;
+    const char *contractColumns;  // of pactinfo, besides htmc and htsfgd
+    const char *searchWindow;
+    const char *layout;
+    const char *noExport, *noPrint;
+    QList<DataGrid::Column> columns;
+    std::vector<Criterion> criteria;
+};
 
 // The criteria every window starts with.
 std::vector<Criterion> common(const char *numberColumn, bool withDepartment)
@@ -52,7 +56,7 @@ std::vector<Criterion> with(std::vector<Criterion> first, std::initializer_list<
     return first;
 }
 
-std::vector<Definition> definitions()
+std::vector<Record> records()
 {
     using F = DataGrid::Footer;
     return {
@@ -62,10 +66,10 @@ std::vector<Definition> definitions()
          columns({column("htfl", "合同分类"), column("htzt", "合同状态"), column("rq", "执行日期"),
                   column("zxjd", "执行进度"), column("zrr", "执行责任人"), column("htzxqksm", "合同执行情况说明")}),
          with(common("htzxqk.htbh", false),
-              {{Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", "select htzt from htztset order by id"},
+              {{Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", Statuses},
                {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm",
-                "select xm_name from xmgl where pid>=0 order by id", "xmgl"},
-               {Control::List, "结算方式：", "Cmbjsfs", "pactinfo.jsfs", "select jsfs from jsfsset order by id"},
+                Projects, "xmgl"},
+               {Control::List, "结算方式：", "Cmbjsfs", "pactinfo.jsfs", Settlements},
                {Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", Departments, "departset"},
                {Control::Text, "执行进度：", "Edtzxjd", "htzxqk.zxjd"},
                {Control::List, "执行责任人：", "Cmbzrr", "htzxqk.zrr", People, "zrrset"},
@@ -77,7 +81,8 @@ std::vector<Definition> definitions()
          "Tfrmhtbgqkinfo_search", "htbgqkinfo", "没有要导出的合同变更情况数据！", "没有要打印的合同变更情况数据！",
          columns({column("bgxm", "变更项目"), column("bgbh", "变更编号"), column("bgrq", "变更日期"),
                   column("bgq", "变更前"), column("bgh", "变更后"), column("bgsm", "变更说明"), column("sqr", "申请人"),
-                  column("sqrq", "申请日期"), column("pzr", "批准人"), column("pzrq", "批准日期"), column("bz", "备注")}),
+                  column("sqrq", "申请日期"), column("pzr", "批准人"), column("pzrq", "批准日期"),
+                  column("bz", "备注")}),
          with(common("htbgqk.htbh", true),
               {{Control::List, "变更项目：", "Cmbbgxm", "htbgqk.bgxm",
                 "|合同名称 合同分类 所属项目 合同形式 执行方式 收付类型 结算方式 货币类型 合同金额 责任部门 责任人 "
@@ -123,44 +128,72 @@ std::vector<Definition> definitions()
     };
 }
 
-QString select(const Definition &def)
+const Record &recordOf(Kind kind)
 {
-    const QString table = QLatin1String(def.table);
-    return QStringLiteral("select pactinfo.htmc,pactinfo.htsfgd,%1%2.* from pactinfo,%2")
-        .arg(QLatin1String(def.contractColumns), table);
+    static const std::vector<Record> all = records();
+    return all[size_t(kind)];
 }
 
-Query ordered(const Definition &def, Condition condition)
+BoundQuery ordered(const Record &record, Condition condition)
 {
-    const QString table = QLatin1String(def.table);
+    const QString table = QLatin1String(record.table);
     condition.addFixed(QStringLiteral("pactinfo.htbh=%1.htbh").arg(table));
-    return {select(def) + condition.where() + QStringLiteral(" order by %1.id desc").arg(table), condition.values()};
+    return {QStringLiteral("select pactinfo.htmc,pactinfo.htsfgd,%1%2.* from pactinfo,%2")
+                    .arg(QLatin1String(record.contractColumns), table) +
+                condition.where() + QStringLiteral(" order by %1.id desc").arg(table),
+            condition.values()};
+}
+
+QueryView viewOf(const Record &r)
+{
+    const Kind kind = r.kind;
+    return {r.window,
+            r.caption,
+            r.action,
+            r.permission,
+            r.layout,
+            r.noExport,
+            r.noPrint,
+            r.columns,
+            {{"Rdo_All", "全部"}, {"Rdo_Wgd", "未归档"}, {"Rdo_Ygd", "已归档"}},
+            [kind](int filter, const Dialect &dialect) { return list(kind, Archive(filter), dialect); },
+            [](const Dataset &list, int row) {
+                return list.value(row, QStringLiteral("htsfgd")).toInt() == 0 ? QColor(Qt::red) : QColor();
+            },
+            r.searchWindow,
+            r.criteria,
+            [kind](const Condition &condition) { return search(kind, condition); }};
 }
 
 }  // namespace
 
-const std::vector<Definition> &all()
+const std::vector<QueryView> &all()
 {
-    static const std::vector<Definition> definitions = recordqueries::definitions();
-    return definitions;
+    static const std::vector<QueryView> views = [] {
+        std::vector<QueryView> views;
+        for (const Record &record : records())
+            views.push_back(viewOf(record));
+        return views;
+    }();
+    return views;
 }
 
-const Definition &of(Kind kind)
+const QueryView &of(Kind kind)
 {
     return all()[size_t(kind)];
 }
 
-Query list(const Definition &def, Archive archive, const Dialect &dialect)
+BoundQuery list(Kind kind, Archive archive, const Dialect &dialect)
 {
     Condition condition(dialect);
     if (archive != Archive::All)
         condition.addEqual(QStringLiteral("pactinfo.htsfgd"), archive == Archive::Archived ? 1 : 0);
-    return ordered(def, condition);
+    return ordered(recordOf(kind), condition);
 }
 
-Query search(const Definition &def, const Condition &condition)
+BoundQuery search(Kind kind, const Condition &condition)
 {
-    return ordered(def, condition);
+    return ordered(recordOf(kind), condition);
 }
 
 }  // namespace recordqueries

@@ -1,5 +1,6 @@
 #pragma once
 #include "client/reference/partners.h"
+#include "common/db/boundquery.h"
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ public:
     explicit Tfrmwldwzl_search(TDM &dm, QWidget *parent = nullptr);
     ~Tfrmwldwzl_search() override;
 
-    const partners::Query &query() const { return m_query; }
+    const BoundQuery &query() const { return m_query; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,5 +31,5 @@ private:
 
     Ui::Tfrmwldwzl_search *ui;
     TDM &m_dm;
-    partners::Query m_query;
+    BoundQuery m_query;
 };

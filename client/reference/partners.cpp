@@ -57,7 +57,7 @@ bool numberTaken(Database &db, const QString &number)
     return db.count(QStringLiteral("select count(*) from wldwzl where dwbh=?"), {number}) > 0;
 }
 
-Query search(Database &db, const QList<Criterion> &criteria, bool exact)
+BoundQuery search(Database &db, const QList<Criterion> &criteria, bool exact)
 {
     Condition condition(db.dialect());
     for (const Criterion &c : criteria)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/db/boundquery.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -29,13 +30,8 @@ struct Criterion
     QString column;
     QString text;
 };
-struct Query
-{
-    QString sql;
-    QVariantList values;
-};
 // Every filled criterion, fuzzy (contains) or exact; all partners when none is filled.
-Query search(Database &db, const QList<Criterion> &criteria, bool exact);
+BoundQuery search(Database &db, const QList<Criterion> &criteria, bool exact);
 
 // The first partner class (root excluded) whose name or short code contains `text`: the query
 // form's class field.

@@ -12,7 +12,8 @@
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
-#include "client/queries/RecordQueryWindow.h"
+#include "client/queries/QueryWindow.h"
+#include "client/queries/queryview.h"
 #include "client/queries/Tfrmhtzhsearch.h"
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
@@ -60,9 +61,9 @@ const std::pair<CodeList, const char *> CodeListMenu[] = {
 };
 
 // The grid's popup menu, in its order.
-const char *const GridPopup[] = {"pop_AddNewHt",      "pop_AddCopyHt",     "pop_EditHt",      "pop_DeleteHt",
-                                 "pop_ViewHt",        "pop_Refresh",       "pop_BatchEditHtfl", "pop_BatchEditZrbm",
-                                 "pop_ExportToExcel", "pop_PrintHtinfo",   "pop_GridViewSet",   "pop_GridViewSave"};
+const char *const GridPopup[] = {"pop_AddNewHt",      "pop_AddCopyHt",   "pop_EditHt",        "pop_DeleteHt",
+                                 "pop_ViewHt",        "pop_Refresh",     "pop_BatchEditHtfl", "pop_BatchEditZrbm",
+                                 "pop_ExportToExcel", "pop_PrintHtinfo", "pop_GridViewSet",   "pop_GridViewSave"};
 
 QString exitQuestion()
 {
@@ -102,11 +103,17 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
-            {"Menu_htgl_add", "htgl_addht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::Add>,
+            {"Menu_htgl_add",
+             "htgl_addht",
+             &TfrmMain::editContract<Tfrmhtgl_add::Mode::Add>,
              {"TBtn_addht", "pop_AddNewHt"}},
-            {"Menu_htgl_copy", "htgl_copyaddht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::CopyAdd>,
+            {"Menu_htgl_copy",
+             "htgl_copyaddht",
+             &TfrmMain::editContract<Tfrmhtgl_add::Mode::CopyAdd>,
              {"TBtn_copyadd", "pop_AddCopyHt"}},
-            {"Menu_htgl_modify", "htgl_editht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::Modify>,
+            {"Menu_htgl_modify",
+             "htgl_editht",
+             &TfrmMain::editContract<Tfrmhtgl_add::Mode::Modify>,
              {"TBtn_editht", "pop_EditHt"}},
             {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
             {"Menu_htgl_view", "htgl_viewht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::View>, {"pop_ViewHt"}},
@@ -137,10 +144,10 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
                                 [list = list](TfrmMain &w) { openCodeList(&w, w.m_dm, list); },
                                 {}});
         }
-        for (const recordqueries::Definition &query : recordqueries::all()) {
-            commands.push_back({query.action,
-                                query.permission,
-                                [kind = query.kind](TfrmMain &w) { RecordQueryWindow(w.m_dm, kind, &w).exec(); },
+        for (const QueryView *view : queryview::all()) {
+            commands.push_back({view->action,
+                                view->permission,
+                                [view](TfrmMain &w) { QueryWindow(w.m_dm, *view, &w).exec(); },
                                 {}});
         }
         for (const ContractPrint &print : contractprints::all()) {
@@ -198,9 +205,8 @@ void TfrmMain::setUpGrids()
     for (const char *item : GridPopup)
         ui->DBGridEh1->view()->addAction(findChild<QAction *>(QLatin1String(item)));
     connect(ui->DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] {
-        runCommand(*std::find_if(commands().begin(), commands().end(), [](const Command &c) {
-            return qstrcmp(c.action, "Menu_htgl_modify") == 0;
-        }));
+        runCommand(*std::find_if(commands().begin(), commands().end(),
+                                 [](const Command &c) { return qstrcmp(c.action, "Menu_htgl_modify") == 0; }));
     });
     ui->TreeView1->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->TreeView1->addAction(ui->pop_savetreeviewwidth);
@@ -393,7 +399,7 @@ void TfrmMain::openList(const QString &sql, const QVariantList &values)
     });
 }
 
-void TfrmMain::openQuery(const contractlist::Query &query)
+void TfrmMain::openQuery(const BoundQuery &query)
 {
     openList(query.sql, query.values);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "client/register/Tfrmhtgl_add.h"
+#include "common/db/boundquery.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -15,9 +16,6 @@ class QLabel;
 class TDBGridToExcel;
 class TDM;
 struct ContractPrint;
-namespace contractlist {
-struct Query;
-}
 
 // The client's home window: the contract register with its class tree and quick search. It asks
 // for the login before it shows anything.
@@ -68,7 +66,7 @@ private:
     void buildTree();
     void treeChanged();
     void openList(const QString &sql, const QVariantList &values = {});
-    void openQuery(const contractlist::Query &query);
+    void openQuery(const BoundQuery &query);
     void tick();
     void applyTreeWidth();
 

@@ -130,7 +130,7 @@ QString keywordHint(const QString &title)
     return lookup ? QString::fromUtf8(lookup->hint) : QString();
 }
 
-std::optional<Query> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused)
+std::optional<BoundQuery> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused)
 {
     const QString column = fieldOfKind(title, FieldKind::Text);
     if (column.isEmpty())
@@ -139,10 +139,10 @@ std::optional<Query> keywordSearch(Database &db, const QString &title, const QSt
         *refused = {QStringLiteral("输入的查询条件中不能带有引号！"), QStringLiteral("提示")};
         return std::nullopt;
     }
-    return Query{where(db.dialect().likeCondition(column)), {Dialect::containsPattern(keyword)}};
+    return BoundQuery{where(db.dialect().likeCondition(column)), {Dialect::containsPattern(keyword)}};
 }
 
-std::optional<Query> amountSearch(const QString &comparison, const QString &amount, Refusal *refused)
+std::optional<BoundQuery> amountSearch(const QString &comparison, const QString &amount, Refusal *refused)
 {
     static const QStringList comparisons{"=", ">", "<", ">=", "<="};
     const auto value = Money::parse(amount);
@@ -150,21 +150,21 @@ std::optional<Query> amountSearch(const QString &comparison, const QString &amou
         *refused = {QStringLiteral("输入的不是货币型数据！请检查。"), QStringLiteral("提示")};
         return std::nullopt;
     }
-    return Query{where(QStringLiteral("htje") + comparison + u'?'), {QVariant::fromValue(*value)}};
+    return BoundQuery{where(QStringLiteral("htje") + comparison + u'?'), {QVariant::fromValue(*value)}};
 }
 
-Query dateSearch(const QString &title, const QDate &from, const QDate &to)
+BoundQuery dateSearch(const QString &title, const QDate &from, const QDate &to)
 {
     return {where(fieldOfKind(title, FieldKind::Date) + QStringLiteral(" between ? and ?")),
             {from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
-Query archiveSearch(bool archived)
+BoundQuery archiveSearch(bool archived)
 {
     return {where(QStringLiteral("htsfgd=?")), {archived ? 1 : 0}};
 }
 
-Query classFilter(bool root, const QString &className)
+BoundQuery classFilter(bool root, const QString &className)
 {
     if (root)
         return {QLatin1String(AllContracts), {}};

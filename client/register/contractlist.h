@@ -1,5 +1,6 @@
 #pragma once
 #include "client/foundation/datagrid.h"
+#include "common/db/boundquery.h"
 
 #include <QDate>
 #include <QString>
@@ -20,12 +21,6 @@ extern const char *const AllContracts;
 // The main grid's columns before the display settings apply, from the contract fields.
 QList<DataGrid::Column> gridColumns();
 
-struct Query
-{
-    QString sql;
-    QVariantList values;
-};
-
 // The search-bar titles (without the empty first item), in the order of the field list.
 QStringList searchTitles();
 enum class Panel { Keyword, Amount, Dates, Archive };
@@ -42,13 +37,13 @@ struct Refusal
 
 // The search for a keyword in a text field; a keyword with a quote is refused. The keyword means
 // its literal text: wildcards in it match themselves.
-std::optional<Query> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused);
+std::optional<BoundQuery> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused);
 // The amount compared with one of = > < >= <=; an amount that is not money is refused.
-std::optional<Query> amountSearch(const QString &comparison, const QString &amount, Refusal *refused);
-Query dateSearch(const QString &title, const QDate &from, const QDate &to);
-Query archiveSearch(bool archived);
+std::optional<BoundQuery> amountSearch(const QString &comparison, const QString &amount, Refusal *refused);
+BoundQuery dateSearch(const QString &title, const QDate &from, const QDate &to);
+BoundQuery archiveSearch(bool archived);
 // A node of the class tree: the root lists everything, another node its class exactly.
-Query classFilter(bool root, const QString &className);
+BoundQuery classFilter(bool root, const QString &className);
 
 // The first name whose short code or name contains the keyword, for the seven fields that have
 // such a list; nothing when there is no list or no match.

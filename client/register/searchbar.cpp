@@ -111,10 +111,10 @@ void SearchBar::search()
 }
 
 // The query of the visible panel; nothing after a refusal, which is shown here.
-std::optional<contractlist::Query> SearchBar::query(contractlist::Panel panel)
+std::optional<BoundQuery> SearchBar::query(contractlist::Panel panel)
 {
     contractlist::Refusal refused;
-    std::optional<contractlist::Query> q;
+    std::optional<BoundQuery> q;
     QWidget *input = nullptr;
     switch (panel) {
     case contractlist::Panel::Keyword:

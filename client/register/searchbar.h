@@ -1,5 +1,6 @@
 #pragma once
 #include "client/register/contractlist.h"
+#include "common/db/boundquery.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     void reset();
 
 Q_SIGNALS:
-    void searchRequested(const contractlist::Query &query);
+    void searchRequested(const BoundQuery &query);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,7 +38,7 @@ private:
     void fieldChanged();
     void completeKeyword();
     void search();
-    std::optional<contractlist::Query> query(contractlist::Panel panel);
+    std::optional<BoundQuery> query(contractlist::Panel panel);
 
     Ui::SearchBar *ui;
     TDM *m_dm = nullptr;

@@ -18,6 +18,16 @@ void Condition::addEqual(const QString &column, const QVariant &value)
     m_values << value;
 }
 
+void Condition::addAnyOf(const QString &column, const QVariantList &values)
+{
+    QStringList each;
+    for (const QVariant &value : values) {
+        each << column + QStringLiteral("=?");
+        m_values << value;
+    }
+    m_parts << u'(' + each.join(QStringLiteral(" or ")) + u')';
+}
+
 void Condition::addDateRange(const QString &column, const QDate &from, const QDate &to)
 {
     m_parts << column + QStringLiteral(" between ? and ?");

@@ -18,6 +18,8 @@ public:
     void addText(const QString &column, const QString &text, bool exact);
     // The column holds exactly this value (a fixed item of a list, a flag).
     void addEqual(const QString &column, const QVariant &value);
+    // The column holds one of the values.
+    void addAnyOf(const QString &column, const QVariantList &values);
     // The column's "yyyy-MM-dd" text lies between the two days, both included.
     void addDateRange(const QString &column, const QDate &from, const QDate &to);
 

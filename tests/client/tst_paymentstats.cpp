@@ -36,7 +36,7 @@ struct StatsFixture
         t.db().exec(record, {"HT-4", "SF-5", money("0"), money("100.01")});
     }
     // "key:htje/sjzje/sqje/fpzje/wkpje" per row, sorted.
-    QStringList rows(const paymentstats::Query &query, const char *key)
+    QStringList rows(const BoundQuery &query, const char *key)
     {
         Dataset list(&t.db(), QString());
         list.open(query.sql, query.values);

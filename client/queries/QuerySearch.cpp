@@ -1,8 +1,10 @@
-#include "client/queries/RecordQuerySearch.h"
+#include "client/queries/QuerySearch.h"
 
 #include "client/foundation/datamodule.h"
 #include "client/foundation/namecompletion.h"
 #include "client/reference/codelistwindow.h"
+#include "common/db/condition.h"
+#include "common/text/trim.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 
@@ -16,8 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-using recordqueries::Criterion;
 
 namespace {
 
@@ -33,6 +33,29 @@ void fillItems(QComboBox *list, TDM &dm, const char *items)
     list->setCurrentIndex(-1);
 }
 
+// The fixed choices of a list whose "全部" stands for every other item.
+const char *choicesOf(Criterion::Control control)
+{
+    return control == Criterion::Control::Archive ? "|全部 已归档 未归档" : "|全部 收款 付款";
+}
+
+void addChoice(Condition &condition, const Criterion &criterion, const QString &text)
+{
+    const QString column = QLatin1String(criterion.column);
+    const QString all = QStringLiteral("全部");
+    if (criterion.control == Criterion::Control::Archive) {
+        if (text == all)
+            condition.addAnyOf(column, {1, 0});
+        else if (text == QStringLiteral("已归档") || text == QStringLiteral("未归档"))
+            condition.addEqual(column, text == QStringLiteral("已归档") ? 1 : 0);
+        return;
+    }
+    if (text == all)
+        condition.addAnyOf(column, {QStringLiteral("收款"), QStringLiteral("付款")});
+    else
+        condition.addText(column, text, true);
+}
+
 QDateEdit *dateEdit(const char *name, const QDate &date, QWidget *parent)
 {
     auto *edit = new QDateEdit(date, parent);
@@ -44,10 +67,10 @@ QDateEdit *dateEdit(const char *name, const QDate &date, QWidget *parent)
 
 }  // namespace
 
-RecordQuerySearch::RecordQuerySearch(TDM &dm, const recordqueries::Definition &def, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_def(def)
+QuerySearch::QuerySearch(TDM &dm, const QueryView &view, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_view(view)
 {
-    setObjectName(QLatin1String(def.searchWindow));
+    setObjectName(QLatin1String(view.searchWindow));
     setWindowTitle(QStringLiteral("查询"));
     auto *layout = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("查询条件"), this);
@@ -55,7 +78,7 @@ RecordQuerySearch::RecordQuerySearch(TDM &dm, const recordqueries::Definition &d
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     int row = 0, column = 0;
-    for (const Criterion &criterion : def.criteria) {
+    for (const Criterion &criterion : view.criteria) {
         const bool wide = criterion.control == Criterion::Control::Dates;
         if (wide && column > 0)
             ++row, column = 0;
@@ -88,12 +111,12 @@ RecordQuerySearch::RecordQuerySearch(TDM &dm, const recordqueries::Definition &d
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     EnterMovesFocus::install(this);
-    connect(searchButton, &QPushButton::clicked, this, &RecordQuerySearch::search);
+    connect(searchButton, &QPushButton::clicked, this, &QuerySearch::search);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // A field, a pick list (its items, its initials), or a date range from 1 January to today.
-QWidget *RecordQuerySearch::addCriterion(const Criterion &criterion)
+QWidget *QuerySearch::addCriterion(const Criterion &criterion)
 {
     switch (criterion.control) {
     case Criterion::Control::Text: {
@@ -101,12 +124,16 @@ QWidget *RecordQuerySearch::addCriterion(const Criterion &criterion)
         edit->setObjectName(QLatin1String(criterion.name));
         return edit;
     }
-    case Criterion::Control::List: {
+    case Criterion::Control::List:
+    case Criterion::Control::Archive:
+    case Criterion::Control::PaymentType: {
         auto *list = new QComboBox(this);
         list->setObjectName(QLatin1String(criterion.name));
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
-        guarded(this, [&] { fillItems(list, m_dm, criterion.items); });
+        const char *items = criterion.control == Criterion::Control::List ? criterion.items
+                                                                          : choicesOf(criterion.control);
+        guarded(this, [&] { fillItems(list, m_dm, items); });
         if (criterion.lookup)
             namecompletion::install(list, m_dm, namecompletion::ofTable(QLatin1String(criterion.lookup)));
         return list;
@@ -127,11 +154,11 @@ QWidget *RecordQuerySearch::addCriterion(const Criterion &criterion)
     return range;
 }
 
-void RecordQuerySearch::search()
+void QuerySearch::search()
 {
     const bool exact = findChild<QRadioButton *>(QStringLiteral("Opt2"))->isChecked();
     Condition condition(m_dm.db().dialect());
-    for (const Criterion &criterion : m_def.criteria) {
+    for (const Criterion &criterion : m_view.criteria) {
         const QString column = QLatin1String(criterion.column);
         switch (criterion.control) {
         case Criterion::Control::Text:
@@ -140,6 +167,11 @@ void RecordQuerySearch::search()
         case Criterion::Control::List:
             condition.addText(column, findChild<QComboBox *>(QLatin1String(criterion.name))->currentText(), exact);
             break;
+        case Criterion::Control::Archive:
+        case Criterion::Control::PaymentType:
+            addChoice(condition, criterion,
+                      trimBlanks(findChild<QComboBox *>(QLatin1String(criterion.name))->currentText()));
+            break;
         case Criterion::Control::Dates:
             if (findChild<QCheckBox *>(QLatin1String(criterion.name))->isChecked())
                 condition.addDateRange(column, findChild<QDateEdit *>(QLatin1String(criterion.from))->date(),
@@ -147,6 +179,6 @@ void RecordQuerySearch::search()
             break;
         }
     }
-    m_query = recordqueries::search(m_def, condition);
+    m_query = m_view.search(condition);
     accept();
 }

@@ -1,0 +1,46 @@
+#include "client/queries/queryview.h"
+
+#include "client/queries/paymentstats.h"
+#include "client/queries/recordqueries.h"
+
+namespace queryview {
+
+const char *const Classes = "select htfl_name from htfl where pid>=0 order by id";
+const char *const Projects = "select xm_name from xmgl where pid>=0 order by id";
+const char *const Currencies = "select moneytype from moneytypeset order by id";
+const char *const Statuses = "select htzt from htztset order by id";
+const char *const Settlements = "select jsfs from jsfsset order by id";
+const char *const Departments = "select departname from departset order by id";
+const char *const People = "select zrr from zrrset order by id";
+const char *const Salespeople = "select ywy from ywyset order by id";
+const char *const Partners = "select dwmc from wldwzl order by id";
+
+DataGrid::Column column(const char *field, const char *title, DataGrid::Footer footer)
+{
+    DataGrid::Column c;
+    c.field = QLatin1String(field);
+    c.title = QString::fromUtf8(title);
+    c.footer = footer;
+    return c;
+}
+
+QList<DataGrid::Column> withTotals(QList<DataGrid::Column> columns)
+{
+    columns[0].footer = DataGrid::Footer::Text;
+    columns[0].footerText = QStringLiteral("合计：");
+    columns[1].footer = DataGrid::Footer::Count;
+    return columns;
+}
+
+std::vector<const QueryView *> all()
+{
+    std::vector<const QueryView *> views;
+    for (auto view : {paymentstats::View::Detail, paymentstats::View::ByContract, paymentstats::View::ByPartners,
+                      paymentstats::View::BySalesperson})
+        views.push_back(&paymentstats::of(view));
+    for (const QueryView &view : recordqueries::all())
+        views.push_back(&view);
+    return views;
+}
+
+}  // namespace queryview
