@@ -3,6 +3,8 @@
 #include "client/queries/paymentstats.h"
 #include "client/queries/recordqueries.h"
 
+#include <QHash>
+
 namespace queryview {
 
 const char *const Classes = "select htfl_name from htfl where pid>=0 order by id";
@@ -17,9 +19,13 @@ const char *const Partners = "select dwmc from wldwzl order by id";
 
 DataGrid::Column column(const char *field, const char *title, DataGrid::Footer footer)
 {
+    // Numbers, names and parties read whole at the default size.
+    static const QHash<QString, int> WideFields = {{"htbh", 140}, {"htmc", 160}, {"sfbh", 140},
+                                                   {"htjf", 160}, {"htyf", 160}};
     DataGrid::Column c;
     c.field = QLatin1String(field);
     c.title = QString::fromUtf8(title);
+    c.width = WideFields.value(c.field, c.width);
     c.footer = footer;
     return c;
 }
