@@ -13,6 +13,7 @@
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/queries/QueryWindow.h"
+#include "client/queries/Tfrmhttx.h"
 #include "client/queries/queryview.h"
 #include "client/queries/Tfrmhtzhsearch.h"
 #include "client/reference/Tfrmgsxx.h"
@@ -102,6 +103,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"pop_GridViewSave", "xtgl_gridsave", &TfrmMain::saveGridLayout, {}},
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
+            {"Menu_Httj_httx", "tj_ht_tongzhi", &TfrmMain::openModal<Tfrmhttx>, {"TBtn_httx"}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
             {"Menu_htgl_add",
              "htgl_addht",
@@ -370,10 +372,18 @@ void TfrmMain::showContents()
             openList(QLatin1String(contractlist::AllContracts));
         applyDisplaySettings();
         if (found && settings.value(3).toInt() == 1)
-            QTimer::singleShot(1000, this, &TfrmMain::remindersDue);
+            QTimer::singleShot(1000, this, &TfrmMain::showReminders);
     });
     ui->Panel1->showKeywordPanel();
     ui->PageControl1->setCurrentIndex(0);
+}
+
+// Shown once after the login when the installation asks for it, unless it is already open.
+void TfrmMain::showReminders()
+{
+    if (share::login_ok != 1 || !m_dm.isDatabaseOpen() || findChild<Tfrmhttx *>())
+        return;
+    Tfrmhttx(m_dm, this).exec();
 }
 
 void TfrmMain::buildTree()

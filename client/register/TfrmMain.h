@@ -50,10 +50,6 @@ public:
     // operator how to select them.
     int rowsForBatchEdit();
 
-Q_SIGNALS:
-    // Once per showing, when the installation asks for the reminders after login.
-    void remindersDue();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -68,6 +64,8 @@ private:
     void openList(const QString &sql, const QVariantList &values = {});
     void openQuery(const BoundQuery &query);
     void tick();
+    // Once per showing, when the installation asks for the reminders after login.
+    void showReminders();
     void applyTreeWidth();
 
     // what the commands run

@@ -577,6 +577,22 @@ private Q_SLOTS:
         QCOMPARE(f.t.db().count("select count(*) from pactinfo"), 3);
     }
 
+    // After a login the reminders show by themselves when the installation asks for them.
+    void remindersAfterLogin()
+    {
+        MainFixture f;
+        f.t.db().exec("update baseset set httx_alert=1");
+        QString shown;
+        QTimer::singleShot(1500, f.w.get(), [&shown] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                shown = modal->objectName();
+                modal->close();
+            }
+        });
+        f.w->showContents();
+        QTRY_COMPARE_WITH_TIMEOUT(shown, QStringLiteral("Tfrmhttx"), 5000);
+    }
+
     void listPrintCoversEveryContractWhateverTheListShows()
     {
         MainFixture f;

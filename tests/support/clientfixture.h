@@ -20,6 +20,8 @@ struct ClientFixture
 
     explicit ClientFixture(bool connect = true)
     {
+        // The reminders would pop up a second after a main window shows; tests that want them say so.
+        t.db().exec("update baseset set httx_alert=0");
         Msg::setAnswerUnasked(true);
         Msg::takeShown();
         share::link_ok = share::login_ok = 0;

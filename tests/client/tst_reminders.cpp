@@ -1,0 +1,178 @@
+#include "client/foundation/datagrid.h"
+#include "client/queries/Tfrmhttx.h"
+#include "client/queries/reminders.h"
+#include "tests/support/clientfixture.h"
+#include "tests/support/widgets.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using reminders::Page;
+
+namespace {
+
+QVariant money(const char *text)
+{
+    return QVariant::fromValue(*Money::parse(QString::fromLatin1(text)));
+}
+
+QString day(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Contracts and notices around `today`, named by what they are.
+struct ReminderFixture : ClientFixture
+{
+    explicit ReminderFixture(const QDate &today = QDate::currentDate())
+    {
+        const QString contract =
+            QStringLiteral("insert into pactinfo (htbh, htmc, start_date, end_date, htje) values (?, ?, ?, ?, ?)");
+        const auto add = [&](const char *number, const QDate &start, const QDate &end) {
+            dm->db().exec(contract, {QLatin1String(number), QLatin1String(number), start.isValid() ? day(start) : "",
+                                     end.isValid() ? day(end) : "", money("1000")});
+        };
+        add("starts-today", today, today.addDays(30));
+        add("starts-tomorrow", today.addDays(1), {});
+        add("starts-later", today.addDays(2), today.addDays(-1));
+        add("no-dates", {}, {});
+        add("ends-today", today.addDays(-30), today);
+        add("ends-tomorrow", today.addDays(-30), today.addDays(1));
+        dm->db().exec("insert into sfkjl (htbh, sfbh, sjje) values ('ends-today', 'SF-1', ?), ('ends-today', 'SF-2', ?)",
+                      {money("300"), money("200.5")});
+        const QString notice = QStringLiteral("insert into tongzhi (tzbh, tzmc, kstx_date, jstx_date) values (?, ?, ?, ?)");
+        const auto inform = [&](const char *number, const QDate &from, const QDate &to) {
+            dm->db().exec(notice, {QLatin1String(number), QLatin1String(number), day(from), day(to)});
+        };
+        inform("from-today", today, today.addDays(5));
+        inform("until-today", today.addDays(-20), today);
+        inform("from-tomorrow", today.addDays(1), today.addDays(3));
+        inform("ended", today.addDays(-20), today.addDays(-1));
+    }
+
+    QStringList rows(Page page, const QDate &today, int days)
+    {
+        const BoundQuery query = reminders::query(page, today, days);
+        Dataset list(&dm->db(), QString());
+        list.open(query.sql, query.values);
+        QStringList numbers;
+        const bool notices = page == Page::NoticesStarting || page == Page::NoticesNow;
+        for (int r = 0; r < list.count(); ++r)
+            numbers << list.value(r, notices ? QStringLiteral("tzbh") : QStringLiteral("htbh")).toString();
+        numbers.sort();
+        return numbers;
+    }
+};
+
+}  // namespace
+
+class TestReminders : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Both ends included, across the year's end; an empty date never listed.
+    void pages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("starting") << int(Page::Starting) << QStringList({"starts-today", "starts-tomorrow"});
+        QTest::newRow("ending") << int(Page::Ending) << QStringList({"ends-today", "ends-tomorrow"});
+        QTest::newRow("owed on ending") << int(Page::Outstanding) << QStringList({"ends-today", "ends-tomorrow"});
+        QTest::newRow("notices starting") << int(Page::NoticesStarting)
+                                          << QStringList({"from-today", "from-tomorrow"});
+        QTest::newRow("notices now") << int(Page::NoticesNow) << QStringList({"from-today", "until-today"});
+    }
+    void pages()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, rows);
+        const QDate yearEnd(2026, 12, 31);
+        ReminderFixture f(yearEnd);
+        QCOMPARE(f.rows(Page(page), yearEnd, 1), rows);
+    }
+
+    // What is still owed: empty for a contract without records, and left out of the sums.
+    void outstandingAmounts()
+    {
+        ReminderFixture f;
+        Tfrmhttx window(*f.dm);
+        const Dataset &owed = window.list(Page::Outstanding);
+        QCOMPARE(owed.count(), 2);
+        for (int r = 0; r < owed.count(); ++r) {
+            const bool paid = owed.value(r, "htbh").toString() == QStringLiteral("ends-today");
+            QCOMPARE(owed.value(r, "ysyfje").isNull(), !paid);
+            QCOMPARE(owed.value(r, "wswfje").isNull(), !paid);
+        }
+        auto *grid = child<DataGrid>(&window, "DBGridEh5");
+        QCOMPARE(QStringList({grid->footerText(0), grid->footerText(1), grid->footerText(4), grid->footerText(6),
+                              grid->footerText(7)}),
+                 QStringList({"合计：", "2", "2000.00", "500.50", "499.50"}));
+    }
+
+    // The box takes digits only; empty or 0 is refused by Enter and becomes 7 on leaving; a new
+    // number of days reaches every page but the notices of today.
+    void daysOfWarning()
+    {
+        ReminderFixture f;
+        f.dm->db().exec("update baseset set httx_alert=1, httx_days=1");
+        Tfrmhttx window(*f.dm);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *days = child<QLineEdit>(&window, "Edthttxts");
+        QVERIFY(child<QCheckBox>(&window, "Chkhttx")->isChecked());
+        QCOMPARE(days->text(), QStringLiteral("1"));
+        QCOMPARE(window.list(Page::Starting).count(), 2);
+
+        days->setFocus();
+        days->clear();
+        QTest::keyClicks(days, "a-3");
+        QCOMPARE(days->text(), QStringLiteral("3"));
+        QTest::keyClick(days, Qt::Key_Return);
+        QCOMPARE(window.list(Page::Starting).count(), 3);
+        QCOMPARE(window.list(Page::NoticesStarting).count(), 2);
+
+        days->setText("0");
+        QTest::keyClick(days, Qt::Key_Return);
+        days->clear();
+        QTest::keyClick(days, Qt::Key_Return);
+        QCOMPARE(shownTexts(), QStringList({"提示|提醒提前天数不能为零！", "提示|提醒提前天数不能为空！"}));
+        QCOMPARE(window.list(Page::Starting).count(), 3);
+        child<QCheckBox>(&window, "Chkhttx")->setFocus();
+        QCOMPARE(days->text(), QStringLiteral("7"));
+    }
+
+    // Closing keeps the box and the days, also when 刷新 was never pressed.
+    void closingSavesTheSettings()
+    {
+        ReminderFixture f;
+        {
+            Tfrmhttx window(*f.dm);
+            child<QLineEdit>(&window, "Edthttxts")->setText("30");
+            child<QCheckBox>(&window, "Chkhttx")->setChecked(true);
+            window.reject();
+        }
+        const reminders::Settings saved = reminders::load(f.dm->db());
+        QCOMPARE(saved.days, 30);
+        QVERIFY(saved.alert);
+        Tfrmhttx again(*f.dm);
+        QCOMPARE(child<QLineEdit>(&again, "Edthttxts")->text(), QStringLiteral("30"));
+    }
+
+    void emptyPagesRefuseExportAndPrint()
+    {
+        ClientFixture f;
+        Tfrmhttx window(*f.dm);
+        child<QTabWidget>(&window, "PageControl1")->setCurrentIndex(int(Page::Outstanding));
+        click(&window, "Btnexportexcel");
+        child<QTabWidget>(&window, "PageControl1")->setCurrentIndex(int(Page::NoticesNow));
+        click(&window, "BtnPrint");
+        QCOMPARE(shownTexts(), QStringList({"提示|表格内没有要导出的即将结束的合同应收(应付)款数据！",
+                                            "提示|表格内没有要打印的正在提醒的通知数据！"}));
+    }
+};
+
+QTEST_MAIN(TestReminders)
+#include "tst_reminders.moc"
