@@ -20,8 +20,8 @@ const char *const Partners = "select dwmc from wldwzl order by id";
 DataGrid::Column column(const char *field, const char *title, DataGrid::Footer footer)
 {
     // Numbers, names and parties read whole at the default size.
-    static const QHash<QString, int> WideFields = {{"htbh", 140}, {"htmc", 160}, {"sfbh", 140},
-                                                   {"htjf", 160}, {"htyf", 160}};
+    static const QHash<QString, int> WideFields = {{"htbh", 140}, {"htmc", 160}, {"sfbh", 140}, {"htjf", 160},
+                                                   {"htyf", 160}, {"tzbh", 140}, {"tznr", 200}};
     DataGrid::Column c;
     c.field = QLatin1String(field);
     c.title = QString::fromUtf8(title);
