@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -58,12 +60,18 @@ void fill(Database &db)
                 Contracts, contracts, Payments, payments, RecordsPerTable, records);
 }
 
+// Bare and Dataset runs take turns, so that a busy moment of the shared machine weighs on both.
 void measure(Database &db, const Measured &query)
 {
-    const double bare = bestSeconds(Runs, [&] { fetchBare(db, query.sql, query.values); });
     Dataset ds(&db, QString());
-    const double open = bestSeconds(
-        Runs, [&] { ds.open(query.sql, query.values); }, [&] { ds.close(); });
+    double bare = std::numeric_limits<double>::max();
+    double open = bare;
+    for (int run = 0; run < Runs; ++run) {
+        bare = std::min(bare, bestSeconds(1, [&] { fetchBare(db, query.sql, query.values); }));
+        open = std::min(open,
+                        bestSeconds(
+                            1, [&] { ds.open(query.sql, query.values); }, [&] { ds.close(); }));
+    }
     std::printf("  %-26s %8d %5d %9.3f %9.3f %7.2f\n", qPrintable(query.name), ds.count(), int(ds.fieldNames().size()),
                 bare, open, open / bare);
     std::fflush(stdout);
@@ -74,8 +82,8 @@ void benchEngine(Engine engine, const char *name)
     std::printf("%s:\n", name);
     TestDatabase t(engine);
     fill(t.db());
-    std::printf("  %-26s %8s %5s %9s %9s %7s   (best of %d; ratio target <= 1.2)\n", "query", "rows", "cols", "bare s",
-                "Dataset s", "ratio", Runs);
+    std::printf("  %-26s %8s %5s %9s %9s %7s   (best of %d, taking turns; ratio target <= 1.2)\n", "query", "rows",
+                "cols", "bare s", "Dataset s", "ratio", Runs);
     for (const Measured &query : queries(t.db().dialect()))
         measure(t.db(), query);
 }
