@@ -4,9 +4,11 @@
 #include "common/db/money.h"
 #include "common/db/schema.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -40,11 +42,103 @@ public:
             .arg(1 + int(m_random() % 28), 2, 10, QLatin1Char('0'));
     }
     Money amount() { return Money::fromUnits(qint64(m_random() % 100000000) * 100); }
+    // Up to 100,000.00, with cents.
+    Money payment() { return Money::fromUnits(qint64(m_random() % 10000000) * 100); }
     int below(int n) { return int(m_random() % quint32(n)); }
 
 private:
     std::mt19937 m_random{20260101};
 };
+
+// Placeholders per statement: Qt binds many of them slowly, and one row per statement costs a
+// round trip per row.
+constexpr int Placeholders = 360;
+
+QSqlQuery prepareInsert(Database &db, const QString &table, const QStringList &columns, int rows)
+{
+    QStringList row;
+    for (int i = 0; i < columns.size(); ++i)
+        row << QStringLiteral("?");
+    QStringList all;
+    for (int i = 0; i < rows; ++i)
+        all << u'(' + row.join(u',') + u')';
+    QSqlQuery query(db.connection());
+    if (!query.prepare(QStringLiteral("insert into %1 (%2) values %3").arg(table, columns.join(u','), all.join(u','))))
+        throw DbError(DbError::Kind::Statement, query.lastError().text());
+    return query;
+}
+
+void execute(Database &db, QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, db.dialect().toDb(values[i]));
+    if (!query.exec())
+        throw DbError(DbError::Kind::Statement, query.lastError().text());
+}
+
+// Inserts `count` rows into `table` inside one transaction, many rows per statement, the statement
+// prepared once; `row(i, values)` appends the values of row i in the order of `columns`.
+void insertRows(Database &db, const QString &table, const QStringList &columns, int count,
+                const std::function<void(int, QVariantList &)> &row)
+{
+    const int batch = std::max(1, Placeholders / int(columns.size()));
+    Transaction tx(db);
+    QSqlQuery full = prepareInsert(db, table, columns, batch);
+    for (int start = 0; start < count; start += batch) {
+        const int n = std::min(batch, count - start);
+        QVariantList values;
+        for (int i = start; i < start + n; ++i)
+            row(i, values);
+        if (n == batch) {
+            execute(db, full, values);
+        } else {
+            QSqlQuery rest = prepareInsert(db, table, columns, n);
+            execute(db, rest, values);
+        }
+    }
+    tx.commit();
+}
+
+bool isUnique(const TableDef &table, const QString &column)
+{
+    for (const IndexDef &index : table.indexes) {
+        if (index.unique && index.columns == QStringList{column})
+            return true;
+    }
+    return false;
+}
+
+QVariant madeUp(Generator &g, const TableDef &table, const ColumnDef &column, int record)
+{
+    if (isUnique(table, column.name))
+        return QStringLiteral("%1-%2").arg(column.name.toUpper()).arg(record, 7, 10, QLatin1Char('0'));
+    switch (column.kind) {
+    case ColumnKind::Text:
+        return g.words(column.width >= 100 ? 4 : 2);
+    case ColumnKind::LongText:
+        return g.words(10);
+    case ColumnKind::Money:
+        return QVariant::fromValue(g.payment());
+    case ColumnKind::DateText:
+        return g.date(2021);
+    case ColumnKind::Bit:
+        return g.below(2);
+    default:
+        return g.below(100);
+    }
+}
+
+// Every contract number of the register but each tenth.
+QStringList contractsWithRecords(Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("select htbh from pactinfo order by id"));
+    QStringList numbers;
+    for (int i = 0; q.next(); ++i) {
+        if (i % 10 != 9)
+            numbers << q.value(0).toString();
+    }
+    return numbers;
+}
 
 }  // namespace
 
@@ -55,50 +149,61 @@ void fillRegister(Database &db, int count)
                        "start_date end_date "
                        "htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq xgr htxgrq bz zdy1")
             .split(u' ');
-    const int batch = 10;  // rows per statement: Qt binds many placeholders slowly
-    QStringList row;
-    for (int i = 0; i < columns.size(); ++i)
-        row << QStringLiteral("?");
-    const QString oneRow = u'(' + row.join(u',') + u')';
-
     Generator g;
     const QStringList classes{"采购合同", "销售合同", "服务合同", "工程合同", "租赁合同", "技术合同"};
     const QStringList people{"张三", "李四", "王五", "赵六", "钱七", "孙八", "周九", "吴十"};
-    Transaction tx(db);
-    for (int start = 0; start < count; start += batch) {
-        const int n = std::min(batch, count - start);
-        QStringList rows;
-        QVariantList values;
-        for (int k = 0; k < n; ++k) {
-            const int i = start + k;
-            const QString signedOn = g.date(2021);
-            rows << oneRow;
-            values << QStringLiteral("HT-%1-%2").arg(QString(signedOn).remove(u'-')).arg(i, 6, 10, QLatin1Char('0'))
-                   << g.words(3, QStringLiteral("合同")) << g.pick(classes)
-                   << (g.below(2) ? QStringLiteral("收款") : QStringLiteral("付款")) << QVariant::fromValue(g.amount())
-                   << QStringLiteral("人民币") << QStringLiteral("转账") << signedOn << QStringLiteral("执行中")
-                   << g.words(2, QStringLiteral("项目")) << QStringLiteral("书面合同") << QStringLiteral("分期执行")
-                   << g.words(1, QStringLiteral("部")) << g.pick(people) << g.pick(people) << g.words(2) << signedOn
-                   << g.date(2022) << g.words(2, QStringLiteral("有限公司")) << g.pick(people)
-                   << g.words(2, QStringLiteral("股份公司")) << g.pick(people) << g.words(12) << QString() << QString()
-                   << QStringLiteral("档案室") << g.below(2) << g.pick(people) << signedOn << QString() << QString()
-                   << g.words(4) << QString();
-        }
-        db.exec(QStringLiteral("insert into pactinfo (%1) values %2").arg(columns.join(u','), rows.join(u',')), values);
-    }
-    tx.commit();
+    insertRows(db, QStringLiteral("pactinfo"), columns, count, [&](int i, QVariantList &values) {
+        const QString signedOn = g.date(2021);
+        values << QStringLiteral("HT-%1-%2").arg(QString(signedOn).remove(u'-')).arg(i, 6, 10, QLatin1Char('0'))
+               << g.words(3, QStringLiteral("合同")) << g.pick(classes)
+               << (g.below(2) ? QStringLiteral("收款") : QStringLiteral("付款")) << QVariant::fromValue(g.amount())
+               << QStringLiteral("人民币") << QStringLiteral("转账") << signedOn << QStringLiteral("执行中")
+               << g.words(2, QStringLiteral("项目")) << QStringLiteral("书面合同") << QStringLiteral("分期执行")
+               << g.words(1, QStringLiteral("部")) << g.pick(people) << g.pick(people) << g.words(2) << signedOn
+               << g.date(2022) << g.words(2, QStringLiteral("有限公司")) << g.pick(people)
+               << g.words(2, QStringLiteral("股份公司")) << g.pick(people) << g.words(12) << QString() << QString()
+               << QStringLiteral("档案室") << g.below(2) << g.pick(people) << signedOn << QString() << QString()
+               << g.words(4) << QString();
+    });
 }
 
-qint64 fetchBare(Database &db, const QString &sql)
+void fillRecords(Database &db, const QString &table, int count)
+{
+    const TableDef &def = *schema::table(table);
+    std::vector<const ColumnDef *> filled;
+    QStringList columns;
+    for (const ColumnDef &c : def.columns) {
+        if (c.kind != ColumnKind::Identity) {
+            filled.push_back(&c);
+            columns << c.name;
+        }
+    }
+    const QStringList contracts = contractsWithRecords(db);
+    Generator g;
+    insertRows(db, table, columns, count, [&](int i, QVariantList &values) {
+        for (const ColumnDef *c : filled)
+            values << (c->name == QLatin1String("htbh") ? contracts[g.below(int(contracts.size()))]
+                                                        : madeUp(g, def, *c, i));
+    });
+}
+
+qint64 fetchBare(Database &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    q.exec(sql);
+    if (values.isEmpty()) {
+        q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, db.dialect().toDb(values[i]));
+        q.exec();
+    }
     const int width = q.record().count();
-    qint64 values = 0;
+    qint64 read = 0;
     while (q.next()) {
         for (int i = 0; i < width; ++i)
-            values += q.value(i).isValid();
+            read += q.value(i).isValid();
     }
-    return values;
+    return read;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class Database;
@@ -8,6 +9,12 @@ class Database;
 // batches inside one transaction.
 void fillRegister(Database &db, int count);
 
+// Fills a follow-up record table (sfkjl, htzxqk, htbgqk, htwyqk, htspqk) with `count` made-up
+// records, every column as the schema describes it (fixed seed), in batches inside one transaction.
+// They belong to nine in ten contracts of the register filled before; the tenth has none, so that
+// a join with the register leaves it out.
+void fillRecords(Database &db, const QString &table, int count);
+
 // What a list is measured against: the query run forward-only, every value of every row read as the
 // driver gives it. Returns the number of values read.
-qint64 fetchBare(Database &db, const QString &sql);
+qint64 fetchBare(Database &db, const QString &sql, const QVariantList &values = {});
