@@ -28,6 +28,11 @@ struct Measured
     QVariantList values;
 };
 
+const std::pair<recordqueries::Kind, const char *> FollowUps[] = {{recordqueries::Kind::Execution, "htzxqk"},
+                                                                  {recordqueries::Kind::Change, "htbgqk"},
+                                                                  {recordqueries::Kind::Breach, "htwyqk"},
+                                                                  {recordqueries::Kind::Claim, "htspqk"}};
+
 std::vector<Measured> queries(const Dialect &dialect)
 {
     using paymentstats::View;
@@ -40,9 +45,9 @@ std::vector<Measured> queries(const Dialect &dialect)
         const auto q = paymentstats::list(view, paymentstats::Type::All, dialect);
         all.push_back({QLatin1String(name), q.sql, q.values});
     }
-    for (const recordqueries::Definition &def : recordqueries::all()) {
-        const auto q = recordqueries::list(def, recordqueries::Archive::All, dialect);
-        all.push_back({QStringLiteral("records of ") + QLatin1String(def.table), q.sql, q.values});
+    for (const auto &[kind, table] : FollowUps) {
+        const auto q = recordqueries::list(kind, recordqueries::Archive::All, dialect);
+        all.push_back({QStringLiteral("records of ") + QLatin1String(table), q.sql, q.values});
     }
     return all;
 }
@@ -52,8 +57,8 @@ void fill(Database &db)
     const double contracts = bestSeconds(1, [&] { fillRegister(db, Contracts); });
     const double payments = bestSeconds(1, [&] { fillRecords(db, QStringLiteral("sfkjl"), Payments); });
     const double records = bestSeconds(1, [&] {
-        for (const recordqueries::Definition &def : recordqueries::all())
-            fillRecords(db, QLatin1String(def.table), RecordsPerTable);
+        for (const auto &followUp : FollowUps)
+            fillRecords(db, QLatin1String(followUp.second), RecordsPerTable);
     });
     std::printf("  written: %d contracts in %.1f s, %d payment records in %.1f s, %d records in each of the four "
                 "follow-up tables in %.1f s\n",

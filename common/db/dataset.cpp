@@ -53,6 +53,11 @@ void Dataset::open(const QString &sql, const QVariantList &values)
         for (int i = 0; i < width; ++i) {
             const bool money = m_moneyField[size_t(i)];
             QVariant value = query.value(i);
+            if (money) {
+                if (const std::optional<Money> amount = dialect.moneyOf(value);
+                    amount && m_columns[size_t(i)].appendMoney(*amount))
+                    continue;
+            }
             if (!Dialect::readsAsIs(value, money))
                 value = dialect.fromDb(std::move(value), money);
             m_columns[size_t(i)].append(value);

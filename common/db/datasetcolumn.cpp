@@ -75,6 +75,19 @@ void DatasetColumn::append(const QVariant &value)
     set(m_size - 1, value);
 }
 
+bool DatasetColumn::appendMoney(Money money)
+{
+    if (m_kind == Kind::Empty)
+        adopt(Kind::Money);
+    if (m_kind != Kind::Money)
+        return false;
+    m_numbers.push_back(money.units());
+    ++m_size;
+    if (!m_null.empty())
+        m_null.push_back(0);
+    return true;
+}
+
 // One more value of the column's kind: what nearly every value of a loaded list is.
 bool DatasetColumn::appendFast(const QVariant &value)
 {

@@ -27,6 +27,8 @@ public:
 
     size_t size() const { return m_size; }
     void append(const QVariant &value);
+    // Appends money without a QVariant, as long as the column holds money; false otherwise.
+    bool appendMoney(Money money);
     void set(size_t record, const QVariant &value);
     QVariant value(size_t record) const;
     bool isNull(size_t record) const { return !m_null.empty() && m_null[record] != 0; }

@@ -135,25 +135,31 @@ QVariant Dialect::toDb(const QVariant &value) const
     return value;
 }
 
+std::optional<Money> Dialect::moneyOf(const QVariant &value) const
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return Money::parse(*static_cast<const QString *>(value.constData()));
+    case QMetaType::QByteArray:
+        return Money::parse(value.toString());
+    case QMetaType::Double:  // an aggregate the engine computed in floating point
+        if (m_engine == Engine::SQLite)
+            return Money::fromUnits(qRound64(value.toDouble()));
+        return Money::parse(QString::number(value.toDouble(), 'f', 4)).value_or(Money());
+    default:
+        return m_engine == Engine::SQLite ? Money::fromUnits(value.toLongLong()) : Money::fromWhole(value.toLongLong());
+    }
+}
+
 QVariant Dialect::fromDb(QVariant value, bool moneyColumn) const
 {
     if (value.isNull() || (!moneyColumn && value.typeId() == QMetaType::QString))
         return value;
     if (moneyColumn) {
-        switch (value.typeId()) {
-        case QMetaType::QString:
-        case QMetaType::QByteArray:
-            if (const auto m = Money::parse(value.toString()))
-                return QVariant::fromValue(*m);
-            return value;
-        case QMetaType::Double:  // an aggregate the engine computed in floating point
-            if (m_engine == Engine::SQLite)
-                return QVariant::fromValue(Money::fromUnits(qRound64(value.toDouble())));
-            return QVariant::fromValue(Money::parse(QString::number(value.toDouble(), 'f', 4)).value_or(Money()));
-        default:
-            return QVariant::fromValue(m_engine == Engine::SQLite ? Money::fromUnits(value.toLongLong())
-                                                                  : Money::fromWhole(value.toLongLong()));
-        }
+        const std::optional<Money> money = moneyOf(value);
+        return money ? QVariant::fromValue(*money) : value;
     }
     switch (value.typeId()) {
     case QMetaType::Int:

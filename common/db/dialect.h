@@ -1,10 +1,13 @@
 #pragma once
+#include "common/db/money.h"
 #include "common/db/schema.h"
 
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -42,6 +45,8 @@ public:
     // A value as the programs see it: money columns (by name) as Money, every integer as
     // qlonglong, exact decimals and time stamps as text.
     QVariant fromDb(QVariant value, bool moneyColumn) const;
+    // The money a value of a money column holds; nothing for NULL or a text that is not money.
+    std::optional<Money> moneyOf(const QVariant &value) const;
     // True for values fromDb gives back as they are (texts and 64-bit integers outside money
     // columns), so a long list need not pass each of them through it.
     static bool readsAsIs(const QVariant &value, bool moneyColumn)
