@@ -6,6 +6,8 @@
 #include "common/widgets/entermovesfocus.h"
 #include "ui_Tfrmtzsjtx_add.h"
 
+#include <QDate>
+
 namespace {
 
 const RecordEditor::Config Notices{

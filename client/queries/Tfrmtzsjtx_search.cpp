@@ -5,6 +5,8 @@
 #include "common/widgets/msg.h"
 #include "ui_Tfrmtzsjtx_search.h"
 
+#include <QDate>
+
 namespace {
 
 using Input = notices::SearchField::Input;
