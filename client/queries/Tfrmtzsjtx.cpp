@@ -98,18 +98,17 @@ bool Tfrmtzsjtx::hasRows(const QString &refusal)
     return false;
 }
 
+// The editors and the search reach the database while they are made.
 void Tfrmtzsjtx::add()
 {
-    Tfrmtzsjtx_add editor(m_dm, m_list, RecordMode::Add, this);
-    editor.exec();
+    guarded(this, [this] { Tfrmtzsjtx_add(m_dm, m_list, RecordMode::Add, this).exec(); });
 }
 
 void Tfrmtzsjtx::modify()
 {
     if (!hasRows(QStringLiteral("表格内没有要修改的通知数据！")))
         return;
-    Tfrmtzsjtx_add editor(m_dm, m_list, RecordMode::Modify, this);
-    editor.exec();
+    guarded(this, [this] { Tfrmtzsjtx_add(m_dm, m_list, RecordMode::Modify, this).exec(); });
 }
 
 void Tfrmtzsjtx::remove()
@@ -123,9 +122,11 @@ void Tfrmtzsjtx::remove()
 // A search's list stands until 所有通知 or the next search.
 void Tfrmtzsjtx::search()
 {
-    Tfrmtzsjtx_search dialog(m_dm.db().dialect(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        openList(dialog.query());
+    guarded(this, [this] {
+        Tfrmtzsjtx_search dialog(m_dm.db().dialect(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            openList(dialog.query());
+    });
 }
 
 void Tfrmtzsjtx::exportList()
