@@ -41,7 +41,8 @@ void RecordEditor::start()
     }
     findChild<QWidget *>(QStringLiteral("NavigationPanel"))->setVisible(!adding());
     recordnavigation::connectButtons(this, m_records, [this] { load(); });
-    connect(findChild<QPushButton *>(QStringLiteral("BtnSave")), &QPushButton::clicked, this, &RecordEditor::save);
+    connect(findChild<QPushButton *>(QLatin1String(m_config.saveButton)), &QPushButton::clicked, this,
+            &RecordEditor::save);
     connect(findChild<QPushButton *>(QStringLiteral("BtnExit")), &QPushButton::clicked, this, &QDialog::reject);
     if (!adding()) {
         if (m_autoNumber)
@@ -50,7 +51,8 @@ void RecordEditor::start()
         return;
     }
     m_binding.clear();
-    showHeaderFromList();
+    if (m_config.contractHeader)
+        showHeaderFromList();
     entered->setText(share::current_czy);
     m_modifier->showNone();
     findChild<QDateEdit *>(QStringLiteral("DTlrrq"))->setDate(QDate::currentDate());
@@ -115,7 +117,8 @@ void RecordEditor::loadHeader()
 void RecordEditor::load()
 {
     m_binding.load(m_records);
-    guarded(this, [this] { loadHeader(); });
+    if (m_config.contractHeader)
+        guarded(this, [this] { loadHeader(); });
     m_modifier->load(m_records);
     loaded();
 }
@@ -152,7 +155,8 @@ bool RecordEditor::numberTaken(Database &db, const QString &number) const
 void RecordEditor::stamp()
 {
     if (adding()) {
-        m_records.setField(QStringLiteral("htbh"), contractNumber());
+        if (m_config.contractHeader)
+            m_records.setField(QStringLiteral("htbh"), contractNumber());
         return;
     }
     m_modifier->store(m_records);

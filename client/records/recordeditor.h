@@ -25,8 +25,9 @@ class TDM;
 // gives its checks in its own order and its texts, and may add to the transaction.
 //
 // Controls every editor has, by objectName: Edthtbh, Edthtmc, Edthtje, Edtmoneytype (Edthtzt and
-// Edtzrr too when the header shows them), Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave, BtnExit,
-// NavigationPanel with Btnfirst, Btnpre, Btnnext, Btnlast; with a number also Chkautoid.
+// Edtzrr too when the header shows them; none without a contract header), Edtlrr, DTlrrq, Edtxgr,
+// DTxgrq, BtnSave (or the configured save button), BtnExit, NavigationPanel with Btnfirst, Btnpre,
+// Btnnext, Btnlast; with a number also Chkautoid.
 class RecordEditor : public QDialog
 {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
         std::optional<Numbering> numbering;
         bool statusInHeader;     // the contract's status and responsible person shown as well
         const char *firstField;  // the focus for the next record when there is no number
+        // Records of a contract show its header and are stored with its number; records that
+        // belong to no contract (notices) have neither.
+        bool contractHeader = true;
+        const char *saveButton = "BtnSave";  // objectName of the button that saves
     };
 
     ~RecordEditor() override;
