@@ -14,6 +14,7 @@
 #include "client/output/dbgridtoexcel.h"
 #include "client/queries/QueryWindow.h"
 #include "client/queries/Tfrmhttx.h"
+#include "client/queries/Tfrmtzsjtx.h"
 #include "client/queries/queryview.h"
 #include "client/queries/Tfrmhtzhsearch.h"
 #include "client/reference/Tfrmgsxx.h"
@@ -104,6 +105,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
             {"Menu_Httj_httx", "tj_ht_tongzhi", &TfrmMain::openModal<Tfrmhttx>, {"TBtn_httx"}},
+            {"Menu_system_tongzhi", "xtgl_tongzhi", &TfrmMain::openModal<Tfrmtzsjtx>, {}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
             {"Menu_htgl_add",
              "htgl_addht",
