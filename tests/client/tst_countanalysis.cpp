@@ -15,7 +15,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
@@ -270,6 +269,8 @@ private Q_SLOTS:
         QTest::newRow("pay type") << "Cmbsflx" << byClass << QStringList{"乙类 1=1", "甲类 1=1"};
         QTest::newRow("archive") << "Cmbsfgd" << byClass << QStringList{"甲类 1=1"};
         QTest::newRow("list item") << "ListBox" << QStringLiteral("按业务员统计合同数量") << QStringList{" 3=3"};
+        QTest::newRow("chosen item clicked again, a contract added")
+            << "ListBox again" << byClass << QStringList{"丙类 1=1", "乙类 1=1", "甲类 2=2"};
         QTest::newRow("start date left") << "DTStartDate" << byClass << QStringList{"乙类 2=2", "甲类 2=2"};
         QTest::newRow("end date left") << "DTEndDate" << byClass << QStringList{"甲类 1=1"};
     }
@@ -286,9 +287,13 @@ private Q_SLOTS:
             child<QComboBox>(&w, "Cmbsflx")->setCurrentText(QStringLiteral("收款"));
         } else if (change == "Cmbsfgd") {
             child<QComboBox>(&w, "Cmbsfgd")->setCurrentText(QStringLiteral("已归档"));
-        } else if (change == "ListBox") {
+        } else if (change.startsWith("ListBox")) {
+            const bool again = change.endsWith("again");
+            if (again)
+                f.add("W-5", QStringLiteral("丙类"), QVariant(), QStringLiteral("收款"), 0, day(f.today));
             auto *list = child<QListWidget>(&w, "ListBox");
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(9)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(again ? 0 : 9)).center());
         } else {
             auto *date = child<QDateEdit>(&w, change.toLatin1());
             date->setDate(change == "DTStartDate" ? f.start.addDays(-1) : f.today.addDays(-1));
