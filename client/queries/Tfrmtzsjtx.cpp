@@ -18,20 +18,13 @@
 
 namespace {
 
-// Numbers, names and the text read whole at the default size.
-DataGrid::Column wide(DataGrid::Column column, int width)
-{
-    column.width = width;
-    return column;
-}
-
 QList<DataGrid::Column> columns()
 {
     using queryview::column;
     return queryview::withTotals({
-        wide(column("tzbh", "通知编号"), 140),
-        wide(column("tzmc", "通知名称"), 160),
-        wide(column("tznr", "通知内容"), 200),
+        column("tzbh", "通知编号"),
+        column("tzmc", "通知名称"),
+        column("tznr", "通知内容"),
         column("tzry", "通知人员"),
         column("zycd", "重要程度"),
         column("tznb", "通知类别"),

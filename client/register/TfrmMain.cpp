@@ -13,6 +13,7 @@
 #include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/queries/QueryWindow.h"
+#include "client/queries/Tfrmhttjfx.h"
 #include "client/queries/Tfrmhttx.h"
 #include "client/queries/Tfrmtzsjtx.h"
 #include "client/queries/queryview.h"
@@ -104,6 +105,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"pop_GridViewSave", "xtgl_gridsave", &TfrmMain::saveGridLayout, {}},
             {"Menu_base_gsxxedit", "base_gsxx_set", &TfrmMain::editTitleSettings<Tfrmgsxx>, {}},
             {"Menu_system_sendmsg", nullptr, &TfrmMain::openModal<TfrmSendMessage>, {"TBtn_SendMsg"}},
+            {"Menu_Httj_htsl", "tj_htsl", [](TfrmMain &w) { Tfrmhttjfx::open(w.m_dm, &w); }, {}},
             {"Menu_Httj_httx", "tj_ht_tongzhi", &TfrmMain::openModal<Tfrmhttx>, {"TBtn_httx"}},
             {"Menu_system_tongzhi", "xtgl_tongzhi", &TfrmMain::openModal<Tfrmtzsjtx>, {}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
