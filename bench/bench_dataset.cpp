@@ -1,6 +1,7 @@
 // Dataset against the bare driver on a register of 100,000 contracts, in-memory sorting, and the
 // speed of short codes. Prints figures; never fails on them.
 #include "bench/support/memory.h"
+#include "bench/support/engines.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/shortcode.h"
@@ -66,10 +67,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchShortCodes();
-    benchEngine(Engine::SQLite, "SQLite");
-    if (TestDatabase::postgresConfigured())
-        benchEngine(Engine::PostgreSQL, "PostgreSQL");
-    else
-        std::printf("PostgreSQL: skipped (no PACT_PG_HOST; ./pact bench starts one)\n");
+    onEachEngine(benchEngine);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Importing 10,000 contracts from an .xlsx, against reading the same workbook and a bare batched
 // insert of its rows (one prepared statement, bound values, one transaction). Prints figures;
 // never fails on them.
+#include "bench/support/engines.h"
 #include "bench/support/timing.h"
 #include "client/output/sheetimport.h"
 #include "client/output/workbook.h"
@@ -111,8 +112,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("contracts.xlsx"));
     writeWorkbook(file, sheetimport::titles(contractimport::table()));
-    benchEngine(Engine::SQLite, "SQLite", file);
-    if (TestDatabase::postgresConfigured())
-        benchEngine(Engine::PostgreSQL, "PostgreSQL", file);
+    onEachEngine([&](Engine engine, const char *name) { benchEngine(engine, name, file); });
     return 0;
 }

@@ -2,6 +2,7 @@
 // bare fetch, the memory it takes above the empty window, and sorting by a title click. Prints
 // figures only.
 #include "bench/support/memory.h"
+#include "bench/support/engines.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/datagrid.h"
@@ -48,8 +49,6 @@ void bench(Engine engine, const char *name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    bench(Engine::SQLite, "SQLite");
-    if (TestDatabase::postgresConfigured())
-        bench(Engine::PostgreSQL, "PostgreSQL");
+    onEachEngine(bench);
     return 0;
 }

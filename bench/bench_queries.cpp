@@ -1,6 +1,7 @@
 // The payment statistics and the four follow-up record lists over 100,000 contracts and 1,000,000
 // payment records: a Dataset opening each against the bare driver running the same statement.
 // Prints figures; never fails on them.
+#include "bench/support/engines.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/queries/paymentstats.h"
@@ -98,10 +99,6 @@ void benchEngine(Engine engine, const char *name)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchEngine(Engine::SQLite, "SQLite");
-    if (TestDatabase::postgresConfigured())
-        benchEngine(Engine::PostgreSQL, "PostgreSQL");
-    else
-        std::printf("PostgreSQL: skipped (no PACT_PG_HOST; ./pact bench starts one)\n");
+    onEachEngine(benchEngine);
     return 0;
 }
