@@ -35,6 +35,17 @@ public:
         Footer footer = Footer::None;
         QString footerText;  // Count: the frame around the count ("共%1条记录"); empty: the count alone
         bool checkBox = false;
+
+        // A column of `field` under `title`, its footer and width.
+        static Column of(const char *field, const char *title, Footer footer = Footer::None, int width = 100)
+        {
+            Column c;
+            c.field = QLatin1String(field);
+            c.title = QString::fromUtf8(title);
+            c.width = width;
+            c.footer = footer;
+            return c;
+        }
     };
 
     explicit DataGrid(QWidget *parent = nullptr);

@@ -75,9 +75,10 @@ int Tfrmhttx::typedDays() const
 // The notices being reminded today do not depend on the days, so they stay as they are.
 void Tfrmhttx::refresh()
 {
-    if (trimBlanks(ui->Edthttxts->text()).isEmpty() || typedDays() == 0) {
-        Msg::information(this, trimBlanks(ui->Edthttxts->text()).isEmpty() ? QStringLiteral("提醒提前天数不能为空！")
-                                                                             : QStringLiteral("提醒提前天数不能为零！"));
+    const bool empty = trimBlanks(ui->Edthttxts->text()).isEmpty();
+    if (empty || typedDays() == 0) {
+        Msg::information(this,
+                         empty ? QStringLiteral("提醒提前天数不能为空！") : QStringLiteral("提醒提前天数不能为零！"));
         ui->Edthttxts->setFocus();
         return;
     }
@@ -99,9 +100,7 @@ bool Tfrmhttx::eventFilter(QObject *watched, QEvent *event)
 void Tfrmhttx::done(int result)
 {
     const int days = typedDays();
-    guarded(this, [&] {
-        reminders::save(m_dm.db(), {ui->Chkhttx->isChecked(), days > 0 ? days : DefaultDays});
-    });
+    guarded(this, [&] { reminders::save(m_dm.db(), {ui->Chkhttx->isChecked(), days > 0 ? days : DefaultDays}); });
     QDialog::done(result);
 }
 
@@ -112,8 +111,9 @@ int Tfrmhttx::pageWithRows(const char *verb)
     const Dataset &list = m_lists[size_t(page)];
     if (list.isOpen() && !list.isEmpty())
         return page;
-    Msg::information(this, QStringLiteral("表格内没有要%1的%2数据！")
-                               .arg(QString::fromUtf8(verb), QString::fromUtf8(reminders::pages()[size_t(page)].caption)));
+    Msg::information(this,
+                     QStringLiteral("表格内没有要%1的%2数据！")
+                         .arg(QString::fromUtf8(verb), QString::fromUtf8(reminders::pages()[size_t(page)].caption)));
     return -1;
 }
 

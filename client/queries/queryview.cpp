@@ -22,12 +22,7 @@ DataGrid::Column column(const char *field, const char *title, DataGrid::Footer f
     // Numbers, names and parties read whole at the default size.
     static const QHash<QString, int> WideFields = {{"htbh", 140}, {"htmc", 160}, {"sfbh", 140}, {"htjf", 160},
                                                    {"htyf", 160}, {"tzbh", 140}, {"tzmc", 160}, {"tznr", 200}};
-    DataGrid::Column c;
-    c.field = QLatin1String(field);
-    c.title = QString::fromUtf8(title);
-    c.width = WideFields.value(c.field, c.width);
-    c.footer = footer;
-    return c;
+    return DataGrid::Column::of(field, title, footer, WideFields.value(QLatin1String(field), 100));
 }
 
 QList<DataGrid::Column> withTotals(QList<DataGrid::Column> columns)

@@ -67,8 +67,7 @@ std::vector<Record> records()
                   column("zxjd", "执行进度"), column("zrr", "执行责任人"), column("htzxqksm", "合同执行情况说明")}),
          with(common("htzxqk.htbh", false),
               {{Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", Statuses},
-               {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm",
-                Projects, "xmgl"},
+               {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm", Projects, "xmgl"},
                {Control::List, "结算方式：", "Cmbjsfs", "pactinfo.jsfs", Settlements},
                {Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", Departments, "departset"},
                {Control::Text, "执行进度：", "Edtzxjd", "htzxqk.zxjd"},
@@ -128,10 +127,15 @@ std::vector<Record> records()
     };
 }
 
-const Record &recordOf(Kind kind)
+const std::vector<Record> &recordList()
 {
     static const std::vector<Record> all = records();
-    return all[size_t(kind)];
+    return all;
+}
+
+const Record &recordOf(Kind kind)
+{
+    return recordList()[size_t(kind)];
 }
 
 BoundQuery ordered(const Record &record, Condition condition)
@@ -171,7 +175,7 @@ const std::vector<QueryView> &all()
 {
     static const std::vector<QueryView> views = [] {
         std::vector<QueryView> views;
-        for (const Record &record : records())
+        for (const Record &record : recordList())
             views.push_back(viewOf(record));
         return views;
     }();

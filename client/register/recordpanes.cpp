@@ -20,34 +20,25 @@ using Column = DataGrid::Column;
 
 Column shown(const char *field, const char *title, int width = 90)
 {
-    Column c;
-    c.field = QLatin1String(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    return c;
+    return Column::of(field, title, DataGrid::Footer::None, width);
 }
 
 // The first column carries the footer's label.
 Column labelled(const char *field, const char *title, const char *label)
 {
-    Column c = shown(field, title, 110);
-    c.footer = DataGrid::Footer::Text;
+    Column c = Column::of(field, title, DataGrid::Footer::Text, 110);
     c.footerText = QString::fromUtf8(label);
     return c;
 }
 
 Column counted(const char *field, const char *title, int width = 110)
 {
-    Column c = shown(field, title, width);
-    c.footer = DataGrid::Footer::Count;
-    return c;
+    return Column::of(field, title, DataGrid::Footer::Count, width);
 }
 
 Column summed(const char *field, const char *title)
 {
-    Column c = shown(field, title);
-    c.footer = DataGrid::Footer::Sum;
-    return c;
+    return Column::of(field, title, DataGrid::Footer::Sum, 90);
 }
 
 Column unsorted(Column c)
