@@ -62,6 +62,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setWordWrap(false);
+    m_view->setTabKeyNavigation(false);  // Tab goes on to the window's next control; arrows move in the list
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->verticalHeader()->hide();  // the footer lines up with the columns
     m_view->setItemDelegate(new CellDelegate(this, this));

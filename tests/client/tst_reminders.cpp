@@ -4,9 +4,11 @@
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using reminders::Page;
@@ -159,6 +161,20 @@ private Q_SLOTS:
         QVERIFY(saved.alert);
         Tfrmhttx again(*f.dm);
         QCOMPARE(child<QLineEdit>(&again, "Edthttxts")->text(), QStringLiteral("30"));
+    }
+
+    // Tab leaves a list for the controls below it; the arrows move within the list.
+    void tabLeavesTheList()
+    {
+        ReminderFixture f;
+        Tfrmhttx window(*f.dm);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTableView *rows = child<DataGrid>(&window, "DBGridEh1")->view();
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != rows);
     }
 
     void emptyPagesRefuseExportAndPrint()
