@@ -69,6 +69,14 @@ qint64 ServerLink::sendMessage(const QString &text)
     return std::max<qint64>(written, 0);
 }
 
+bool ServerLink::requestBackup()
+{
+    if (!isConnected())
+        return false;
+    m_socket.write(protocol::backupRequest());
+    return m_socket.flush();
+}
+
 void ServerLink::read()
 {
     const protocol::ClientInbound in = protocol::readAtClient(m_socket.readAll());
@@ -81,6 +89,10 @@ void ServerLink::read()
         break;
     case protocol::ClientInbound::Kind::Message:
         emit messageReceived(in.text);
+        break;
+    case protocol::ClientInbound::Kind::BackupDone:
+    case protocol::ClientInbound::Kind::BackupFailed:
+        emit backupAnswered(in.kind == protocol::ClientInbound::Kind::BackupDone, in.text);
         break;
     case protocol::ClientInbound::Kind::Other:
         break;

@@ -21,6 +21,9 @@ public:
     void sendClose();
     // The message as the server expects it; the number of bytes accepted (0 when not connected).
     qint64 sendMessage(const QString &text);
+    // Asks the server to back the database up; false when not connected. backupAnswered follows,
+    // unless the server does not know the request.
+    bool requestBackup();
 
     // What this computer calls itself in the connect request.
     static QString hostName();
@@ -30,6 +33,8 @@ Q_SIGNALS:
     void credentialsReceived(const protocol::Credentials &credentials);
     void disconnectOrdered();
     void messageReceived(const QString &text);
+    // `done`: the backup's full file name in `text`; otherwise the error text.
+    void backupAnswered(bool done, const QString &text);
     // The link failed; the kind of failure decides what the operator is told.
     void failed(protocol::SocketFailure failure);
 

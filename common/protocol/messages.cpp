@@ -77,6 +77,21 @@ QByteArray clientMessage(const QString &hostName, const QString &text)
     return gbk::encode(QStringLiteral("MSG来自：") + hostName + QStringLiteral("\r\n内容：\r\n") + text);
 }
 
+QByteArray backupRequest()
+{
+    return "Backup";
+}
+
+QByteArray backupDone(const QString &fileName)
+{
+    return "BackupOK" + gbk::encode(fileName);
+}
+
+QByteArray backupFailed(const QString &error)
+{
+    return "BackupFail" + gbk::encode(error);
+}
+
 QString localIPv4()
 {
     for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
@@ -105,6 +120,8 @@ ServerInbound readAtServer(const QByteArray &received)
     } else if (bytes.startsWith("MSG")) {
         in.kind = ServerInbound::Kind::Message;
         in.text = gbk::decode(bytes.mid(3));
+    } else if (bytes == "Backup") {
+        in.kind = ServerInbound::Kind::Backup;
     }
     return in;
 }
@@ -125,6 +142,12 @@ ClientInbound readAtClient(const QByteArray &bytes)
     } else if (bytes.startsWith("MSG")) {
         in.kind = ClientInbound::Kind::Message;
         in.text = gbk::decode(bytes.mid(3));
+    } else if (bytes.startsWith("BackupOK")) {
+        in.kind = ClientInbound::Kind::BackupDone;
+        in.text = gbk::decode(bytes.mid(8));
+    } else if (bytes.startsWith("BackupFail")) {
+        in.kind = ClientInbound::Kind::BackupFailed;
+        in.text = gbk::decode(bytes.mid(10));
     }
     return in;
 }

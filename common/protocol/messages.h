@@ -33,6 +33,12 @@ QByteArray serverMessage(const QStringList &lines);
 // The client's message text: the lines, each after a CR LF, trimmed; empty when nothing visible.
 QString clientMessageText(const QStringList &lines);
 QByteArray clientMessage(const QString &hostName, const QString &text);
+// A workstation asks the server to back the database up on the database computer ("Backup"); the
+// server answers "BackupOK" + the backup's full file name, or "BackupFail" + the error text. A
+// server that does not know the request ignores it, so the workstation waits only so long.
+QByteArray backupRequest();
+QByteArray backupDone(const QString &fileName);
+QByteArray backupFailed(const QString &error);
 
 // The first IPv4 address of this computer that is not loopback (127.0.0.1 when there is none).
 QString localIPv4();
@@ -40,7 +46,7 @@ QString localIPv4();
 // A read at the server, after trimming.
 struct ServerInbound
 {
-    enum class Kind { ConnectRequest, Close, Message, Other } kind = Kind::Other;
+    enum class Kind { ConnectRequest, Close, Message, Backup, Other } kind = Kind::Other;
     QString hostName;  // ConnectRequest: the rest of the text
     QString text;      // Message: the text after "MSG"
 };
@@ -49,9 +55,9 @@ ServerInbound readAtServer(const QByteArray &bytes);
 // A read at the client, untrimmed.
 struct ClientInbound
 {
-    enum class Kind { Credentials, Disconnect, Message, Other } kind = Kind::Other;
+    enum class Kind { Credentials, Disconnect, Message, BackupDone, BackupFailed, Other } kind = Kind::Other;
     Credentials credentials;
-    QString text;  // Message: the text after "MSG"
+    QString text;  // Message: the text after "MSG"; BackupDone: the file; BackupFailed: the error
 };
 ClientInbound readAtClient(const QByteArray &bytes);
 

@@ -28,6 +28,13 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &pro
     return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
 
+QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    if (!nextNames().isEmpty())
+        return nextNames().dequeue();
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
 void setNextFileName(const QString &name)
 {
     nextNames().enqueue(name);

@@ -208,6 +208,10 @@ int headless(const QString &dir)
     ServerCore core(*start.db, AllowList::parse(start.settings.allow, &rejected));
     for (const QString &entry : rejected)
         err(QStringLiteral("Allow: ignored %1").arg(entry));
+    core.setBackupFallback(dir);
+    QObject::connect(&core, &ServerCore::backupAnswered, [](bool done, const QString &text) {
+        err((done ? QStringLiteral("备份：") : QStringLiteral("备份失败：")) + text);
+    });
     QObject::connect(&core, &ServerCore::messageReceived,
                      [&core] { err(core.receivedLog().mid(core.receivedLog().size() - 4).join(u'\n')); });
     QObject::connect(&core, &ServerCore::failure, [](const QString &text) { err(text); });

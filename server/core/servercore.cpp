@@ -1,5 +1,6 @@
 #include "server/core/servercore.h"
 
+#include "common/db/backup.h"
 #include "common/db/database.h"
 #include "common/db/schema.h"
 #include "common/db/workstationlogin.h"
@@ -156,6 +157,9 @@ void ServerCore::read(QTcpSocket *socket, const QString &ip, const QString &port
     case protocol::ServerInbound::Kind::Close:
         queueDeparture(ip, port);
         return;
+    case protocol::ServerInbound::Kind::Backup:
+        answerBackup(socket, ip, port);
+        return;
     case protocol::ServerInbound::Kind::Message:
         logMessage(in.text);
         emit messageReceived(in.text);
@@ -180,6 +184,26 @@ QByteArray ServerCore::credentialsReply()
         m_replyAge.start();
     }
     return m_reply;
+}
+
+void ServerCore::answerBackup(QTcpSocket *socket, const QString &ip, const QString &port)
+{
+    flushRegistryChanges();
+    if (!m_links.value(keyOf(ip, port)).registered)
+        return;
+    QByteArray reply;
+    try {
+        const QString file = withDatabase([this] {
+            return backup::run(m_db, backup::folderOf(backup::record(m_db).backPath, m_backupFallback));
+        });
+        reply = protocol::backupDone(file);
+        emit backupAnswered(true, file);
+    } catch (const DbError &e) {
+        reply = protocol::backupFailed(e.text());
+        emit backupAnswered(false, e.text());
+    }
+    socket->write(reply);
+    socket->flush();
 }
 
 void ServerCore::queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName)

@@ -34,6 +34,9 @@ public:
     bool isListening() const;
     quint16 port() const;
     void setRetryInterval(int milliseconds) { m_retryInterval = milliseconds; }
+    // Where a backup goes while baseset names no folder: the server's own folder.
+    void setBackupFallback(const QString &folder) { m_backupFallback = folder; }
+    const QString &backupFallback() const { return m_backupFallback; }
 
     // These throw DbError when the database cannot answer.
     qint64 registryCount();
@@ -55,6 +58,8 @@ Q_SIGNALS:
     void clientLeft(const QString &ip, const QString &port);
     // A workstation's message: the text after "MSG", as the box shows it.
     void messageReceived(const QString &text);
+    // A workstation's backup request was answered: the file, or the error text.
+    void backupAnswered(bool done, const QString &text);
     // A failure the operator should see (the database could not answer a workstation).
     void failure(const QString &text);
     void socketFailed(protocol::SocketFailure failure);
@@ -80,6 +85,8 @@ private:
     void read(QTcpSocket *socket, const QString &ip, const QString &port);
     void closed(QTcpSocket *socket, const QString &ip, const QString &port);
     QByteArray credentialsReply();
+    // Only a registered workstation may have the database backed up.
+    void answerBackup(QTcpSocket *socket, const QString &ip, const QString &port);
     void queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName);
     void queueDeparture(const QString &ip, const QString &port);
     void queue(const RegistryChange &change);
@@ -113,6 +120,7 @@ private:
     QString m_lostText;
     QElapsedTimer m_lastAttempt;
     int m_retryInterval = 2000;
+    QString m_backupFallback;
 };
 
 // "已经运行了" + hours (not wrapping at 24) + "小时" + minutes + "分钟" + seconds + "秒".

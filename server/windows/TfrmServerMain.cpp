@@ -6,7 +6,10 @@
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
 #include "server/core/title.h"
+#include "common/db/operators.h"
 #include "server/windows/TfrmLocatPort_Set.h"
+#include "server/windows/Tfrmdatabackup.h"
+#include "server/windows/Tfrmdatarestore.h"
 #include "server/windows/TfrmServerRecvMsg.h"
 #include "server/windows/TfrmServerSendMsg.h"
 #include "server/windows/TfrmStartByWindows.h"
@@ -21,7 +24,7 @@
 #include <QSystemTrayIcon>
 
 TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &settingsDir, QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::TfrmServerMain), m_core(core), m_dir(settingsDir),
+    : QMainWindow(parent), ui(new Ui::TfrmServerMain), m_core(core), m_db(db), m_dir(settingsDir),
       m_registry(&db, QStringLiteral("cstate"))
 {
     ui->setupUi(this);
@@ -65,6 +68,8 @@ TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &se
     connect(ui->Menu_System_closeall, &QAction::triggered, this, &TfrmServerMain::disconnectAll);
     connect(ui->Menu_System_portset, &QAction::triggered, this, &TfrmServerMain::setPort);
     connect(ui->Menu_System_exit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->Menu_DataBase_backup, &QAction::triggered, this, &TfrmServerMain::backUp);
+    connect(ui->Menu_DataBase_restore, &QAction::triggered, this, &TfrmServerMain::restoreDatabase);
     connect(ui->Menu_Message_send, &QAction::triggered, this, &TfrmServerMain::sendMessage);
     connect(ui->Menu_Message_recive, &QAction::triggered, this,
             [this] { TfrmServerRecvMsg(m_core, m_dir, this).exec(); });
@@ -199,6 +204,38 @@ void TfrmServerMain::sendMessage()
     });
 }
 
+void TfrmServerMain::backUp()
+{
+    Tfrmdatabackup(m_db, m_core.backupFallback(), this).exec();
+}
+
+void TfrmServerMain::restoreDatabase()
+{
+    const std::optional<QString> typed =
+        Msg::input(this, QStringLiteral("密码验证"), QStringLiteral("系统管理员密码：      "), true);
+    if (!typed || typed->trimmed().isEmpty())
+        return;
+    operators::Check check = operators::Check::Wrong;
+    if (!guarded(this, [&] { check = operators::checkPassword(m_db, QStringLiteral("系统管理员"), *typed); }))
+        return;
+    if (check != operators::Check::Right) {
+        Msg::error(this, QStringLiteral("输入的系统管理员密码错误！无权恢复数据。"), QStringLiteral("提示"));
+        return;
+    }
+    Tfrmdatarestore window(m_core, m_db, this);
+    window.exec();
+    if (window.restored()) {
+        m_ending = true;  // the operator starts the server again, on the restored database
+        close();
+        QCoreApplication::exit(0);
+    } else if (!m_core.isListening()) {
+        // the restore failed after the workstations were sent away; the database is as it was
+        QString error;
+        if (!m_core.start(serversettings::port(m_dir), &error))
+            Msg::error(this, error);
+    }
+}
+
 void TfrmServerMain::setUpTray()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -227,6 +264,10 @@ void TfrmServerMain::restore()
 
 void TfrmServerMain::closeEvent(QCloseEvent *event)
 {
+    if (m_ending) {
+        event->accept();
+        return;
+    }
     qint64 clients = 0;
     try {
         clients = m_core.registryCount();

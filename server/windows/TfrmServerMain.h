@@ -43,11 +43,15 @@ private:
     void disconnectAll();
     void setPort();
     void sendMessage();
+    void backUp();
+    // The administrator's password first: a restore replaces every row and throws everyone out.
+    void restoreDatabase();
     void setUpTray();
     void restore();
 
     Ui::TfrmServerMain *ui;
     ServerCore &m_core;
+    Database &m_db;
     QString m_dir;
     Dataset m_registry;
     QLabel *m_panels[3];
@@ -55,4 +59,5 @@ private:
     QTimer m_clock;
     QSystemTrayIcon *m_tray = nullptr;
     TfrmServerSendMsg *m_sendWindow;
+    bool m_ending = false;  // closing without asking
 };

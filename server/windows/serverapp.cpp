@@ -24,6 +24,7 @@ int runServerWindows(const QString &settingsDir, SingleInstance &instance)
         return 0;
     }
     ServerCore core(*start.db, AllowList::parse(start.settings.allow));
+    core.setBackupFallback(settingsDir);
     TfrmServerMain window(core, *start.db, settingsDir);
     instance.raiseOnRequest(&window);
     window.show();

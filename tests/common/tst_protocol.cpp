@@ -44,6 +44,8 @@ private Q_SLOTS:
                                  << "来自：PC1\r\n内容：\r\n你好";
         QTest::newRow("split message, first part") << gbk::encode("MSG来自") << K::Message << "来自";
         QTest::newRow("split message, second part") << gbk::encode("：PC1") << K::Other << "";
+        QTest::newRow("backup") << QByteArray(" Backup\r\n") << K::Backup << "";
+        QTest::newRow("backup with more is not one") << QByteArray("BackupNow") << K::Other << "";
         QTest::newRow("lower case") << QByteArray("connect") << K::Other << "";
         QTest::newRow("empty") << QByteArray() << K::Other << "";
     }
@@ -80,6 +82,10 @@ private Q_SLOTS:
         QTest::newRow("disconnect with a blank") << QByteArray("Disconnect ") << K::Other << QStringList{};
         QTest::newRow("message keeps its blanks")
             << gbk::encode("MSG\r\n通知 ") << K::Message << QStringList{"\r\n通知 "};
+        QTest::newRow("backup done") << protocol::backupDone("/备份/Ltpact_Net20261214.bak") << K::BackupDone
+                                     << QStringList{"/备份/Ltpact_Net20261214.bak"};
+        QTest::newRow("backup failed") << protocol::backupFailed("磁盘已满") << K::BackupFailed
+                                       << QStringList{"磁盘已满"};
         QTest::newRow("other") << QByteArray("Hello") << K::Other << QStringList{};
     }
     void atClient()
@@ -91,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(in.kind, kind);
         if (kind == ClientInbound::Kind::Credentials)
             QCOMPARE((QStringList{in.credentials.user, in.credentials.server, in.credentials.password}), fields);
-        if (kind == ClientInbound::Kind::Message)
+        if (kind == ClientInbound::Kind::Message || kind == ClientInbound::Kind::BackupDone ||
+            kind == ClientInbound::Kind::BackupFailed)
             QCOMPARE(in.text, fields.first());
     }
 

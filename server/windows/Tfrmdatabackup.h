@@ -1,0 +1,24 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class Tfrmdatabackup;
+}
+class Database;
+
+// Backing the database up on this computer into the chosen folder, one file a day.
+class Tfrmdatabackup : public QDialog
+{
+    Q_OBJECT
+public:
+    // `programFolder`: where backups go while no folder has been chosen.
+    Tfrmdatabackup(Database &db, const QString &programFolder, QWidget *parent = nullptr);
+    ~Tfrmdatabackup() override;
+
+private:
+    void chooseFolder();
+    void backUp();
+
+    Ui::Tfrmdatabackup *ui;
+    Database &m_db;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class Tfrmdatarestore;
+}
+class Database;
+class ServerCore;
+
+// Replacing the database with a backup file. Every workstation is disconnected first; after a
+// restore the server ends, to be started again.
+class Tfrmdatarestore : public QDialog
+{
+    Q_OBJECT
+public:
+    Tfrmdatarestore(ServerCore &core, Database &db, QWidget *parent = nullptr);
+    ~Tfrmdatarestore() override;
+
+    // The database was replaced: the server must end.
+    bool restored() const { return m_restored; }
+
+private:
+    void chooseFile();
+    void restore();
+
+    Ui::Tfrmdatarestore *ui;
+    ServerCore &m_core;
+    Database &m_db;
+    bool m_restored = false;
+};
