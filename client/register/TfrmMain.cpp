@@ -11,6 +11,8 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
+#include "client/maintenance/Tfrmdataclearall.h"
+#include "client/maintenance/Tfrmdatabackup.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/queries/QueryWindow.h"
 #include "client/queries/Tfrmhttjfx.h"
@@ -108,6 +110,15 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_Httj_htsl", "tj_htsl", [](TfrmMain &w) { Tfrmhttjfx::open(w.m_dm, &w); }, {}},
             {"Menu_Httj_httx", "tj_ht_tongzhi", &TfrmMain::openModal<Tfrmhttx>, {"TBtn_httx"}},
             {"Menu_system_tongzhi", "xtgl_tongzhi", &TfrmMain::openModal<Tfrmtzsjtx>, {}},
+            {"Menu_data_backup", "sjwh_sjbf", &TfrmMain::openModal<Tfrmdatabackup>, {"TBtn_Buckup"}},
+            {"Menu_data_clearall", "sjwh_sjcsh",
+             [](TfrmMain &w) {
+                 Tfrmdataclearall window(w.m_dm, &w);
+                 window.exec();
+                 if (window.cleared())
+                     w.refresh();
+             },
+             {}},
             {"Menu_system_exit", nullptr, &TfrmMain::exitProgram, {"TBtn_Exit"}},
             {"Menu_htgl_add",
              "htgl_addht",

@@ -87,7 +87,9 @@ QString asFolder(const QString &path)
 QString folderOf(const QString &backPath, const QString &fallback)
 {
     const QString chosen = backPath.trimmed();
-    return chosen.isEmpty() || chosen == QLatin1String(NotChosen) ? asFolder(fallback) : chosen;
+    if (!chosen.isEmpty() && chosen != QLatin1String(NotChosen))
+        return chosen;
+    return fallback.isEmpty() ? QString() : asFolder(fallback);
 }
 
 Record record(Database &db)

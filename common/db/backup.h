@@ -20,7 +20,8 @@ using Progress = std::function<void(int percent)>;
 QString fileName(const QDate &day);
 // The path with a separator at its end ("/" stays as it is).
 QString asFolder(const QString &path);
-// The folder baseset names, or `fallback` when none has been chosen yet ("123" or blank).
+// The folder baseset names, or `fallback` when none has been chosen yet ("123" or blank); empty
+// when neither is known.
 QString folderOf(const QString &backPath, const QString &fallback);
 
 struct Record
