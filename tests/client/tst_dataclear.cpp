@@ -281,6 +281,7 @@ private Q_SLOTS:
         WindowFixture f;
         refuseSalespersonDeletes(f.t);
         box(&f.w, "Chkhtsfk")->setChecked(true);
+        setRange(&f.w, "Chksfk_DT", From, To);
         box(&f.w, "Chkywy")->setChecked(true);
         Msg::setNextAnswer(QMessageBox::Yes);
         click(&f.w, "BitBtn1");
