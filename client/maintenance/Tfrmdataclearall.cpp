@@ -28,8 +28,7 @@ QDateEdit *picker(QWidget *parent, const QString &name, const QDate &date)
 
 }  // namespace
 
-Tfrmdataclearall::Tfrmdataclearall(TDM &dm, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Tfrmdataclearall), m_dm(dm)
+Tfrmdataclearall::Tfrmdataclearall(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmdataclearall), m_dm(dm)
 {
     ui->setupUi(this);
     ui->ProgressBar1->hide();

@@ -27,10 +27,10 @@ struct Table
     const char *name, *key, *date;
 };
 const Table Tables[] = {
-    {"sfkjl", "sfbh", "sfrq"},      {"htzxqk", "zxjd", "rq"},         {"htbgqk", "bgbh", "bgrq"},
-    {"htwyqk", "wybh", "wyksrq"},   {"htspqk", "spbh", "sprq"},       {"tongzhi", "tzbh", "kstx_date"},
-    {"pactinfo", "htbh", "htqdrq"}, {"wldwzl", "dwbh", nullptr},      {"dwfl", "fl_name", nullptr},
-    {"htfl", "htfl_name", nullptr}, {"xmgl", "xm_name", nullptr},     {"departset", "departname", nullptr},
+    {"sfkjl", "sfbh", "sfrq"},      {"htzxqk", "zxjd", "rq"},     {"htbgqk", "bgbh", "bgrq"},
+    {"htwyqk", "wybh", "wyksrq"},   {"htspqk", "spbh", "sprq"},   {"tongzhi", "tzbh", "kstx_date"},
+    {"pactinfo", "htbh", "htqdrq"}, {"wldwzl", "dwbh", nullptr},  {"dwfl", "fl_name", nullptr},
+    {"htfl", "htfl_name", nullptr}, {"xmgl", "xm_name", nullptr}, {"departset", "departname", nullptr},
     {"zrrset", "zrr", nullptr},     {"ywyset", "ywy", nullptr},
 };
 const char *const Trees[] = {"dwfl", "htfl", "xmgl"};
@@ -44,9 +44,9 @@ void fill(Database &db)
         if (t.date) {
             const bool followUp = table != "pactinfo" && table != "tongzhi";
             for (const QString &date : Dates) {
-                const QString sql = QStringLiteral("insert into %1 (%2, %3%4) values (?, ?%5)")
-                                        .arg(table, key, QLatin1String(t.date), followUp ? ", htbh" : "",
-                                             followUp ? ", ?" : "");
+                const QString sql =
+                    QStringLiteral("insert into %1 (%2, %3%4) values (?, ?%5)")
+                        .arg(table, key, QLatin1String(t.date), followUp ? ", htbh" : "", followUp ? ", ?" : "");
                 QVariantList values{date.isEmpty() ? QStringLiteral("无日期") : date, date};
                 if (followUp)
                     values << QStringLiteral("2026-03-01");
@@ -202,12 +202,12 @@ private Q_SLOTS:
     void invert()
     {
         WindowFixture f;
-        const char *const boxes[] = {"Chkhtsfk",  "Chkhtzx",   "Chkhtbg", "Chkhtwy", "Chkhtsp",
+        const char *const boxes[] = {"Chkhtsfk",   "Chkhtzx",   "Chkhtbg",   "Chkhtwy",   "Chkhtsp",
                                      "Chktongzhi", "Chkhtinfo", "Chkwldwzl", "Chkwldwfl", "Chkhtfl",
-                                     "Chkssxm",   "Chkzrbm",   "Chkzrr",  "Chkywy"};
+                                     "Chkssxm",    "Chkzrbm",   "Chkzrr",    "Chkywy"};
         QCOMPARE(f.w.findChildren<QCheckBox *>().size(), 14);
-        for (const char *pickers : {"Chksfk_DT", "Chkhtzx_DT", "Chkhtbg_DT", "Chkhtwy_DT", "Chkhtsp_DT",
-                                    "Chktongzhi_DT", "Chkhtinfo_DT"}) {
+        for (const char *pickers :
+             {"Chksfk_DT", "Chkhtzx_DT", "Chkhtbg_DT", "Chkhtwy_DT", "Chkhtsp_DT", "Chktongzhi_DT", "Chkhtinfo_DT"}) {
             QCOMPARE(child<QDateEdit>(&f.w, qPrintable(pickers + QStringLiteral("1")))->date(),
                      QDate::currentDate().addDays(-30));
             QCOMPARE(child<QDateEdit>(&f.w, qPrintable(pickers + QStringLiteral("2")))->date(), QDate::currentDate());
