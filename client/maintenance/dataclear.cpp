@@ -1,0 +1,64 @@
+#include "client/maintenance/dataclear.h"
+
+#include "common/db/boundquery.h"
+#include "common/db/condition.h"
+#include "common/db/database.h"
+
+#include <algorithm>
+
+namespace dataclear {
+
+const std::vector<Kind> &kinds()
+{
+    // The three trees keep their root (pid -1): the tree windows need it.
+    static const std::vector<Kind> all = {
+        {"Chkhtsfk", "清除合同收付款数据", "Chksfk_DT", "sfkjl", "sfrq", nullptr},
+        {"Chkhtzx", "清除合同执行数据", "Chkhtzx_DT", "htzxqk", "rq", nullptr},
+        {"Chkhtbg", "清除合同变更数据", "Chkhtbg_DT", "htbgqk", "bgrq", nullptr},
+        {"Chkhtwy", "清除合同违约数据     ", "Chkhtwy_DT", "htwyqk", "wyksrq", nullptr},
+        {"Chkhtsp", "清除合同索赔数据", "Chkhtsp_DT", "htspqk", "sprq", nullptr},
+        {"Chktongzhi", "清除通知数据 ", "Chktongzhi_DT", "tongzhi", "kstx_date", nullptr},
+        {"Chkhtinfo", "清除合同数据", "Chkhtinfo_DT", "pactinfo", "htqdrq", nullptr},
+        {"Chkwldwzl", "清除往来单位数据", nullptr, "wldwzl", nullptr, nullptr},
+        {"Chkwldwfl", "清除往来单位分类", nullptr, "dwfl", nullptr, "pid>=0"},
+        {"Chkhtfl", "清除合同分类", nullptr, "htfl", nullptr, "pid>=0"},
+        {"Chkssxm", "清除所属项目数据", nullptr, "xmgl", nullptr, "pid>=0"},
+        {"Chkzrbm", "清除责任部门数据", nullptr, "departset", nullptr, nullptr},
+        {"Chkzrr", "清除责任人数据", nullptr, "zrrset", nullptr, nullptr},
+        {"Chkywy", "清除业务员数据", nullptr, "ywyset", nullptr, nullptr},
+    };
+    return all;
+}
+
+namespace {
+
+BoundQuery statement(const Dialect &dialect, const Choice &choice)
+{
+    const Kind &kind = *choice.kind;
+    Condition condition(dialect);
+    if (kind.dateColumn)
+        condition.addDateRange(QLatin1String(kind.dateColumn), choice.from, choice.to);
+    if (kind.fixed)
+        condition.addFixed(QLatin1String(kind.fixed));
+    return {QStringLiteral("delete from ") + QLatin1String(kind.table) + condition.where(), condition.values()};
+}
+
+}  // namespace
+
+void clear(Database &db, std::vector<Choice> chosen, const std::function<void(int)> &done)
+{
+    const Kind *first = kinds().data();
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [first](const Choice &a, const Choice &b) { return a.kind - first < b.kind - first; });
+    Transaction transaction(db, Transaction::Kind::Write);
+    int gone = 0;
+    for (const Choice &choice : chosen) {
+        const BoundQuery query = statement(db.dialect(), choice);
+        db.exec(query.sql, query.values);
+        if (done)
+            done(++gone);
+    }
+    transaction.commit();
+}
+
+}  // namespace dataclear
