@@ -227,7 +227,7 @@ void TfrmServerMain::restoreDatabase()
     if (window.restored()) {
         m_ending = true;  // the operator starts the server again, on the restored database
         close();
-        QCoreApplication::exit(0);
+        QCoreApplication::quit();
     } else if (!m_core.isListening()) {
         // the restore failed after the workstations were sent away; the database is as it was
         QString error;

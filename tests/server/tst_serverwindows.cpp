@@ -1,3 +1,6 @@
+#include "common/db/backup.h"
+#include "common/db/operators.h"
+#include "common/db/seed.h"
 #include "common/protocol/messages.h"
 #include "common/text/inifile.h"
 #include "common/widgets/filedialog.h"
@@ -10,6 +13,8 @@
 #include "server/windows/TfrmServerMain.h"
 #include "server/windows/TfrmServerRecvMsg.h"
 #include "server/windows/TfrmServerSendMsg.h"
+#include "server/windows/Tfrmdatabackup.h"
+#include "server/windows/Tfrmdatarestore.h"
 #include "tests/server/pgsession.h"
 #include "tests/support/ports.h"
 #include "tests/support/testdb.h"
@@ -19,7 +24,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,6 +38,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -47,6 +57,7 @@ struct ServerFixture
 
     ServerFixture()
     {
+        core.setBackupFallback(dir.path());
         if (!serversettings::savePort(dir.path(), unusedPort()) || !w.start())
             qFatal("the server does not start");
     }
@@ -70,7 +81,34 @@ struct ServerFixture
     int gridRows() { return child<QTableView>(&w, "DBGServer")->model()->rowCount(); }
     qint64 registryRows() { return t.owner().count("select count(*) from cstate"); }
     TfrmServerSendMsg *sendWindow() { return w.findChild<TfrmServerSendMsg *>(); }
+
+    // Runs the restore menu item with this password typed; `inWindow` handles the restore window
+    // when it opens. Whether it opened.
+    bool restoreThroughMenu(const QString &password, const std::function<void(Tfrmdatarestore *)> &inWindow = {})
+    {
+        Msg::setNextText(password);
+        bool opened = false;
+        QTimer::singleShot(0, &w, [&] {
+            if (auto *window = qobject_cast<Tfrmdatarestore *>(QApplication::activeModalWidget())) {
+                opened = true;
+                if (inWindow)
+                    inWindow(window);
+                window->close();
+            }
+        });
+        child<QAction>(&w, "Menu_DataBase_restore")->trigger();
+        return opened;
+    }
 };
+
+// Chooses the file and starts the restore, answering Yes.
+void restoreFrom(Tfrmdatarestore *window, const QString &file)
+{
+    FileDialog::setNextFileName(file);
+    QTest::mouseClick(child<QToolButton>(window, "PathSearchBtn"), Qt::LeftButton);
+    Msg::setNextAnswer(QMessageBox::Yes);
+    click(window, "BackBtn");
+}
 
 }  // namespace
 
@@ -432,6 +470,115 @@ private Q_SLOTS:
         QCOMPARE(serversettings::port(dir.path()), port);
         QVERIFY(core.isListening());  // still serving where the file says
         QCOMPARE(core.port(), port);
+    }
+
+    // The folder shown is the server's own until one is chosen; the day's file goes there and the
+    // folder and time are kept for the next time.
+    void backupWindow()
+    {
+        TestDatabase t;
+        QTemporaryDir dir;
+        Tfrmdatabackup w(t.owner(), dir.path());
+        auto *folder = child<QLineEdit>(&w, "BackPathEdt");
+        QCOMPARE(folder->text(), dir.path() + u'/');
+        QCOMPARE(child<QLabel>(&w, "Lbllastback")->text(), QStringLiteral("暂时还未备份过数据"));
+        QVERIFY(!child<QProgressBar>(&w, "ProgressBar1")->isVisibleTo(&w));
+
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+        FileDialog::setNextFileName(dir.filePath(QStringLiteral("备份")));
+        QTest::mouseClick(child<QToolButton>(&w, "PathSearchBtn"), Qt::LeftButton);
+        QCOMPARE(folder->text(), dir.filePath(QStringLiteral("备份/")));
+        const QString file = folder->text() + backup::fileName(QDate::currentDate());
+
+        Msg::setNextAnswer(QMessageBox::No);
+        click(&w, "BackBtn");
+        QCOMPARE(shownTexts(), QStringList{"提示|确实要备份数据吗？"});
+        QVERIFY(!QFile::exists(file));
+
+        Msg::setNextAnswer(QMessageBox::Yes);
+        click(&w, "BackBtn");
+        QCOMPARE(shownTexts(), QStringList({"提示|确实要备份数据吗？",
+                                            "提示|数据在服务器电脑中成功备份为\r\r〖" + file + "〗文件！"}));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(QFile::exists(file));
+
+        Tfrmdatabackup again(t.owner(), dir.path());
+        QCOMPARE(child<QLineEdit>(&again, "BackPathEdt")->text(), dir.filePath(QStringLiteral("备份/")));
+        QVERIFY(child<QLabel>(&again, "Lbllastback")->text().startsWith(QDate::currentDate().toString(Qt::ISODate)));
+
+        QVERIFY(QDir(dir.filePath(QStringLiteral("备份"))).removeRecursively());
+        click(&again, "BackBtn");
+        QCOMPARE(shownTexts(), QStringList{"请检查|存放备份文件的目标文件夹不存在！"});
+    }
+
+    void restoreGuard_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("opens");
+        const QString asked = QStringLiteral("密码验证|系统管理员密码：      ");
+        QTest::newRow("blank") << "   " << QStringList{asked} << false;
+        QTest::newRow("wrong") << "admin2" << QStringList{asked, "提示|输入的系统管理员密码错误！无权恢复数据。"} << false;
+        QTest::newRow("right, blanks around") << " 恢复口令 " << QStringList{asked} << true;
+    }
+    void restoreGuard()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, opens);
+        ServerFixture f;
+        operators::setPassword(f.t.owner(), QStringLiteral("系统管理员"), QStringLiteral("恢复口令"));
+        QCOMPARE(f.restoreThroughMenu(typed), opens);
+        QCOMPARE(shownTexts(), boxes);
+    }
+
+    // Restored: the workstations were sent away and the server ends; the rows are the backup's.
+    void restoreEndsTheServer()
+    {
+        ServerFixture f;
+        f.t.owner().exec("insert into pactinfo (htbh) values ('HT-1')");
+        const QString file = backup::run(f.t.owner(), f.dir.path());
+        f.t.owner().exec("delete from pactinfo");
+        QTcpSocket *client = f.connectClient(QStringLiteral("PC-1"));
+        QVERIFY(client);
+        f.w.show();
+        QVERIFY(f.restoreThroughMenu(QString::fromLatin1(InitialAdminPassword), [&](Tfrmdatarestore *window) {
+            QCOMPARE(child<QLabel>(window, "Label0")->text(), QStringLiteral("请选择一个要恢复的数据库文件："));
+            click(window, "BackBtn");
+            QCOMPARE(shownTexts().mid(1), QStringList{"提示|请选择要恢复的备份数据文件！"});
+            restoreFrom(window, file);
+            QVERIFY(window->restored());
+        }));
+        QCOMPARE(shownTexts(), QStringList({"提示|恢复数据将断开所有的客户端，并将现在的数据覆盖，确认吗？",
+                                            "提示|数据恢复成功，请重新登陆软件！"}));
+        QByteArray received;
+        QTRY_VERIFY((received += client->readAll()).endsWith("Disconnect"));
+        QVERIFY(!f.w.isVisible());
+        QVERIFY(!f.core.isListening());
+        QCOMPARE(Database::open(f.t.settings())->count("select count(*) from pactinfo"), 1);
+        // the program's end is asked for; the next test goes on
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    }
+
+    // A file that cannot be restored leaves the database, and the server serves on.
+    void failedRestoreServesOn()
+    {
+        ServerFixture f;
+        QTcpSocket *client = f.connectClient(QStringLiteral("PC-1"));
+        QVERIFY(client);
+        QFile wrong(f.dir.filePath(QStringLiteral("wrong.bak")));
+        QVERIFY(wrong.open(QIODevice::WriteOnly) && wrong.write("no backup") > 0);
+        wrong.close();
+        QVERIFY(f.restoreThroughMenu(QString::fromLatin1(InitialAdminPassword), [&](Tfrmdatarestore *window) {
+            restoreFrom(window, wrong.fileName());
+            QVERIFY(!window->restored());
+            QVERIFY(!child<QProgressBar>(window, "ProgressBar1")->value());
+        }));
+        const QStringList boxes = shownTexts();
+        QCOMPARE(boxes.size(), 3);
+        QVERIFY(boxes[2].startsWith(QStringLiteral("错误|所选文件不是本系统的备份文件：")));
+        QVERIFY(f.core.isListening());
+        QCOMPARE(f.registryRows(), 1);
     }
 
     void receivedMessagesSavedAndOpened()
