@@ -2,6 +2,7 @@
 
 #include "client/foundation/datamodule.h"
 #include "common/widgets/busycursor.h"
+#include "common/widgets/datepicker.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
@@ -14,19 +15,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-
-namespace {
-
-QDateEdit *picker(QWidget *parent, const QString &name, const QDate &date)
-{
-    auto *edit = new QDateEdit(date, parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
-
-}  // namespace
 
 Tfrmdataclearall::Tfrmdataclearall(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmdataclearall), m_dm(dm)
 {
@@ -56,8 +44,8 @@ void Tfrmdataclearall::addRows()
         order << row.box;
         if (kind.pickers) {
             const QString name = QLatin1String(kind.pickers);
-            row.from = picker(panel, name + u'1', today.addDays(-30));
-            row.to = picker(panel, name + u'2', today);
+            row.from = datePicker(panel, name + u'1', today.addDays(-30));
+            row.to = datePicker(panel, name + u'2', today);
             ui->rowsLayout->addWidget(new QLabel(QStringLiteral("从："), panel), line, 1);
             ui->rowsLayout->addWidget(row.from, line, 2);
             ui->rowsLayout->addWidget(new QLabel(QStringLiteral("到"), panel), line, 3);

@@ -5,6 +5,7 @@
 #include "client/reference/codelistwindow.h"
 #include "common/db/condition.h"
 #include "common/text/trim.h"
+#include "common/widgets/datepicker.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 
@@ -54,15 +55,6 @@ void addChoice(Condition &condition, const Criterion &criterion, const QString &
         condition.addAnyOf(column, {QStringLiteral("收款"), QStringLiteral("付款")});
     else
         condition.addText(column, text, true);
-}
-
-QDateEdit *dateEdit(const char *name, const QDate &date, QWidget *parent)
-{
-    auto *edit = new QDateEdit(date, parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
 }
 
 }  // namespace
@@ -148,9 +140,9 @@ QWidget *QuerySearch::addCriterion(const Criterion &criterion)
     box->setObjectName(QLatin1String(criterion.name));
     const QDate today = QDate::currentDate();
     line->addWidget(box);
-    line->addWidget(dateEdit(criterion.from, QDate(today.year(), 1, 1), range), 1);
+    line->addWidget(datePicker(range, QLatin1String(criterion.from), QDate(today.year(), 1, 1)), 1);
     line->addWidget(new QLabel(QStringLiteral("至"), range));
-    line->addWidget(dateEdit(criterion.to, today, range), 1);
+    line->addWidget(datePicker(range, QLatin1String(criterion.to), today), 1);
     return range;
 }
 
