@@ -42,12 +42,22 @@ QStringList defaultCandidates(Program program)
     return {program == Program::Calculator ? QStringLiteral("calc.exe") : QStringLiteral("notepad.exe")};
 #else
     if (program == Program::Calculator)
-        return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),        QStringLiteral("galculator"),
-                QStringLiteral("qalculate-gtk"),    QStringLiteral("qalculate-qt"), QStringLiteral("mate-calc"),
+        return {QStringLiteral("gnome-calculator"),
+                QStringLiteral("kcalc"),
+                QStringLiteral("galculator"),
+                QStringLiteral("qalculate-gtk"),
+                QStringLiteral("qalculate-qt"),
+                QStringLiteral("mate-calc"),
                 QStringLiteral("xcalc")};
-    return {QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"), QStringLiteral("kate"),
-            QStringLiteral("kwrite"),            QStringLiteral("mousepad"), QStringLiteral("xed"),
-            QStringLiteral("pluma"),             QStringLiteral("featherpad"), QStringLiteral("leafpad")};
+    return {QStringLiteral("gnome-text-editor"),
+            QStringLiteral("gedit"),
+            QStringLiteral("kate"),
+            QStringLiteral("kwrite"),
+            QStringLiteral("mousepad"),
+            QStringLiteral("xed"),
+            QStringLiteral("pluma"),
+            QStringLiteral("featherpad"),
+            QStringLiteral("leafpad")};
 #endif
 }
 
@@ -88,7 +98,8 @@ bool start(QWidget *parent, Program program, const QString &settingsDir)
         return false;
     }
     if (!QProcess::startDetached(found, {})) {
-        Msg::warning(parent, QStringLiteral("无法启动%1程序：%2").arg(programName(program), QDir::toNativeSeparators(found)));
+        Msg::warning(parent,
+                     QStringLiteral("无法启动%1程序：%2").arg(programName(program), QDir::toNativeSeparators(found)));
         return false;
     }
     return true;

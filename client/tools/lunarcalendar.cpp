@@ -63,6 +63,7 @@ struct Term
 {
     double amplitude, phase, frequency;
 };
+// clang-format off
 const Term L0[] = {
     {175347046, 0, 0},          {3341656, 4.6692568, 6283.07585}, {34894, 4.6261, 12566.1517},
     {3497, 2.7441, 5753.3849},  {3418, 2.8289, 3.5231},          {3136, 3.6277, 77713.7715},
@@ -87,6 +88,7 @@ const Term L1[] = {
 const Term L2[] = {{52919, 0, 0}, {8720, 1.0721, 6283.0758}, {309, 0.867, 12566.152}};
 const Term L3[] = {{289, 5.844, 6283.076}, {35, 0, 0}, {17, 5.49, 12566.15}};
 const Term L4[] = {{114, 3.142, 0}, {8, 4.13, 6283.08}};
+// clang-format on
 
 template <std::size_t N> double series(const Term (&terms)[N], double tau)
 {
@@ -110,7 +112,7 @@ double sunLongitude(double jd)
     const double sunMean = radians(280.4665 + 36000.7698 * t);
     const double moonMean = radians(218.3165 + 481267.8813 * t);
     const double nutationArcsec = -17.20 * std::sin(node) - 1.32 * std::sin(2 * sunMean) -
-                                  0.23 * std::sin(2 * moonMean) + 0.21 * std::sin(2 * node);
+        0.23 * std::sin(2 * moonMean) + 0.21 * std::sin(2 * node);
     const double fk5Arcsec = -0.09033, aberrationArcsec = -20.4898;
     return normalized(earth * 180.0 / Pi + 180.0 + (fk5Arcsec + nutationArcsec + aberrationArcsec) / 3600.0);
 }
@@ -182,10 +184,17 @@ QString monthName(int month, bool leapMonth)
 {
     QString name;
     switch (month) {
-    case 1: name = QStringLiteral("正"); break;
-    case 11: name = QStringLiteral("冬"); break;
-    case 12: name = QStringLiteral("腊"); break;
-    default: name = digit(month);
+    case 1:
+        name = QStringLiteral("正");
+        break;
+    case 11:
+        name = QStringLiteral("冬");
+        break;
+    case 12:
+        name = QStringLiteral("腊");
+        break;
+    default:
+        name = digit(month);
     }
     return (leapMonth ? QStringLiteral("闰") : QString()) + name + u'月';
 }
@@ -206,7 +215,7 @@ QString dayName(int day)
 QString fullText(const LunarDate &date)
 {
     return yearName(date.cycleYear) + QStringLiteral("年（") + zodiacName(date.cycleYear) + QStringLiteral("年）") +
-           monthName(date.month, date.leapMonth) + dayName(date.day);
+        monthName(date.month, date.leapMonth) + dayName(date.day);
 }
 
 QString termName(int term)

@@ -14,16 +14,16 @@ struct LunarDate
     int cycleYear = 0;  // 1 = 甲子 … 60 = 癸亥
     int month = 0;      // 1 = 正月 … 12 = 腊月
     bool leapMonth = false;
-    int day = 0;        // 1 … 30
+    int day = 0;  // 1 … 30
 };
 
 // Empty for a date ICU cannot convert.
 std::optional<LunarDate> fromSolar(const QDate &date);
 
-QString yearName(int cycleYear);    // "丙午"
-QString zodiacName(int cycleYear);  // "马"
+QString yearName(int cycleYear);               // "丙午"
+QString zodiacName(int cycleYear);             // "马"
 QString monthName(int month, bool leapMonth);  // "正月", "闰二月", "腊月"
-QString dayName(int day);           // "初一", "十五", "廿三", "三十"
+QString dayName(int day);                      // "初一", "十五", "廿三", "三十"
 // "丙午年（马年）闰二月初一"
 QString fullText(const LunarDate &date);
 

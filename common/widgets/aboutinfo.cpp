@@ -32,9 +32,12 @@ QList<Library> sharedLibraries()
          QStringLiteral("网络数据库（经 Qt 的 QPSQL 驱动）")},
         {QStringLiteral("Nettle"), QStringLiteral("%1.%2").arg(NETTLE_VERSION_MAJOR).arg(NETTLE_VERSION_MINOR),
          QStringLiteral("LGPL-3.0 或 GPL-2.0"), QStringLiteral("保存口令和设置的加密")},
-        {QStringLiteral("ICU"), QStringLiteral(U_ICU_VERSION), QStringLiteral("Unicode License"),
-         QStringLiteral("GBK 编码转换、农历")},
     };
+}
+
+Library icu(const QString &use)
+{
+    return {QStringLiteral("ICU"), QStringLiteral(U_ICU_VERSION), QStringLiteral("Unicode License"), use};
 }
 
 QString librariesHtml(const QList<Library> &libraries)
@@ -44,8 +47,8 @@ QString librariesHtml(const QList<Library> &libraries)
                                   "<th align=\"left\">许可证</th><th align=\"left\">用途</th></tr>");
     for (const Library &library : libraries)
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                    .arg(library.name.toHtmlEscaped(), library.version.toHtmlEscaped(),
-                         library.licence.toHtmlEscaped(), library.use.toHtmlEscaped());
+                    .arg(library.name.toHtmlEscaped(), library.version.toHtmlEscaped(), library.licence.toHtmlEscaped(),
+                         library.use.toHtmlEscaped());
     return html + QStringLiteral("</table>");
 }
 

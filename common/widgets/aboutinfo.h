@@ -17,6 +17,7 @@ QString versionText();  // "版本 2.2"
 QString licenceText();
 // The libraries both programs use; each program adds its own.
 QList<Library> sharedLibraries();
+Library icu(const QString &use);
 QString librariesHtml(const QList<Library> &libraries);
 
 }  // namespace aboutinfo

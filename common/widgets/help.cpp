@@ -46,11 +46,14 @@ bool open(QWidget *parent, const QString &page)
 {
     const QString path = QDir::toNativeSeparators(pagePath(page));
     if (!QFileInfo(pagePath(page)).isFile()) {
-        Msg::warning(parent, QStringLiteral("找不到帮助文件：%1\n请重新安装程序，或把 help 文件夹放回程序所在的文件夹。").arg(path));
+        Msg::warning(
+            parent,
+            QStringLiteral("找不到帮助文件：%1\n请重新安装程序，或把 help 文件夹放回程序所在的文件夹。").arg(path));
         return false;
     }
     if (!openWithDesktop(QUrl::fromLocalFile(pagePath(page)))) {
-        Msg::warning(parent, QStringLiteral("无法打开帮助文件：%1\n请检查系统是否设置了打开网页的默认程序。").arg(path));
+        Msg::warning(parent,
+                     QStringLiteral("无法打开帮助文件：%1\n请检查系统是否设置了打开网页的默认程序。").arg(path));
         return false;
     }
     return true;

@@ -11,7 +11,8 @@ TfrmServerAbout::TfrmServerAbout(QWidget *parent) : QDialog(parent), ui(new Ui::
                          QStringLiteral("（服务器端）"));
     ui->LblVersion->setText(aboutinfo::versionText());
     ui->LblLicence->setText(aboutinfo::licenceText());
-    ui->TextLibraries->setHtml(aboutinfo::librariesHtml(aboutinfo::sharedLibraries()));
+    ui->TextLibraries->setHtml(
+        aboutinfo::librariesHtml(aboutinfo::sharedLibraries() << aboutinfo::icu(QStringLiteral("GBK 编码转换"))));
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 

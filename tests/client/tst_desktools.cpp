@@ -46,13 +46,19 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("found");
         const QString onPath = QStandardPaths::findExecutable(QStringLiteral("true"));
-        QTest::newRow("a missing program, then a path") << "Calculator=pact-no-such-calc;/bin/true" << "/bin/true";
+        QTest::newRow("a missing program, then a path") << "Calculator=pact-no-such-calc;/bin/true"
+                                                        << "/bin/true";
         QTest::newRow("a missing program, then a name on PATH") << "Calculator=pact-no-such-calc;true" << onPath;
-        QTest::newRow("a folder is no program") << "Calculator=/bin;/bin/true" << "/bin/true";
-        QTest::newRow("a file that does not run") << "Calculator=/etc/passwd;/bin/true" << "/bin/true";
-        QTest::newRow("blanks between the names") << "Calculator= ;  /bin/true ;" << "/bin/true";
-        QTest::newRow("the first that runs wins") << "Calculator=/bin/true;/bin/false" << "/bin/true";
-        QTest::newRow("nothing runs") << "Calculator=pact-no-such-calc;/pact/no/such/calc" << "";
+        QTest::newRow("a folder is no program") << "Calculator=/bin;/bin/true"
+                                                << "/bin/true";
+        QTest::newRow("a file that does not run") << "Calculator=/etc/passwd;/bin/true"
+                                                  << "/bin/true";
+        QTest::newRow("blanks between the names") << "Calculator= ;  /bin/true ;"
+                                                  << "/bin/true";
+        QTest::newRow("the first that runs wins") << "Calculator=/bin/true;/bin/false"
+                                                  << "/bin/true";
+        QTest::newRow("nothing runs") << "Calculator=pact-no-such-calc;/pact/no/such/calc"
+                                      << "";
     }
     void lookupOrder()
     {
@@ -78,8 +84,10 @@ private slots:
         QTest::addColumn<int>("program");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("what");
-        QTest::newRow("calculator") << int(launcher::Program::Calculator) << "Calculator" << "计算器";
-        QTest::newRow("editor") << int(launcher::Program::Editor) << "Editor" << "记事本";
+        QTest::newRow("calculator") << int(launcher::Program::Calculator) << "Calculator"
+                                    << "计算器";
+        QTest::newRow("editor") << int(launcher::Program::Editor) << "Editor"
+                                << "记事本";
     }
     void noProgramFound()
     {
@@ -140,7 +148,8 @@ private slots:
         QCOMPARE(view->selectedDate(), day);
         QCOMPARE(view->monthShown(), day.month());
         QVERIFY(!view->cell(day).otherMonth);
-        QCOMPARE(child<QLabel>(&w, "LblSolar")->text(), QLocale(QLocale::Chinese, QLocale::China).toString(day, "yyyy年M月d日 dddd"));
+        QCOMPARE(child<QLabel>(&w, "LblSolar")->text(),
+                 QLocale(QLocale::Chinese, QLocale::China).toString(day, "yyyy年M月d日 dddd"));
         click(&w, "BtnToday");
         QCOMPARE(view->selectedDate(), QDate(2026, 4, 5));
     }
@@ -171,8 +180,8 @@ private slots:
     void everyPageIsBesideTheProgram()
     {
         help::setFolder({});
-        for (const char *page : {help::Contents, help::GettingStarted, help::ServerSetup, help::BackupRestore,
-                                 help::Permissions})
+        for (const char *page :
+             {help::Contents, help::GettingStarted, help::ServerSetup, help::BackupRestore, help::Permissions})
             QVERIFY2(QFile::exists(help::pagePath(QLatin1String(page))), page);
     }
 
