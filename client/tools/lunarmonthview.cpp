@@ -12,6 +12,8 @@ LunarMonthView::LunarMonthView(QWidget *parent) : QCalendarWidget(parent), m_tod
     setGridVisible(true);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    // the usual span of a perpetual calendar
+    setDateRange(QDate(1901, 1, 1), QDate(2100, 12, 31));
     setSelectedDate(m_today);
 }
 

@@ -10,8 +10,10 @@
 #include "tests/support/widgets.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>

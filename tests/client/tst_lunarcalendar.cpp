@@ -72,6 +72,21 @@ private slots:
         QCOMPARE(lunar::dayLabel(date), name);
     }
 
+    // Over the calendar's span every term falls in its own month, the first of a month before the
+    // 10th and the second after the 15th.
+    void termsFallInTheirMonths()
+    {
+        for (int year = 1901; year <= 2100; ++year) {
+            for (int term = 0; term < lunar::TermCount; ++term) {
+                const QDate date = lunar::termDate(year, term);
+                const bool second = term % 2;
+                QVERIFY2(date.year() == year && date.month() == term / 2 + 1 &&
+                             (second ? date.day() > 15 : date.day() < 10),
+                         qPrintable(lunar::termName(term) + date.toString(Qt::ISODate)));
+            }
+        }
+    }
+
     void nextTerm_data()
     {
         QTest::addColumn<QDate>("from");
