@@ -46,6 +46,12 @@ bool save(const QString &dir, const QString &host, const QString &port)
     return ini.save();
 }
 
+QString value(const QString &dir, const QString &key)
+{
+    IniFile ini(filePath(dir));
+    return ini.load() ? ini.value(Section, key) : QString();
+}
+
 bool remove(const QString &dir)
 {
     return !exists(dir) || QFile::remove(filePath(dir));

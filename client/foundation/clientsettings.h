@@ -19,5 +19,7 @@ QString invalidPortText(const QString &port);
 std::optional<Server> load(const QString &dir);
 bool save(const QString &dir, const QString &host, const QString &port);
 bool remove(const QString &dir);
+// Another key of the section (a workstation's own choices); empty when missing.
+QString value(const QString &dir, const QString &key);
 
 }  // namespace clientsettings

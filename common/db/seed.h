@@ -1,4 +1,6 @@
 #pragma once
+#include "pactversion.h"
+
 #include <QString>
 
 class Database;
@@ -10,7 +12,7 @@ inline const char *const InitialAdminPassword = "admin";
 inline const char *const AdministratorName = "系统管理员";
 // The client program's name, version and edition, as its title and its closing question use them.
 inline const char *const ProgramName = "岚拓合同管理系统";
-inline const char *const ProgramVersion = "V2.2";
+inline const char *const ProgramVersion = "V" PACT_VERSION;
 inline const char *const ProgramEdition = "SQL网络版";
 // "岚拓合同管理系统 V2.2 SQL网络版": the client's single-instance name and main-window caption, and the
 // softname of a new database.
