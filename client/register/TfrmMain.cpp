@@ -14,6 +14,9 @@
 #include "client/maintenance/Tfrmdataclearall.h"
 #include "client/maintenance/Tfrmdatabackup.h"
 #include "client/output/dbgridtoexcel.h"
+#include "client/tools/Tfrmabout.h"
+#include "client/tools/Tfrmwnl.h"
+#include "client/tools/launcher.h"
 #include "client/queries/QueryWindow.h"
 #include "client/queries/Tfrmhttjfx.h"
 #include "client/queries/Tfrmhttx.h"
@@ -39,6 +42,7 @@
 #include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
+#include "common/widgets/help.h"
 #include "common/widgets/msg.h"
 #include "ui_TfrmMain.h"
 
@@ -110,6 +114,13 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_Httj_htsl", "tj_htsl", [](TfrmMain &w) { Tfrmhttjfx::open(w.m_dm, &w); }, {}},
             {"Menu_Httj_httx", "tj_ht_tongzhi", &TfrmMain::openModal<Tfrmhttx>, {"TBtn_httx"}},
             {"Menu_system_tongzhi", "xtgl_tongzhi", &TfrmMain::openModal<Tfrmtzsjtx>, {}},
+            {"Menu_tools_jsq", nullptr,
+             [](TfrmMain &w) { launcher::startCalculator(&w, w.m_dm.settingsDir()); },
+             {}},
+            {"Menu_tools_jsb", nullptr, [](TfrmMain &w) { launcher::startEditor(&w, w.m_dm.settingsDir()); }, {}},
+            {"Menu_tools_wnl", nullptr, &TfrmMain::openModal<Tfrmwnl>, {}},
+            {"Menu_help_shuming", nullptr, [](TfrmMain &w) { help::open(&w); }, {"TBtn_Help"}},
+            {"Menu_help_about", nullptr, &TfrmMain::openModal<Tfrmabout>, {}},
             {"Menu_data_backup", "sjwh_sjbf", &TfrmMain::openModal<Tfrmdatabackup>, {"TBtn_Buckup"}},
             {"Menu_data_clearall", "sjwh_sjcsh",
              [](TfrmMain &w) {

@@ -7,7 +7,9 @@
 #include "server/core/serversettings.h"
 #include "server/core/title.h"
 #include "common/db/operators.h"
+#include "common/widgets/help.h"
 #include "server/windows/TfrmLocatPort_Set.h"
+#include "server/windows/TfrmServerAbout.h"
 #include "server/windows/Tfrmdatabackup.h"
 #include "server/windows/Tfrmdatarestore.h"
 #include "server/windows/TfrmServerRecvMsg.h"
@@ -73,11 +75,9 @@ TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &se
     connect(ui->Menu_Message_send, &QAction::triggered, this, &TfrmServerMain::sendMessage);
     connect(ui->Menu_Message_recive, &QAction::triggered, this,
             [this] { TfrmServerRecvMsg(m_core, m_dir, this).exec(); });
-    connect(ui->Menu_Help_about, &QAction::triggered, this, [this] {
-        Msg::information(this,
-                         serverCaption() + QStringLiteral("\n\n为各工作站提供数据库登录、登记在线工作站、转发消息。"),
-                         QStringLiteral("关于"));
-    });
+    connect(ui->Menu_Help_shuming, &QAction::triggered, this,
+            [this] { help::open(this, QLatin1String(help::ServerSetup)); });
+    connect(ui->Menu_Help_about, &QAction::triggered, this, [this] { TfrmServerAbout(this).exec(); });
     setUpTray();
 }
 
