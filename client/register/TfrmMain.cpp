@@ -15,7 +15,9 @@
 #include "client/maintenance/Tfrmdatabackup.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/tools/Tfrmabout.h"
+#include "client/tools/Tfrmshengfenidsearch.h"
 #include "client/tools/Tfrmwnl.h"
+#include "client/tools/Tfrmybqhinfo.h"
 #include "client/tools/launcher.h"
 #include "client/queries/QueryWindow.h"
 #include "client/queries/Tfrmhttjfx.h"
@@ -119,6 +121,8 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
              {}},
             {"Menu_tools_jsb", nullptr, [](TfrmMain &w) { launcher::startEditor(&w, w.m_dm.settingsDir()); }, {}},
             {"Menu_tools_wnl", nullptr, &TfrmMain::openModal<Tfrmwnl>, {}},
+            {"Menu_tools_ybqh", nullptr, &TfrmMain::openModal<Tfrmybqhinfo>, {}},
+            {"Menu_tools_shengfenid", nullptr, &TfrmMain::openModal<Tfrmshengfenidsearch>, {}},
             {"Menu_help_shuming", nullptr, [](TfrmMain &w) { help::open(&w); }, {"TBtn_Help"}},
             {"Menu_help_about", nullptr, &TfrmMain::openModal<Tfrmabout>, {}},
             {"Menu_data_backup", "sjwh_sjbf", &TfrmMain::openModal<Tfrmdatabackup>, {"TBtn_Buckup"}},
