@@ -3,6 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/dataset.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -21,7 +22,8 @@ public:
     ServerLink &link() { return m_link; }
     bool isDatabaseOpen() const { return m_db != nullptr; }
     // The database; a connection lost since the last use (the database restarted) is opened
-    // again first, with the login this workstation has. When that fails too, the server is asked
+    // again first, with the login this workstation has. After a pause a trivial statement checks
+    // the session first, so a session the database ended meanwhile is replaced before it is used. When that fails too, the server is asked
     // for the login again and DbError thrown with the reason.
     Database &db();
     // The contract list of the main window; its current row is the current contract.
@@ -58,6 +60,7 @@ private:
     ServerLink m_link;
     std::unique_ptr<Database> m_db;
     Dataset m_contracts;
+    QElapsedTimer m_sinceUse;
     bool m_dialogOpen = false;
     bool m_ending = false;
 };

@@ -27,6 +27,12 @@ QString describe(const QSqlError &error)
     return text.trimmed();
 }
 
+// The operator reads the plain reason; the driver's words follow for whoever looks into it.
+QString withDetail(const QString &reason, const QSqlError &error)
+{
+    return reason + QStringLiteral("\n") + describe(error);
+}
+
 }  // namespace
 
 ConnectionSettings ConnectionSettings::sqlite(const QString &file)
@@ -134,8 +140,15 @@ void Database::openWith(QSqlDatabase &db)
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
-    if (!db.open())
-        throw DbError(DbError::Kind::Connection, describe(db.lastError()));
+    if (!db.open()) {
+        if (m_settings.engine == Engine::SQLite)
+            throw DbError(DbError::Kind::Connection, describe(db.lastError()));
+        throw DbError(DbError::Kind::Connection,
+                      withDetail(QStringLiteral("无法连接数据库服务器 %1:%2，请检查数据库服务器是否在运行。")
+                                     .arg(m_settings.host)
+                                     .arg(m_settings.port),
+                                 db.lastError()));
+    }
     if (m_settings.engine == Engine::SQLite) {
         exec(QStringLiteral("pragma journal_mode=wal"));
         // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
@@ -153,6 +166,19 @@ void Database::reconnect(const ConnectionSettings &settings)
     m_depth = 0;
     m_rollbackOnly = false;
     openWith(db);
+}
+
+bool Database::sessionLost(const QSqlError &error) const
+{
+    if (!connection().isOpen())
+        return true;
+    if (m_settings.engine != Engine::PostgreSQL)
+        return false;
+    // connection failures (08…), the server shutting down or restarting (57P0…); a client-side
+    // failure has no code: then only a trivial statement tells
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P0")) ||
+        (code.isEmpty() && !responds());
 }
 
 bool Database::responds() const
@@ -300,6 +326,14 @@ void Database::upgrade(const QString &workstationUser)
 
 void Database::fail(const QSqlError &error) const
 {
+    if (sessionLost(error)) {
+        // closed, so that the next use opens it again
+        connection().close();
+        throw DbError(
+            DbError::Kind::Connection,
+            withDetail(QStringLiteral("与数据库服务器的连接已中断（数据库服务器可能已停止或重新启动），请稍后再试。"),
+                       error));
+    }
     if (m_dialect.isUniqueViolation(error))
         throw DbError(DbError::Kind::Duplicate, describe(error));
     throw DbError(DbError::Kind::Statement, describe(error));

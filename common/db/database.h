@@ -110,6 +110,8 @@ private:
     void upgrade(const QString &workstationUser);
     static void dropHalfMade(const ConnectionSettings &settings);
     [[noreturn]] void fail(const QSqlError &error) const;
+    // The session is gone (the database server stopped or ended it), not just the statement.
+    bool sessionLost(const QSqlError &error) const;
 
     ConnectionSettings m_settings;
     Dialect m_dialect;

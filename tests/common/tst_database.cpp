@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // The tables and columns other code and stored databases rely on, written out independently.
@@ -193,6 +195,41 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QCOMPARE(e.kind(), DbError::Kind::Duplicate);
         }
+    }
+
+    // A session the database server ended (a stop, a restart) is said plainly, in and out of a
+    // transaction, and closed, so that the next use opens it again.
+    void lostSessionIsSaidPlainly_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("statement") << false;
+        QTest::newRow("in a transaction") << true;
+    }
+    void lostSessionIsSaidPlainly()
+    {
+        QFETCH(bool, inTransaction);
+        TestDatabase t;
+        if (t.db().dialect().engine() != Engine::PostgreSQL)
+            QSKIP("an embedded database has no session to lose");
+        Database &db = t.db();
+        const QVariant backend = db.scalar("select pg_backend_pid()");
+        std::optional<Transaction> transaction;
+        if (inTransaction)
+            transaction.emplace(db);
+        t.owner().exec("select pg_terminate_backend(?)", {backend});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                db.exec("select count(*) from pactinfo");
+                QFAIL("a statement ran on an ended session");
+            } catch (const DbError &e) {
+                QCOMPARE(e.kind(), DbError::Kind::Connection);
+                QVERIFY2(e.text().startsWith(QStringLiteral("与数据库服务器的连接已中断")), qPrintable(e.text()));
+            }
+            QVERIFY(!db.connection().isOpen());
+        }
+        transaction.reset();
+        db.reconnect();
+        QCOMPARE(db.count("select count(*) from pactinfo"), qint64(0));
     }
 
     // While one workstation's write transaction holds a contract, another cannot take it; it can
