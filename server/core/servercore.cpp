@@ -148,11 +148,7 @@ void ServerCore::read(QTcpSocket *socket, const QString &ip, const QString &port
     const protocol::ServerInbound in = protocol::readAtServer(socket->readAll());
     switch (in.kind) {
     case protocol::ServerInbound::Kind::ConnectRequest:
-        try {
-            queueArrival(socket, ip, port, in.hostName);
-        } catch (const DbError &e) {
-            report(e);
-        }
+        arrive(socket, ip, port, in.hostName);
         return;  // the count follows when the registry is written
     case protocol::ServerInbound::Kind::Close:
         queueDeparture(ip, port);
@@ -193,9 +189,8 @@ void ServerCore::answerBackup(QTcpSocket *socket, const QString &ip, const QStri
         return;
     QByteArray reply;
     try {
-        const QString file = withDatabase([this] {
-            return backup::run(m_db, backup::folderOf(backup::record(m_db).backPath, m_backupFallback));
-        });
+        const QString file = withDatabase(
+            [this] { return backup::run(m_db, backup::folderOf(backup::record(m_db).backPath, m_backupFallback)); });
         reply = protocol::backupDone(file);
         emit backupAnswered(true, file);
     } catch (const DbError &e) {
@@ -204,6 +199,20 @@ void ServerCore::answerBackup(QTcpSocket *socket, const QString &ip, const QStri
     }
     socket->write(reply);
     socket->flush();
+}
+
+void ServerCore::arrive(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName)
+{
+    try {
+        queueArrival(socket, ip, port, hostName);
+    } catch (const DbError &e) {
+        report(e);
+        // asked again while the workstation waits: answered once the database is back
+        QTimer::singleShot(m_retryInterval, this, [this, socket = QPointer<QTcpSocket>(socket), ip, port, hostName] {
+            if (socket && m_links.value(keyOf(ip, port)).socket == socket)
+                arrive(socket, ip, port, hostName);
+        });
+    }
 }
 
 void ServerCore::queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName)
@@ -275,8 +284,12 @@ void ServerCore::flushRegistryChanges()
                 withDatabase([&] { write({change}); });
                 applied(change);
             } catch (const DbError &e) {
-                if (auto link = m_links.find(change.key); link != m_links.end())
+                if (m_lost) {
+                    // written once the database is back
+                    QTimer::singleShot(m_retryInterval, this, [this, change] { queue(change); });
+                } else if (auto link = m_links.find(change.key); link != m_links.end()) {
                     link->arriving = false;
+                }
                 report(e);
             }
         }

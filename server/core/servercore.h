@@ -18,7 +18,8 @@ class QTcpSocket;
 // workstations. Connections are found by remote address and port, as the registry rows are.
 //
 // A lost database session is reopened when the database is next needed, at most once per retry
-// interval; requests meanwhile fail, and an outage is reported once.
+// interval; an outage is reported once. Workstations arriving or leaving meanwhile are written
+// once the database is back.
 class ServerCore : public QObject
 {
     Q_OBJECT
@@ -87,6 +88,9 @@ private:
     QByteArray credentialsReply();
     // Only a registered workstation may have the database backed up.
     void answerBackup(QTcpSocket *socket, const QString &ip, const QString &port);
+    // A connect request: queued, or while the database is away tried again until it is back or the
+    // workstation has gone.
+    void arrive(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName);
     void queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName);
     void queueDeparture(const QString &ip, const QString &port);
     void queue(const RegistryChange &change);

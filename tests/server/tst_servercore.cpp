@@ -57,6 +57,14 @@ struct Fixture
 
     // The registry as the core has it (rows of the last replies are written first).
     qint64 rows() { return core.registryCount(); }
+    QStringList users()
+    {
+        QStringList names;
+        QSqlQuery q = t.owner().exec("select Client_User from cstate order by Client_User");
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
 };
 
 // Refuses the registry row of a workstation named 拒绝, on either engine.
@@ -288,12 +296,16 @@ private Q_SLOTS:
         QCOMPARE(failure.size(), 0);
     }
 
+    // An outage is reported once. Workstations that arrive meanwhile wait and are answered once the
+    // database is back; one that left meanwhile loses its row then.
     void anOutageIsReportedOnceAndEndsWithIt()
     {
         if (TestDatabase::engine() != Engine::PostgreSQL)
             QSKIP("sessions are ended on PostgreSQL");
         Fixture f;
-        f.core.setRetryInterval(0);
+        f.core.setRetryInterval(100);
+        auto leaving = f.connectClient(QStringLiteral("L"));
+        QVERIFY(!nextRead(*leaving).isEmpty());
         allowConnections(f.t, false);
         endSession(f.t);
         QSignalSpy failure(&f.core, &ServerCore::failure);
@@ -301,12 +313,16 @@ private Q_SLOTS:
         auto second = f.connectClient(QStringLiteral("B"));
         QVERIFY(failure.wait(5000));
         QVERIFY(!answered(*first) && !answered(*second));
+        leaving->disconnectFromHost();
+        QTest::qWait(300);  // its departure fails too
         QCOMPARE(failure.size(), 1);
 
         allowConnections(f.t, true);
+        QVERIFY(!nextRead(*first).isEmpty() && !nextRead(*second).isEmpty());
         auto third = f.connectClient(QStringLiteral("C"));
         QVERIFY(!nextRead(*third).isEmpty());
-        QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), QStringLiteral("C"));
+        QTRY_COMPARE(f.users(), (QStringList{"A", "B", "C"}));
+        QCOMPARE(failure.size(), 1);
     }
 
     void uptimeDoesNotWrapAtADay()
