@@ -17,6 +17,8 @@ public:
     // login once more.
     void askAgain();
     bool isConnected() const;
+    // This end's port while connected: the server's registry row names the workstation by it.
+    quint16 localPort() const { return m_socket.localPort(); }
     // "Close" while connected.
     void sendClose();
     // The message as the server expects it; the number of bytes accepted (0 when not connected).
