@@ -1,11 +1,13 @@
-// The payment statistics and the four follow-up record lists over 100,000 contracts and 1,000,000
-// payment records: a Dataset opening each against the bare driver running the same statement.
+// The payment statistics, the four follow-up record lists and the five reminder pages over 100,000
+// contracts, 1,000,000 payment records and 100,000 of each other kind of record: a Dataset opening
+// each against the bare driver running the same statement.
 // Prints figures; never fails on them.
 #include "bench/support/engines.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/queries/paymentstats.h"
 #include "client/queries/recordqueries.h"
+#include "client/queries/reminders.h"
 #include "common/db/dataset.h"
 #include "tests/support/testdb.h"
 
@@ -50,6 +52,11 @@ std::vector<Measured> queries(const Dialect &dialect)
         const auto q = recordqueries::list(kind, recordqueries::Archive::All, dialect);
         all.push_back({QStringLiteral("records of ") + QLatin1String(table), q.sql, q.values});
     }
+    // a day inside the made-up dates (2021-2025), with three months of warning
+    for (const reminders::PageView &page : reminders::pages()) {
+        const auto q = reminders::query(page.page, QDate(2023, 6, 1), 90);
+        all.push_back({QStringLiteral("reminders, page %1").arg(int(page.page) + 1), q.sql, q.values});
+    }
     return all;
 }
 
@@ -60,9 +67,10 @@ void fill(Database &db)
     const double records = bestSeconds(1, [&] {
         for (const auto &followUp : FollowUps)
             fillRecords(db, QLatin1String(followUp.second), RecordsPerTable);
+        fillRecords(db, QStringLiteral("tongzhi"), RecordsPerTable);
     });
     std::printf("  written: %d contracts in %.1f s, %d payment records in %.1f s, %d records in each of the four "
-                "follow-up tables in %.1f s\n",
+                "follow-up tables and of notices in %.1f s\n",
                 Contracts, contracts, Payments, payments, RecordsPerTable, records);
 }
 
