@@ -1,6 +1,8 @@
 #include "client/foundation/namecompletion.h"
 #include "client/queries/QuerySearch.h"
+#include "client/queries/QueryWindow.h"
 #include "client/queries/Tfrmhtzhsearch.h"
+#include "client/queries/Tfrmtzsjtx.h"
 #include "client/queries/Tfrmtzsjtx_add.h"
 #include "client/queries/Tfrmtzsjtx_search.h"
 #include "client/queries/combinedsearch.h"
@@ -35,8 +37,10 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -187,6 +191,23 @@ void typeOnly(QWidget *window, const QStringList &controls, const QString &name,
 void chooseMode(QWidget *window, bool exact)
 {
     child<QRadioButton>(window, exact ? "Opt2" : "Opt1")->setChecked(true);
+}
+
+// Presses `button` of `window` and, in the modal search it opens, runs `fill` and then `accept`;
+// false when no such search opened.
+bool searchThrough(QWidget *window, const char *button, const char *accept, const std::function<void(QWidget *)> &fill)
+{
+    bool opened = false;
+    QTimer::singleShot(0, window, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == window)
+            return;
+        opened = true;
+        fill(dialog);
+        child<QPushButton>(dialog, accept)->click();
+    });
+    click(window, button);
+    return opened;
 }
 
 // Every row of every table but the workstation registry, counted in one statement.
@@ -431,6 +452,34 @@ private Q_SLOTS:
                     return;
             }
         }
+    }
+
+    // The list windows open what their search dialogs built: each statistics window searched by
+    // its first text field, the notices by their name.
+    void windowsOpenTheirSearch_data() { addHostileRows(false); }
+    void windowsOpenTheirSearch()
+    {
+        QFETCH(QString, text);
+        for (const QueryView *view : queryview::all()) {
+            const auto first = std::find_if(view->criteria.begin(), view->criteria.end(),
+                                            [](const Criterion &c) { return c.control == Criterion::Control::Text; });
+            QVERIFY(first != view->criteria.end());
+            QueryWindow window(*f->dm, *view);
+            QVERIFY(searchThrough(&window, "TBtnSearch", "SearchBtn",
+                                  [&](QWidget *dialog) { setText(child<QWidget>(dialog, first->name), text); }));
+            const QString key = view->columns.first().field;
+            verify(QLatin1String(view->window), keysOf(window.list(), key),
+                   expectedKeys(QLatin1String(first->column), QStringLiteral("pactinfo.") + key, text, false));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        Tfrmtzsjtx notices(*f->dm);
+        QVERIFY(searchThrough(&notices, "TBtnSearch", "SearchBtn", [&](QWidget *dialog) {
+            child<QComboBox>(dialog, "TiaoJianCmb")->setCurrentText(QStringLiteral("通知名称"));
+            setText(child<QWidget>(dialog, "SearchStrEdt"), text);
+        }));
+        verify(QStringLiteral("Tfrmtzsjtx"), keysOf(notices.list(), QStringLiteral("tzbh")),
+               expectedKeys(QStringLiteral("tongzhi.tzmc"), QStringLiteral("tongzhi.tzbh"), text, false));
     }
 
     // The notices' search by one field: texts and categories in part or whole, importance whole.
