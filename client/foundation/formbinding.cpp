@@ -2,6 +2,7 @@
 
 #include "common/db/dataset.h"
 #include "common/db/money.h"
+#include "common/db/schema.h"
 #include "common/text/trim.h"
 
 #include <QCheckBox>
@@ -92,6 +93,21 @@ void FormBinding::bind(QWidget *control, const QString &field, Kind kind)
         new DateEraser(edit);
     }
     m_bindings << Binding{control, field, kind};
+}
+
+void FormBinding::limitToColumns(const QString &table)
+{
+    const TableDef *def = schema::table(table);
+    if (!def)
+        return;
+    for (const Binding &b : std::as_const(m_bindings)) {
+        const ColumnDef *column = def->column(b.field);
+        if (!column || column->kind != ColumnKind::Text)
+            continue;
+        auto *combo = qobject_cast<QComboBox *>(b.control);
+        if (QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(b.control))
+            edit->setMaxLength(column->width);
+    }
 }
 
 void FormBinding::load(const Dataset &row)

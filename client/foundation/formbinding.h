@@ -24,6 +24,10 @@ public:
 
     // Binds `control` to `field`; a Date control is set up here to be able to show "no date".
     void bind(QWidget *control, const QString &field, Kind kind);
+    // Every bound line edit and editable combo box takes no more characters than its column of
+    // `table` holds, as the code lists' fields do: a longer text is cut where it is typed instead
+    // of being refused by the database.
+    void limitToColumns(const QString &table);
 
     void load(const Dataset &row);
     // Empties every bound control but those in `keep`: no text, no date, unchecked.

@@ -39,6 +39,7 @@ void RecordEditor::start()
         m_autoNumber = new AutoNumber(m_dm.db(), numbering->automatic, findChild<QCheckBox *>(QStringLiteral("Chkautoid")),
                                       m_number, findChild<QWidget *>(QLatin1String(numbering->afterNumber)));
     }
+    m_binding.limitToColumns(m_records.table());
     findChild<QWidget *>(QStringLiteral("NavigationPanel"))->setVisible(!adding());
     recordnavigation::connectButtons(this, m_records, [this] { load(); });
     connect(findChild<QPushButton *>(QLatin1String(m_config.saveButton)), &QPushButton::clicked, this,

@@ -52,6 +52,7 @@ void Tfrmwldwzl_add::bindFields()
     };
     for (const auto &[control, field] : fields)
         m_binding.bind(control, QLatin1String(field), Kind::Text);
+    m_binding.limitToColumns(QStringLiteral("wldwzl"));
 }
 
 void Tfrmwldwzl_add::presetClass(const QString &className)

@@ -128,6 +128,7 @@ void Tfrmhtgl_add::bindFields()
     };
     for (const auto &[control, field, kind] : fields)
         m_binding.bind(control, QLatin1String(field), kind);
+    m_binding.limitToColumns(QStringLiteral("pactinfo"));
 }
 
 // Enter walks the fields in the order of the paper form; a disabled field is passed. Where no
