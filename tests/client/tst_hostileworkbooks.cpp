@@ -360,6 +360,19 @@ private Q_SLOTS:
         QCOMPARE(f.window->imported(), 3);
     }
 
+    // A name as long as its column takes makes a longer short code than the short code's column takes.
+    void longPartnerNameStillImports()
+    {
+        ImportFixture f(Import::Partners);
+        const QString file = f.files.filePath(QStringLiteral("long-name.xlsx"));
+        const QString name(200, u'X');
+        writeRowsThen(file, Import::Partners, 1, withCell(Import::Partners, goodPartner(2), "单位名称", name));
+
+        QCOMPARE(f.import(file), QStringList{succeeded(2)});
+        QCOMPARE(f.t.db().scalar("select dwmc from wldwzl where dwbh='W00002'").toString(), name);
+        QCOMPARE(f.t.db().scalar("select pyjm from wldwzl where dwbh='W00002'").toString(), QString(100, u'X'));
+    }
+
     // A register's worth of contracts in one workbook: all of them, exactly, or none at all.
     void largeWorkbook_data()
     {
