@@ -65,7 +65,8 @@ using Cells = QVariantList;
 Cells withCell(Import import, Cells cells, const char *title, const QVariant &value)
 {
     const int at = titlesOf(import).indexOf(QString::fromUtf8(title));
-    Q_ASSERT(at >= 0);
+    if (at < 0)
+        qFatal("no title %s", title);
     cells[at] = value;
     return cells;
 }
@@ -378,7 +379,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("badLast");
-        const int rows = 100000;
+        // Each row costs two round trips to a server: 100,000 rows there took over 30 s a case.
+        const int rows = TestDatabase::engine() == Engine::PostgreSQL ? 20000 : 100000;
         QTest::newRow("all good") << rows << false;
         QTest::newRow("the last row bad") << rows << true;
     }
