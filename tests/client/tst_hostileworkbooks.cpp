@@ -132,15 +132,22 @@ Cells titleCells(Import import)
     return cells;
 }
 
-// Writes `lines` spreadsheet lines, line(1) first; empty cells are left out.
-void writeBook(const QString &file, int lines, const std::function<Cells(int line)> &line)
+// Writes `lines` spreadsheet lines, line(1) first; empty cells are left out. With `chartFirst` a
+// chart sheet of the first column comes before the worksheet.
+void writeBook(const QString &file, int lines, const std::function<Cells(int line)> &line, bool chartFirst = false)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
     lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
     if (!book)
         qFatal("cannot write %s", qPrintable(file));
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_chartsheet *chartSheet = chartFirst ? workbook_add_chartsheet(book, "Chart") : nullptr;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Data");
+    if (chartSheet) {
+        lxw_chart *chart = workbook_add_chart(book, LXW_CHART_COLUMN);
+        chart_add_series(chart, nullptr, QByteArray("=Data!$A$2:$A$" + QByteArray::number(lines)).constData());
+        chartsheet_set_chart(chartSheet, chart);
+    }
     lxw_format *dateFormat = workbook_add_format(book);
     format_set_num_format(dateFormat, "yyyy-mm-dd");
     for (int l = 1; l <= lines; ++l) {
@@ -372,6 +379,27 @@ private Q_SLOTS:
         QCOMPARE(f.import(file), QStringList{succeeded(2)});
         QCOMPARE(f.t.db().scalar("select dwmc from wldwzl where dwbh='W00002'").toString(), name);
         QCOMPARE(f.t.db().scalar("select pyjm from wldwzl where dwbh='W00002'").toString(), QString(100, u'X'));
+    }
+
+    // A workbook that opens on a chart still has its rows on the first worksheet.
+    void chartSheetBeforeTheRows_data()
+    {
+        QTest::addColumn<Import>("import");
+        QTest::newRow("contracts") << Import::Contracts;
+        QTest::newRow("partners") << Import::Partners;
+    }
+    void chartSheetBeforeTheRows()
+    {
+        QFETCH(Import, import);
+        ImportFixture f(import);
+        const QString file = f.files.filePath(QStringLiteral("chart-first.xlsx"));
+        writeBook(
+            file, 4, [&](int line) { return line == 1 ? titleCells(import) : goodRow(import, line - 1); }, true);
+        const QString table = QLatin1String(import == Import::Contracts ? "pactinfo" : "wldwzl");
+        const qint64 before = f.t.db().count(QStringLiteral("select count(*) from %1").arg(table));
+
+        QCOMPARE(f.import(file), QStringList{succeeded(3)});
+        QCOMPARE(f.t.db().count(QStringLiteral("select count(*) from %1").arg(table)), before + 3);
     }
 
     // A register's worth of contracts in one workbook: all of them, exactly, or none at all.
