@@ -1,6 +1,7 @@
 #include "client/output/sheetimport.h"
 
 #include "common/db/database.h"
+#include "common/db/schema.h"
 #include "common/text/trim.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,32 @@ QList<int> positions(const Table &table, const QStringList &sheetTitles)
     return at;
 }
 
+// The most characters each column's text may have, 0 for any: PostgreSQL refuses a longer text with
+// its own error and SQLite would keep it whole.
+QList<int> widths(const Table &table)
+{
+    const TableDef *def = schema::table(QLatin1String(table.name));
+    QList<int> found;
+    for (const Column &c : table.columns) {
+        const ColumnDef *column = def ? def->column(QLatin1String(c.field)) : nullptr;
+        found << (column && column->kind == ColumnKind::Text ? column->width : 0);
+    }
+    return found;
+}
+
+QString lengthRefusal(const Table &table, const QList<int> &widths, const QStringList &cells)
+{
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const int width = widths[i];
+        // characters as the database counts them, not UTF-16 units
+        if (width > 0 && cells[i].size() > width && cells[i].toUcs4().size() > width)
+            return QStringLiteral("%1超过%2个字符，不能导入！")
+                .arg(QString::fromUtf8(table.columns[i].title))
+                .arg(width);
+    }
+    return {};
+}
+
 QStringList trimmedCells(const QStringList &row, const QList<int> &at)
 {
     QStringList cells;
@@ -112,6 +139,7 @@ Outcome run(Database &db, const Table &table, const QStringList &sheetTitles, co
     if (rows.isEmpty())
         return {};  // an empty sheet imports nothing, whatever its titles
     const QList<int> at = positions(table, sheetTitles);
+    const QList<int> widest = widths(table);
     Transaction transaction(db);
     Prepared count(db, countStatement(table));
     Prepared insert(db, insertStatement(table));
@@ -120,6 +148,8 @@ Outcome run(Database &db, const Table &table, const QStringList &sheetTitles, co
         QString refusal = numberRefusal(table, count, cells.front());
         if (refusal.isEmpty())
             refusal = table.refusal(db, cells);
+        if (refusal.isEmpty())
+            refusal = lengthRefusal(table, widest, cells);
         if (!refusal.isEmpty())  // the transaction rolls back
             return {0, QStringLiteral("要导入的EXCEL数据中，第%1行的%2").arg(i + 2).arg(refusal)};
         insert.exec(table.values(db, cells));

@@ -185,11 +185,15 @@ Workbook workbook(const Zip &zip, const QString &name)
             book.from1904 = flag == QLatin1String("1") || flag == QLatin1String("true");
         } else if (r.name() == QLatin1String("sheet")) {
             // r:id, whatever the namespace's prefix
+            Relation sheet;
             for (const QXmlStreamAttribute &a : r.attributes())
                 if (a.name() == QLatin1String("id"))
-                    book.firstSheet = related.value(a.value().toString()).target;
-            if (book.firstSheet.isEmpty())
+                    sheet = related.value(a.value().toString());
+            if (sheet.target.isEmpty())
                 failDamaged();
+            // a chart sheet before it holds no cells
+            if (sheet.type.endsWith(QLatin1String("/worksheet")))
+                book.firstSheet = sheet.target;
         }
     }
     checkParsed(r);

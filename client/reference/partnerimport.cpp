@@ -3,6 +3,7 @@
 #include "client/foundation/shortcode.h"
 #include "client/reference/partners.h"
 #include "common/db/database.h"
+#include "common/db/schema.h"
 
 namespace partnerimport {
 namespace {
@@ -17,10 +18,17 @@ QString refusal(Database &, const QStringList &cells)
     return {};
 }
 
+// A name may make a short code longer than its column: the start of it is enough to find the partner.
+QString shortCodeOf(const QString &name)
+{
+    static const int width = schema::table(QStringLiteral("wldwzl"))->column(QStringLiteral("pyjm"))->width;
+    return shortcode::of(name).left(width);
+}
+
 QVariantList values(Database &db, const QStringList &cells)
 {
     const qint64 classId = partners::classId(db, cells[Class]);
-    QVariantList values{shortcode::of(cells[Name]), classId > 0 ? QVariant(classId) : QVariant()};
+    QVariantList values{shortCodeOf(cells[Name]), classId > 0 ? QVariant(classId) : QVariant()};
     for (const QString &cell : cells)
         values << cell;
     return values;
