@@ -55,7 +55,7 @@ fuzz() {
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pact-ccache}
   export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DPACT_FUZZ=ON -DPACT_PCH=OFF
   fi
   cmake --build "$dir" -j "$(nproc)" --target fuzz_protocol

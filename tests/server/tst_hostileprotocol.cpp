@@ -16,6 +16,8 @@
 
 #include <random>
 
+#include <sys/socket.h>
+
 // What a workstation that is not ours may send: reads the protocol does not expect, at volume,
 // from many connections and from refused addresses. The server must go on answering real
 // workstations, keep the registry exact, and let nothing through from a peer it has not answered.
@@ -501,6 +503,45 @@ private Q_SLOTS:
         std::unique_ptr<QTcpSocket> another;
         QVERIFY(f.answersAWorkstation(another));
         QCOMPARE(f.failures.size(), 0);
+    }
+
+    // A workstation gone without a word whose port comes back at once, for a new connection that
+    // the server takes before it has seen the old one go: the old row goes all the same.
+    void aPortTakenAgainLeavesNoRow_data()
+    {
+        QTest::addColumn<bool>("newOneAsks");
+        QTest::newRow("new connection silent") << false;
+        QTest::newRow("new connection asks") << true;
+    }
+    void aPortTakenAgainLeavesNoRow()
+    {
+        QFETCH(bool, newOneAsks);
+        Fixture f;
+        auto old = f.open();
+        QVERIFY(old);
+        QVERIFY(f.request(*old, protocol::connectRequest("旧")));
+        const quint16 port = old->localPort();
+        const linger reset{1, 0};  // gone at once, as after a crash: no waiting state keeps the port
+        QVERIFY(setsockopt(int(old->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0);
+        old->abort();
+        QTcpSocket again;
+        // the server's events wait meanwhile, so it takes the new connection before it sees the old go
+        for (int tries = 0; !again.bind(QHostAddress::LocalHost, port, QAbstractSocket::ReuseAddressHint); ++tries) {
+            QVERIFY2(tries < 100, "the port does not come free");
+            QTest::qSleep(10);
+        }
+        again.connectToHost(QHostAddress::LocalHost, f.core.port());
+        QVERIFY(again.waitForConnected(5000));
+        if (newOneAsks) {
+            QVERIFY(f.request(again, protocol::connectRequest("新")));
+            QTRY_COMPARE(f.registry(), (Registry{{QString::number(port), "新"}}));
+        } else {
+            QTRY_COMPARE(f.registry(), Registry());
+        }
+        again.disconnectFromHost();
+        QTRY_COMPARE(f.registry(), Registry());
+        std::unique_ptr<QTcpSocket> good;
+        QVERIFY(f.answersAWorkstation(good));
     }
 
     // A refused address is cut off at once, whatever it sends.
