@@ -122,6 +122,10 @@ void ServerCore::accept()
         // kept from the start: a closed socket no longer knows its peer
         const QString ip = ipOf(socket);
         const QString port = QString::number(socket->peerPort());
+        // the address and port taken again: the connection that had them is over, seen or not
+        const Link old = m_links.value(keyOf(ip, port));
+        if (old.registered || old.arriving)
+            queueDeparture(ip, port);
         m_links.insert(keyOf(ip, port), Link{socket});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, ip, port] { read(socket, ip, port); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket, ip, port] { closed(socket, ip, port); });
