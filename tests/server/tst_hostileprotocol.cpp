@@ -14,9 +14,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 // What a workstation that is not ours may send: reads the protocol does not expect, at volume,
 // from many connections and from refused addresses. The server must go on answering real
@@ -266,6 +271,30 @@ struct Peer
     bool registered = false;
     QString hostName;
 };
+
+// A loopback connection from a chosen local port (0: any), which may be taken again at once.
+std::unique_ptr<QTcpSocket> connectedFrom(quint16 localPort, quint16 serverPort)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    local.sin_port = htons(localPort);
+    sockaddr_in server = local;
+    server.sin_port = htons(serverPort);
+    auto socket = std::make_unique<QTcpSocket>();
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&server), sizeof server) != 0 ||
+        !socket->setSocketDescriptor(fd)) {
+        qWarning("cannot connect from port %u: %s", localPort, strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    return socket;
+}
 
 quint64 seedFromEnvironment()
 {
@@ -517,28 +546,23 @@ private Q_SLOTS:
     {
         QFETCH(bool, newOneAsks);
         Fixture f;
-        auto old = f.open();
+        auto old = connectedFrom(0, f.core.port());
         QVERIFY(old);
         QVERIFY(f.request(*old, protocol::connectRequest("旧")));
         const quint16 port = old->localPort();
         const linger reset{1, 0};  // gone at once, as after a crash: no waiting state keeps the port
         QVERIFY(setsockopt(int(old->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0);
         old->abort();
-        QTcpSocket again;
-        // the server's events wait meanwhile, so it takes the new connection before it sees the old go
-        for (int tries = 0; !again.bind(QHostAddress::LocalHost, port, QAbstractSocket::ReuseAddressHint); ++tries) {
-            QVERIFY2(tries < 100, "the port does not come free");
-            QTest::qSleep(10);
-        }
-        again.connectToHost(QHostAddress::LocalHost, f.core.port());
-        QVERIFY(again.waitForConnected(5000));
+        // connected without running the server's events, so it takes the new connection first
+        auto again = connectedFrom(port, f.core.port());
+        QVERIFY(again);
         if (newOneAsks) {
-            QVERIFY(f.request(again, protocol::connectRequest("新")));
+            QVERIFY(f.request(*again, protocol::connectRequest("新")));
             QTRY_COMPARE(f.registry(), (Registry{{QString::number(port), "新"}}));
         } else {
             QTRY_COMPARE(f.registry(), Registry());
         }
-        again.disconnectFromHost();
+        again->disconnectFromHost();
         QTRY_COMPARE(f.registry(), Registry());
         std::unique_ptr<QTcpSocket> good;
         QVERIFY(f.answersAWorkstation(good));
