@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pact: deps | build | run | test [ctest options] | bench [name...]
+# pact: deps | build | run | test [ctest options] | bench [name...] | fuzz [seconds]
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -38,6 +38,30 @@ build() {
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache ${PACT_CMAKE_ARGS:-}
   fi
   cmake --build "$BUILD" -j "$(nproc)"
+}
+
+# libFuzzer on the message parser, built with clang in build-fuzz, for `seconds` (default 60) on a
+# copy of the seed corpus; what it finds stays in build-fuzz/corpus, a crash in build-fuzz/crash-*.
+fuzz() {
+  local seconds=${1:-60} dir=$ROOT/build-fuzz p missing=()
+  for p in clang libclang-rt-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "pact: installing ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pact-ccache}
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DPACT_FUZZ=ON -DPACT_PCH=OFF
+  fi
+  cmake --build "$dir" -j "$(nproc)" --target fuzz_protocol
+  mkdir -p "$dir/corpus"
+  cp "$ROOT"/tests/fuzz/corpus/* "$dir/corpus/"
+  "$dir/bin/fuzz_protocol" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus"
 }
 
 # A throwaway PostgreSQL cluster in a temporary folder, on a free loopback port.
@@ -138,5 +162,6 @@ case "${1:-}" in
   run) deps; build; run_system ;;
   test) shift; deps; build; run_tests "$@" ;;
   bench) shift; deps; build; run_benchmarks "$@" ;;
-  *) echo "usage: ./pact deps|build|run|test [ctest options]|bench [name...]" >&2; exit 2 ;;
+  fuzz) shift; deps; fuzz "$@" ;;
+  *) echo "usage: ./pact deps|build|run|test [ctest options]|bench [name...]|fuzz [seconds]" >&2; exit 2 ;;
 esac

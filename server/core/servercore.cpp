@@ -122,6 +122,10 @@ void ServerCore::accept()
         // kept from the start: a closed socket no longer knows its peer
         const QString ip = ipOf(socket);
         const QString port = QString::number(socket->peerPort());
+        // the address and port taken again: the connection that had them is over, seen or not
+        const Link old = m_links.value(keyOf(ip, port));
+        if (old.registered || old.arriving)
+            queueDeparture(ip, port);
         m_links.insert(keyOf(ip, port), Link{socket});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, ip, port] { read(socket, ip, port); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket, ip, port] { closed(socket, ip, port); });
@@ -157,8 +161,12 @@ void ServerCore::read(QTcpSocket *socket, const QString &ip, const QString &port
         answerBackup(socket, ip, port);
         return;
     case protocol::ServerInbound::Kind::Message:
-        logMessage(in.text);
-        emit messageReceived(in.text);
+        // only a workstation that has been answered speaks to the operator
+        flushRegistryChanges();
+        if (m_links.value(keyOf(ip, port)).registered) {
+            logMessage(in.text);
+            emit messageReceived(in.text);
+        }
         break;
     case protocol::ServerInbound::Kind::Other:
         break;
@@ -218,8 +226,15 @@ void ServerCore::arrive(QTcpSocket *socket, const QString &ip, const QString &po
 void ServerCore::queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName)
 {
     const QString key = keyOf(ip, port);
-    queue({key, {ip, hostName.left(hostNameWidth()), port, QDateTime::currentDateTime()}, credentialsReply(), socket});
-    if (const auto link = m_links.find(key); link != m_links.end())
+    const QByteArray reply = credentialsReply();
+    const auto link = m_links.find(key);
+    // a workstation that asks again keeps one row: the new one replaces it
+    if (link != m_links.end() && (link->registered || link->arriving))
+        queueDeparture(ip, port);
+    // PostgreSQL refuses NUL in text; no host name has one
+    const QString name = QString(hostName).remove(QChar(0)).left(hostNameWidth());
+    queue({key, {ip, name, port, QDateTime::currentDateTime()}, reply, socket});
+    if (link != m_links.end())
         link->arriving = true;
 }
 
