@@ -58,7 +58,7 @@ void benchShortCodes()
             sink += shortcode::of(text).size();
     });
     const double perSecond = double(text.size()) * rounds / seconds;
-    std::printf("short codes: %.0f characters/s (target >= 1,000,000)%s\n", perSecond, sink ? "" : " ");
+    std::printf("short codes: %.0f characters/s (target >= 10,000,000)%s\n", perSecond, sink ? "" : " ");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "server/core/restore.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
+#include "tests/support/sockets.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
@@ -69,13 +70,6 @@ struct Fixture
     }
 };
 
-QByteArray nextRead(QTcpSocket &socket)
-{
-    if (socket.bytesAvailable() == 0 && !QSignalSpy(&socket, &QTcpSocket::readyRead).wait(60000))
-        return {};
-    return socket.readAll();
-}
-
 }  // namespace
 
 class TestBackup : public QObject
@@ -87,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE(backup::fileName(QDate(2026, 3, 7)), QStringLiteral("Ltpact_Net20260307.bak"));
         QCOMPARE(backup::folderOf(QStringLiteral("123"), QStringLiteral("/opt/pact")), QStringLiteral("/opt/pact/"));
         QCOMPARE(backup::folderOf(QStringLiteral("  "), QStringLiteral("/opt/pact/")), QStringLiteral("/opt/pact/"));
-        QCOMPARE(backup::folderOf(QStringLiteral(" /srv/备份/ "), QStringLiteral("/opt/pact")), QStringLiteral("/srv/备份/"));
+        QCOMPARE(backup::folderOf(QStringLiteral(" /srv/备份/ "), QStringLiteral("/opt/pact")),
+                 QStringLiteral("/srv/备份/"));
         QCOMPARE(backup::asFolder(QStringLiteral("/")), QStringLiteral("/"));
     }
 
@@ -150,8 +145,8 @@ private Q_SLOTS:
 
         QList<int> progress;
         restore::run(f.core, f.db(), file, [&](int percent) { progress << percent; });
-        QCOMPARE(nextRead(*first), QByteArray("Disconnect"));
-        QCOMPARE(nextRead(*second), QByteArray("Disconnect"));
+        QCOMPARE(nextRead(*first, 60000), QByteArray("Disconnect"));
+        QCOMPARE(nextRead(*second, 60000), QByteArray("Disconnect"));
         QVERIFY(!f.core.isListening());
         QCOMPARE(progress.value(progress.size() - 1), 100);
 
@@ -207,14 +202,14 @@ private Q_SLOTS:
         auto workstation = f.workstation("PC1");
         QVERIFY(workstation);
         workstation->write(protocol::backupRequest());
-        const protocol::ClientInbound answer = protocol::readAtClient(nextRead(*workstation));
+        const protocol::ClientInbound answer = protocol::readAtClient(nextRead(*workstation, 60000));
         QCOMPARE(answer.kind, protocol::ClientInbound::Kind::BackupDone);
         QCOMPARE(answer.text, f.folder.path() + u'/' + backup::fileName(QDate::currentDate()));
         QVERIFY(QFile::exists(answer.text));
 
         f.db().exec("update baseset set BackPath=?", {f.folder.filePath("gone/")});
         workstation->write(protocol::backupRequest());
-        const protocol::ClientInbound failed = protocol::readAtClient(nextRead(*workstation));
+        const protocol::ClientInbound failed = protocol::readAtClient(nextRead(*workstation, 60000));
         QCOMPARE(failed.kind, protocol::ClientInbound::Kind::BackupFailed);
         QCOMPARE(failed.text, QStringLiteral("存放备份文件的目标文件夹不存在！"));
     }

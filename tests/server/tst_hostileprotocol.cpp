@@ -5,6 +5,7 @@
 #include "common/text/trim.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
+#include "tests/support/sockets.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
@@ -32,23 +33,6 @@ namespace {
 using Registry = QMap<QString, QString>;  // port → host name, as cstate has it
 
 const QByteArray Answer("ConnectUserName_pact");
-
-// The bytes of the next read, or empty after five seconds.
-QByteArray nextRead(QTcpSocket &socket)
-{
-    if (socket.bytesAvailable() == 0) {
-        QSignalSpy spy(&socket, &QTcpSocket::readyRead);
-        if (!spy.wait(5000))
-            return {};
-    }
-    return socket.readAll();
-}
-
-// Whether anything came, counting bytes already buffered.
-bool answered(QTcpSocket &socket)
-{
-    return socket.bytesAvailable() > 0 || socket.waitForReadyRead(200);
-}
 
 QString portOf(const QTcpSocket &socket)
 {

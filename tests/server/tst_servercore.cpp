@@ -5,6 +5,7 @@
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
 #include "tests/server/pgsession.h"
+#include "tests/support/sockets.h"
 #include "tests/support/testdb.h"
 
 #include <QSignalSpy>
@@ -12,23 +13,6 @@
 #include <QTest>
 
 namespace {
-
-// The bytes of the next read, or empty after five seconds.
-QByteArray nextRead(QTcpSocket &socket)
-{
-    if (socket.bytesAvailable() == 0) {
-        QSignalSpy spy(&socket, &QTcpSocket::readyRead);
-        if (!spy.wait(5000))
-            return {};
-    }
-    return socket.readAll();
-}
-
-// Whether anything came, counting bytes already buffered (waitForReadyRead waits for new ones).
-bool answered(QTcpSocket &socket)
-{
-    return socket.bytesAvailable() > 0 || socket.waitForReadyRead(200);
-}
 
 struct Fixture
 {
