@@ -1,4 +1,4 @@
-// The server's answer to 200 workstations connecting at once on loopback: time from the start
+// The server's answer to 1,000 workstations connecting at once on loopback: time from the start
 // of the connect to the credentials reply, per workstation. Runs the installed pactserver.
 #include "server/core/serversettings.h"
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int Clients = 200;
+constexpr int Clients = 1000;
 
 quint16 freePort()
 {
@@ -102,6 +102,8 @@ void bench(const char *name, const QStringList &initArguments)
     const quint16 port = freePort();
     serversettings::savePort(dir.path(), port);
     QProcess server;
+    // it logs a line per arrival and departure: an unread pipe would fill and stop it
+    server.setStandardErrorFile(QProcess::nullDevice());
     if (!run({"--headless", "--dir", dir.path()}, server) || !server.waitForReadyRead(30000)) {
         std::printf("%s: the server did not start\n", name);
         return;
