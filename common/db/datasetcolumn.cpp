@@ -5,10 +5,6 @@
 
 namespace {
 
-// Columns with few distinct texts (status, currency, class, people) keep one copy of each; past
-// this many the column is taken for one of mostly distinct texts and stops looking.
-constexpr int MostShared = 256;
-
 template <typename T> const T &held(const QVariant &value)
 {
     return *static_cast<const T *>(value.constData());
@@ -27,8 +23,6 @@ void DatasetColumn::reset(QMetaType nullType)
     m_texts.clear();
     m_chars.clear();
     m_lastText = {};
-    m_shared.clear();
-    m_sharing = true;
     m_variants.clear();
 }
 
@@ -174,7 +168,6 @@ void DatasetColumn::becomeVariants()
     m_numbers = {};
     m_texts = {};
     m_chars = {};
-    m_shared.clear();
 }
 
 void DatasetColumn::store(size_t record, const QVariant &value)
@@ -205,29 +198,18 @@ void DatasetColumn::store(size_t record, const QVariant &value)
 }
 
 // Texts are only ever added: a record that changes gets new characters, so the records that shared
-// its old text keep it. A text equal to the one stored last (rows of one status, one person) or one of
-// the column's few distinct texts is not stored again.
+// its old text keep it. A text equal to the one stored last (a run of one status, one person) is not
+// stored again; looking further back would cost every value a lookup to save a few megabytes on
+// the largest list.
 DatasetColumn::TextRef DatasetColumn::storeText(const QString &text)
 {
     if (text.isEmpty())
         return {};
     if (text == textOf(m_lastText))
         return m_lastText;
-    if (m_sharing) {
-        const auto known = m_shared.constFind(text);
-        if (known != m_shared.constEnd())
-            return m_lastText = *known;
-    }
     const TextRef ref{quint32(m_chars.size()), quint32(text.size())};
     const auto *characters = reinterpret_cast<const char16_t *>(text.constData());
     m_chars.insert(m_chars.end(), characters, characters + text.size());
-    if (m_sharing) {
-        m_sharing = m_shared.size() < MostShared;
-        if (m_sharing)
-            m_shared.insert(text, ref);
-        else
-            m_shared.clear();
-    }
     return m_lastText = ref;
 }
 

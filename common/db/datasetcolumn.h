@@ -1,7 +1,6 @@
 #pragma once
 #include "common/db/money.h"
 
-#include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
@@ -68,7 +67,5 @@ private:
     std::vector<TextRef> m_texts;   // Text
     std::vector<char16_t> m_chars;  // the characters of every stored text
     TextRef m_lastText;
-    QHash<QString, TextRef> m_shared;
-    bool m_sharing = true;
     std::vector<QVariant> m_variants;  // Variant
 };
