@@ -384,7 +384,11 @@ private Q_SLOTS:
         QVERIFY(!third->start().isEmpty());
         third->send(QStringLiteral("delete-all"));
         QCOMPARE(third->next(), QStringLiteral("deleting %1").arg(contracts));
-        QTest::qWait(1500);  // past the checks, into the deletions
+        // into the deletions: the transaction holds its first table
+        QTRY_VERIFY_WITH_TIMEOUT(count("select count(*) from pg_locks l join pg_class c on c.oid = l.relation "
+                                       "where c.relname in ('pactinfo', 'sfkjl', 'htzxqk', 'htbgqk', 'htwyqk', "
+                                       "'htspqk') and l.mode = 'RowExclusiveLock' and l.pid <> pg_backend_pid()") > 0,
+                                 20000);
         ::kill(pid_t(third->pid()), SIGKILL);
         QVERIFY(third->process().waitForFinished(10000));
         QVERIFY2(!third->process().readAll().contains("deleted"), "the deletion ended before the kill");
