@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <iterator>
 
@@ -30,7 +31,10 @@ QString describe(const QSqlError &error)
 // The operator reads the plain reason; the driver's words follow for whoever looks into it.
 QString withDetail(const QString &reason, const QSqlError &error)
 {
-    return reason + QStringLiteral("\n") + describe(error);
+    QStringList lines{reason};
+    for (const QString &line : describe(error).split(u'\n'))
+        lines << line.trimmed();  // libpq indents its hints with a tab
+    return lines.join(u'\n');
 }
 
 }  // namespace
