@@ -215,6 +215,8 @@ void ServerCore::arrive(QTcpSocket *socket, const QString &ip, const QString &po
         queueArrival(socket, ip, port, hostName);
     } catch (const DbError &e) {
         report(e);
+        if (!m_lost)
+            return;  // the database answered and refused: asking again would not change that
         // asked again while the workstation waits: answered once the database is back
         QTimer::singleShot(m_retryInterval, this, [this, socket = QPointer<QTcpSocket>(socket), ip, port, hostName] {
             if (socket && m_links.value(keyOf(ip, port)).socket == socket)

@@ -171,12 +171,16 @@ private Q_SLOTS:
     void noAnswerWithoutSettingsRow()
     {
         Fixture f;
+        f.core.setRetryInterval(50);
         f.t.owner().exec("delete from baseset");
         QSignalSpy failure(&f.core, &ServerCore::failure);
         auto client = f.connectClient(QStringLiteral("A"));
         QVERIFY(failure.wait(5000));
         QVERIFY(!answered(*client));
         QCOMPARE(f.rows(), 0);
+        // the database answered: the request is not tried again, and the operator told once
+        QTest::qWait(300);
+        QCOMPARE(failure.size(), 1);
     }
 
     void twoHundredAtOnce()
