@@ -97,16 +97,13 @@ void FormBinding::bind(QWidget *control, const QString &field, Kind kind)
 
 void FormBinding::limitToColumns(const QString &table)
 {
-    const TableDef *def = schema::table(table);
-    if (!def)
-        return;
     for (const Binding &b : std::as_const(m_bindings)) {
-        const ColumnDef *column = def->column(b.field);
-        if (!column || column->kind != ColumnKind::Text)
+        const int width = schema::textWidth(table, b.field);
+        if (width == 0)
             continue;
         auto *combo = qobject_cast<QComboBox *>(b.control);
         if (QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(b.control))
-            edit->setMaxLength(column->width);
+            edit->setMaxLength(width);
     }
 }
 

@@ -92,12 +92,9 @@ QList<int> positions(const Table &table, const QStringList &sheetTitles)
 // its own error and SQLite would keep it whole.
 QList<int> widths(const Table &table)
 {
-    const TableDef *def = schema::table(QLatin1String(table.name));
     QList<int> found;
-    for (const Column &c : table.columns) {
-        const ColumnDef *column = def ? def->column(QLatin1String(c.field)) : nullptr;
-        found << (column && column->kind == ColumnKind::Text ? column->width : 0);
-    }
+    for (const Column &c : table.columns)
+        found << schema::textWidth(QLatin1String(table.name), QLatin1String(c.field));
     return found;
 }
 

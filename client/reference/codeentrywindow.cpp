@@ -21,7 +21,7 @@ const QString ShortCode = QStringLiteral("pyjm");
 
 int widthOf(const CodeListDef &list, const QString &column)
 {
-    return schema::table(QLatin1String(list.table))->column(column)->width;
+    return schema::textWidth(QLatin1String(list.table), column);
 }
 
 }  // namespace

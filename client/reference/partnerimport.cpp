@@ -21,7 +21,7 @@ QString refusal(Database &, const QStringList &cells)
 // A name may make a short code longer than its column: the start of it is enough to find the partner.
 QString shortCodeOf(const QString &name)
 {
-    static const int width = schema::table(QStringLiteral("wldwzl"))->column(QStringLiteral("pyjm"))->width;
+    static const int width = schema::textWidth(QStringLiteral("wldwzl"), QStringLiteral("pyjm"));
     return shortcode::of(name).left(width);
 }
 

@@ -179,5 +179,12 @@ const TableDef *table(const QString &name)
     return nullptr;
 }
 
+int textWidth(const QString &tableName, const QString &columnName)
+{
+    const TableDef *t = table(tableName);
+    const ColumnDef *c = t ? t->column(columnName) : nullptr;
+    return c && c->kind == ColumnKind::Text ? c->width : 0;
+}
+
 }  // namespace schema
 // clang-format on

@@ -47,5 +47,7 @@ constexpr const char *DatabaseName = "ltpact22";
 
 const std::vector<TableDef> &tables();
 const TableDef *table(const QString &name);  // nullptr when absent
+// The most characters a text column holds; 0 for another kind of column or none.
+int textWidth(const QString &table, const QString &column);
 
 }  // namespace schema

@@ -18,7 +18,7 @@ namespace {
 // Host names longer than the registry's column are cut to it rather than refused.
 int hostNameWidth()
 {
-    static const int width = schema::table(QStringLiteral("cstate"))->column(QStringLiteral("Client_User"))->width;
+    static const int width = schema::textWidth(QStringLiteral("cstate"), QStringLiteral("Client_User"));
     return width;
 }
 
