@@ -10,6 +10,7 @@
 #include "tests/support/clientfixture.h"
 #include "tests/support/testdb.h"
 #include "tests/support/widgets.h"
+#include "tests/support/workbookwriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,8 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -132,49 +131,10 @@ Cells titleCells(Import import)
     return cells;
 }
 
-// Writes `lines` spreadsheet lines, line(1) first; empty cells are left out. With `chartFirst` a
-// chart sheet of the first column comes before the worksheet.
-void writeBook(const QString &file, int lines, const std::function<Cells(int line)> &line, bool chartFirst = false)
-{
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
-    lxw_workbook *book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
-    if (!book)
-        qFatal("cannot write %s", qPrintable(file));
-    lxw_chartsheet *chartSheet = chartFirst ? workbook_add_chartsheet(book, "Chart") : nullptr;
-    lxw_worksheet *sheet = workbook_add_worksheet(book, "Data");
-    if (chartSheet) {
-        lxw_chart *chart = workbook_add_chart(book, LXW_CHART_COLUMN);
-        chart_add_series(chart, nullptr, QByteArray("=Data!$A$2:$A$" + QByteArray::number(lines)).constData());
-        chartsheet_set_chart(chartSheet, chart);
-    }
-    lxw_format *dateFormat = workbook_add_format(book);
-    format_set_num_format(dateFormat, "yyyy-mm-dd");
-    for (int l = 1; l <= lines; ++l) {
-        const Cells cells = line(l);
-        for (int c = 0; c < cells.size(); ++c) {
-            const QVariant &v = cells[c];
-            const lxw_row_t row = lxw_row_t(l - 1);
-            const lxw_col_t column = lxw_col_t(c);
-            if (v.typeId() == QMetaType::Double) {
-                worksheet_write_number(sheet, row, column, v.toDouble(), nullptr);
-            } else if (v.typeId() == QMetaType::QDate) {
-                const QDate d = v.toDate();
-                lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(sheet, row, column, &when, dateFormat);
-            } else if (!v.toString().isEmpty()) {
-                worksheet_write_string(sheet, row, column, v.toString().toUtf8().constData(), nullptr);
-            }
-        }
-    }
-    if (workbook_close(book) != LXW_NO_ERROR)
-        qFatal("cannot write %s", qPrintable(file));
-}
-
 // The titles, `rows` good rows and `last` after them.
 void writeRowsThen(const QString &file, Import import, int rows, const Cells &last)
 {
-    writeBook(file, rows + 2, [&](int line) {
+    writeWorkbook(file, rows + 2, [&](int line) {
         if (line == 1)
             return titleCells(import);
         return line == rows + 2 ? last : goodRow(import, line - 1);
@@ -327,10 +287,10 @@ private Q_SLOTS:
             break;
         }
         case Book::NoTitleRow:
-            writeBook(file, 3, [&](int line) { return goodRow(import, line); });
+            writeWorkbook(file, 3, [&](int line) { return goodRow(import, line); });
             break;
         case Book::TitlesUnderHeading:
-            writeBook(file, 4, [&](int line) {
+            writeWorkbook(file, 4, [&](int line) {
                 if (line == 1)
                     return Cells{QStringLiteral("导入数据")};
                 return line == 2 ? titleCells(import) : goodRow(import, line);
@@ -393,7 +353,7 @@ private Q_SLOTS:
         QFETCH(Import, import);
         ImportFixture f(import);
         const QString file = f.files.filePath(QStringLiteral("chart-first.xlsx"));
-        writeBook(
+        writeWorkbook(
             file, 4, [&](int line) { return line == 1 ? titleCells(import) : goodRow(import, line - 1); }, true);
         const QString table = QLatin1String(import == Import::Contracts ? "pactinfo" : "wldwzl");
         const qint64 before = f.t.db().count(QStringLiteral("select count(*) from %1").arg(table));
@@ -418,7 +378,7 @@ private Q_SLOTS:
         QFETCH(bool, badLast);
         ImportFixture f(Import::Contracts);
         const QString file = f.files.filePath(QStringLiteral("register.xlsx"));
-        writeBook(file, rows + 1, [&](int line) {
+        writeWorkbook(file, rows + 1, [&](int line) {
             if (line == 1)
                 return titleCells(Import::Contracts);
             const Cells cells = goodContract(line - 1);

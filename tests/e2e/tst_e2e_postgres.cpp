@@ -1,9 +1,12 @@
 // The system as it is run: a PostgreSQL cluster of its own (so it can be stopped under the
 // workstations), pactserver --headless, workstations as separate processes (pactprobe) and one
 // real pactclient on a virtual display.
+#include "client/output/sheetimport.h"
+#include "client/register/contractimport.h"
 #include "common/db/database.h"
 #include "common/db/seed.h"
 #include "tests/support/ports.h"
+#include "tests/support/workbookwriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVersionNumber>
-
-#include <xlsxwriter.h>
 
 #include <csignal>
 #include <memory>
@@ -203,31 +204,21 @@ QString at(qint64 msecs)
     return QString::number(msecs);
 }
 
-// Contracts numbered prefix-1.. in a workbook laid out as the import template.
-bool writeContractBook(const QString &file, const QString &prefix, int rows)
+// Contracts numbered prefix-1.. under the import's titles.
+void writeContractBook(const QString &file, const QString &prefix, int rows)
 {
-    const QStringList titles{
-        "合同编号", "合同名称",     "合同分类",     "所属项目", "合同形式",   "执行方式", "收付类型",   "合同金额",
-        "结算方式", "货币类型",     "责任部门",     "责任人",   "业务员",     "合同标的", "签订日期",   "开始日期",
-        "结束日期", "合同主要内容", "合同异常情况", "合同甲方", "甲方负责人", "合同乙方", "乙方负责人", "合同状态",
-        "合同归档", "实物合同位置", "录入日期",     "录入人",   "修改人",     "修改日期", "备注"};
+    const QStringList titles = sheetimport::titles(contractimport::table());
     const QHash<QString, QString> fixed{{"合同名称", "导入合同"}, {"收付类型", "付款"},       {"合同金额", "1200.50"},
                                         {"合同甲方", "甲公司"},   {"合同乙方", "乙公司"},     {"合同状态", "执行中"},
                                         {"合同归档", "否"},       {"录入日期", "2026-03-01"}, {"录入人", "系统管理员"}};
-    lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    for (int c = 0; c < titles.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c].toUtf8().constData(), nullptr);
-    for (int r = 1; r <= rows; ++r) {
-        worksheet_write_string(sheet, lxw_row_t(r), 0, QStringLiteral("%1-%2").arg(prefix).arg(r).toUtf8().constData(),
-                               nullptr);
-        for (int c = 1; c < titles.size(); ++c) {
-            if (fixed.contains(titles[c]))
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), fixed[titles[c]].toUtf8().constData(),
-                                       nullptr);
-        }
-    }
-    return workbook_close(book) == LXW_NO_ERROR;
+    writeWorkbook(file, rows + 1, [&](int line) {
+        QVariantList cells;
+        for (const QString &title : titles)
+            cells << (line == 1 ? title : fixed.value(title));
+        if (line > 1)
+            cells[0] = QStringLiteral("%1-%2").arg(prefix).arg(line - 1);
+        return cells;
+    });
 }
 
 }  // namespace
@@ -347,7 +338,7 @@ private Q_SLOTS:
     void killedDuringImport()
     {
         const QString book = m_dirs.filePath(QStringLiteral("import.xlsx"));
-        QVERIFY(writeContractBook(book, QStringLiteral("IMP"), 5000));
+        writeContractBook(book, QStringLiteral("IMP"), 5000);
         auto third = workstation(QStringLiteral("third"));
         const QString port = third->start();
         QVERIFY(!port.isEmpty());
