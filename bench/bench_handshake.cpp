@@ -11,12 +11,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,56 +38,57 @@ bool run(const QStringList &arguments, QProcess &process)
     return process.waitForStarted(10000);
 }
 
-// Milliseconds from connect to reply for each client, measured with plain non-blocking sockets
-// so that the client side adds as little as possible; empty when one was not answered.
+// Milliseconds from connect to reply for each client; empty when one was not answered. Each
+// client sends its request as soon as it is connected, as a workstation does, and a second thread
+// takes the time of each reply as it arrives: the time spent starting the other clients is the
+// burst the server sees, not part of any one client's wait.
 std::vector<double> handshakes(quint16 port)
 {
-    struct Client
-    {
-        int fd = -1;
-        QElapsedTimer timer;
-        bool sent = false;
-        double ms = -1;
-    };
-    std::vector<Client> clients(Clients);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    for (int i = 0; i < Clients; ++i) {
-        Client &c = clients[size_t(i)];
-        c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        c.timer.start();
-        ::connect(c.fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    }
-    int answered = 0;
-    QElapsedTimer limit;
-    limit.start();
-    while (answered < Clients && limit.elapsed() < 30000) {
-        std::vector<pollfd> fds;
-        for (const Client &c : clients)
-            fds.push_back({c.fd, short(c.ms >= 0 ? 0 : c.sent ? POLLIN : POLLOUT), 0});
-        ::poll(fds.data(), fds.size(), 100);
-        for (size_t i = 0; i < fds.size(); ++i) {
-            Client &c = clients[i];
-            if ((fds[i].revents & POLLOUT) && !c.sent) {
-                const QByteArray request = "ConnectPC-" + QByteArray::number(int(i));
-                c.sent = ::send(c.fd, request.constData(), size_t(request.size()), 0) > 0;
-            } else if ((fds[i].revents & POLLIN) && c.ms < 0) {
+    std::vector<int> fds(Clients);
+    for (int &fd : fds)
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    std::vector<qint64> sentAt(Clients), answeredAt(Clients, -1);
+    const int poller = ::epoll_create1(0);
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<int> answered{0};
+    std::thread reader([&] {
+        epoll_event events[64];
+        while (answered < Clients && clock.elapsed() < 30000) {
+            const int ready = ::epoll_wait(poller, events, 64, 100);
+            for (int k = 0; k < ready; ++k) {
+                const size_t i = events[k].data.u32;
                 char reply[512];
-                if (::recv(c.fd, reply, sizeof reply, 0) > 0) {
-                    c.ms = c.timer.nsecsElapsed() / 1e6;
+                if (answeredAt[i] < 0 && ::recv(fds[i], reply, sizeof reply, 0) > 0) {
+                    answeredAt[i] = clock.nsecsElapsed();
                     ++answered;
                 }
             }
         }
+    });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (size_t i = 0; i < fds.size(); ++i) {
+        sentAt[i] = clock.nsecsElapsed();
+        if (::connect(fds[i], reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            continue;
+        epoll_event interest{};
+        interest.events = EPOLLIN;
+        interest.data.u32 = quint32(i);
+        ::epoll_ctl(poller, EPOLL_CTL_ADD, fds[i], &interest);
+        const QByteArray request = "ConnectPC-" + QByteArray::number(int(i));
+        ::send(fds[i], request.constData(), size_t(request.size()), 0);
     }
+    reader.join();
+    ::close(poller);
     std::vector<double> latencies;
-    for (Client &c : clients) {
-        if (c.ms >= 0)
-            latencies.push_back(c.ms);
-        ::send(c.fd, "Close", 5, 0);
-        ::close(c.fd);
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (answeredAt[i] >= 0)
+            latencies.push_back(double(answeredAt[i] - sentAt[i]) / 1e6);
+        ::send(fds[i], "Close", 5, 0);
+        ::close(fds[i]);
     }
     return latencies;
 }

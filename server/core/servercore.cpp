@@ -153,9 +153,11 @@ void ServerCore::read(QTcpSocket *socket, const QString &ip, const QString &port
     switch (in.kind) {
     case protocol::ServerInbound::Kind::ConnectRequest:
         arrive(socket, ip, port, in.hostName);
+        flushWhenDue();
         return;  // the count follows when the registry is written
     case protocol::ServerInbound::Kind::Close:
         queueDeparture(ip, port);
+        flushWhenDue();
         return;
     case protocol::ServerInbound::Kind::Backup:
         answerBackup(socket, ip, port);
@@ -247,15 +249,26 @@ void ServerCore::queueDeparture(const QString &ip, const QString &port)
 
 void ServerCore::queue(const RegistryChange &change)
 {
-    if (m_registryChanges.isEmpty())
+    if (m_registryChanges.isEmpty()) {
+        m_oldestChange.start();
         QTimer::singleShot(0, this, &ServerCore::flushRegistryChanges);
+    }
     m_registryChanges << change;
+}
+
+void ServerCore::flushWhenDue()
+{
+    // In a burst the event loop comes to the zero timer only once every waiting connection has
+    // been read: the first workstations would wait for the last.
+    constexpr qint64 LongestWaitMs = 2;
+    if (!m_registryChanges.isEmpty() &&
+        (m_registryChanges.size() >= RowsPerStatement || m_oldestChange.elapsed() >= LongestWaitMs))
+        flushRegistryChanges();
 }
 
 void ServerCore::write(const QList<RegistryChange> &changes)
 {
     // A run of arrivals goes in one statement: one round trip for a burst of workstations.
-    constexpr qsizetype RowsPerStatement = 100;
     for (qsizetype i = 0; i < changes.size();) {
         if (changes[i].reply.isEmpty()) {
             m_db.exec(QStringLiteral("delete from cstate where Client_IP=? and Client_Port=?"), changes[i].values);

@@ -94,6 +94,8 @@ private:
     void queueArrival(QTcpSocket *socket, const QString &ip, const QString &port, const QString &hostName);
     void queueDeparture(const QString &ip, const QString &port);
     void queue(const RegistryChange &change);
+    // Writes the waiting changes now when there are many or they have waited long.
+    void flushWhenDue();
     void flushRegistryChanges();
     void write(const QList<RegistryChange> &changes);
     void applied(const RegistryChange &change);
@@ -114,6 +116,8 @@ private:
     QTcpServer *m_server;
     QHash<QString, Link> m_links;
     QList<RegistryChange> m_registryChanges;
+    QElapsedTimer m_oldestChange;
+    static constexpr qsizetype RowsPerStatement = 100;
     // The login handed out, read again when it is older than a second: a burst of workstations
     // is answered from one read.
     QByteArray m_reply;
