@@ -1,7 +1,7 @@
 #include "client/output/reportlayout.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "common/text/settingsfolder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -289,8 +289,7 @@ ReportError::ReportError(const QString &text) : std::runtime_error(text.toStdStr
 
 QString ReportLayout::installedFile(const QString &baseName)
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("report/") + baseName + QStringLiteral(".html"));
+    return shippedFile(QStringLiteral("report/") + baseName + QStringLiteral(".html"));
 }
 
 ReportLayout ReportLayout::load(const QString &file)

@@ -4,7 +4,6 @@
 #include "common/db/schema.h"
 #include "common/text/trim.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -155,11 +154,6 @@ Outcome run(Database &db, const Table &table, const QStringList &sheetTitles, co
     }
     transaction.commit();
     return {int(rows.size()), {}};
-}
-
-QString besideProgram(const QString &name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
 void writeTemplate(const QString &file, const QStringList &titles)

@@ -55,8 +55,6 @@ QStringList titles(const Table &table);
 Outcome run(Database &db, const Table &table, const QStringList &titles, const QList<QStringList> &rows,
             const Progress &progress = {});
 
-// A file beside the program.
-QString besideProgram(const QString &name);
 // A workbook whose first row holds the titles, with text cells under them.
 void writeTemplate(const QString &file, const QStringList &titles);
 

@@ -4,6 +4,7 @@
 #include "client/reference/partners.h"
 #include "common/db/database.h"
 #include "common/db/schema.h"
+#include "common/text/settingsfolder.h"
 
 namespace partnerimport {
 namespace {
@@ -62,7 +63,7 @@ const sheetimport::Table &table()
 
 QString templateFile()
 {
-    return sheetimport::besideProgram(QStringLiteral("往来单位资料导入模板.xlsx"));
+    return shippedFile(QStringLiteral("往来单位资料导入模板.xlsx"));
 }
 
 void writeTemplate(const QString &file)

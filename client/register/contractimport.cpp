@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/money.h"
+#include "common/text/settingsfolder.h"
 
 #include <QDate>
 
@@ -120,7 +121,7 @@ const sheetimport::Table &table()
 
 QString templateFile()
 {
-    return sheetimport::besideProgram(QStringLiteral("合同数据导入模板.xlsx"));
+    return shippedFile(QStringLiteral("合同数据导入模板.xlsx"));
 }
 
 }  // namespace contractimport

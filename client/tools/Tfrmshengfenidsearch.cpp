@@ -1,10 +1,9 @@
 #include "client/tools/Tfrmshengfenidsearch.h"
 
+#include "common/text/settingsfolder.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmshengfenidsearch.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,7 +24,7 @@ Tfrmshengfenidsearch::~Tfrmshengfenidsearch()
 
 QString Tfrmshengfenidsearch::regionFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("regioncode.dat"));
+    return shippedFile(QStringLiteral("regioncode.dat"));
 }
 
 // The number is taken as typed: blanks around it make it invalid.

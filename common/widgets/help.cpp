@@ -1,8 +1,8 @@
 #include "common/widgets/help.h"
 
+#include "common/text/settingsfolder.h"
 #include "common/widgets/msg.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QString folder()
 {
     if (!folderOverride().isEmpty())
         return folderOverride();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    return shippedFile(QStringLiteral("help"));
 }
 
 bool openWithDesktop(const QUrl &url)

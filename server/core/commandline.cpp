@@ -125,7 +125,7 @@ bool windowless(int argc, char **argv)
 
 QString settingsDir(const QCommandLineParser &parser)
 {
-    return QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
+    return QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultServerFolder())
         .absolutePath();
 }
 

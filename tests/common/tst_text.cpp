@@ -1,9 +1,11 @@
 #include "common/text/gbk.h"
 #include "common/text/inifile.h"
 #include "common/text/privatefiles.h"
+#include "common/text/settingsfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +116,47 @@ private Q_SLOTS:
             QVERIFY2(warnings[0].contains(QString::number(mode, 8)), qPrintable(warnings[0]));
             QVERIFY2(warnings[0].contains(advice + u' ' + path), qPrintable(warnings[0]));
         }
+    }
+    // Shipped files are found beside the program first (the build tree, a copied folder), then in
+    // the installed layout (bin/ and share/pact/ side by side).
+    void shippedFilesBesideTheProgramFirst_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("build tree") << true << false << "bin/help/index.html";
+        QTest::newRow("installed") << false << true << "share/pact/help/index.html";
+        QTest::newRow("both") << true << true << "bin/help/index.html";
+        QTest::newRow("neither: named beside") << false << false << "bin/help/index.html";
+    }
+
+    void shippedFilesBesideTheProgramFirst()
+    {
+        QFETCH(bool, beside);
+        QFETCH(bool, installed);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        const QDir top(root.path());
+        for (const auto &[wanted, folder] : {std::pair{beside, "bin/help"}, std::pair{installed, "share/pact/help"}}) {
+            QVERIFY(top.mkpath(folder));
+            if (wanted)
+                QVERIFY(QFile(top.filePath(QString::fromLatin1(folder) + "/index.html")).open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(shippedFile("help/index.html", top.filePath("bin")), top.filePath(found));
+    }
+
+    void serverFolder()
+    {
+        QTemporaryDir root;
+        const QDir top(root.path());
+        QVERIFY(top.mkpath("bin"));
+        QVERIFY(top.mkpath("var/lib/pact"));
+        QCOMPARE(defaultServerFolder(top.filePath("bin"), top.filePath("var/lib/pact")), top.filePath("bin"));
+        // a program folder that cannot be written (here: gone), as under /usr/bin
+        QCOMPARE(defaultServerFolder(top.filePath("usr/bin"), top.filePath("var/lib/pact")),
+                 top.filePath("var/lib/pact"));
+        QCOMPARE(defaultServerFolder(top.filePath("usr/bin"), top.filePath("var/lib/none")),
+                 QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     }
 };
 
