@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pact: deps | build | run | test [ctest options] | bench [name...] | fuzz [seconds]
+# pact: deps | build | run | test [ctest options] | bench [name...] | fuzz [seconds] | package
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -11,6 +11,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libgsf-1-dev nettle-dev libsqlite3-dev libicu-dev
   fonts-wqy-microhei xvfb xdotool poppler-utils postgresql
+  dpkg-dev file desktop-file-utils
 )
 
 as_root() {
@@ -156,6 +157,12 @@ run_benchmarks() {
   pg_stop
 }
 
+# The Debian packages pact-client, pact-server and pact-common, into build/packages.
+package() {
+  (cd "$BUILD" && rm -rf packages && cpack -G DEB)
+  ls -l "$BUILD"/packages/*.deb
+}
+
 case "${1:-}" in
   deps) deps ;;
   build) deps; build ;;
@@ -163,5 +170,6 @@ case "${1:-}" in
   test) shift; deps; build; run_tests "$@" ;;
   bench) shift; deps; build; run_benchmarks "$@" ;;
   fuzz) shift; deps; fuzz "$@" ;;
-  *) echo "usage: ./pact deps|build|run|test [ctest options]|bench [name...]|fuzz [seconds]" >&2; exit 2 ;;
+  package) deps; build; package ;;
+  *) echo "usage: ./pact deps|build|run|test [ctest options]|bench [name...]|fuzz [seconds]|package" >&2; exit 2 ;;
 esac

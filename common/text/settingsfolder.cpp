@@ -5,17 +5,29 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString defaultSettingsFolder()
+namespace {
+
+const QString InstalledData = QStringLiteral("../share/pact/");
+
+// Settings beside the program, unless it is installed: root may write to /usr/bin, but no
+// settings belong there.
+bool keepsSettingsBeside(const QString &programFolder)
 {
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (QFileInfo(beside).isWritable())
-        return beside;
+    return QFileInfo(programFolder).isWritable() && !QFileInfo(QDir(programFolder).filePath(InstalledData)).isDir();
+}
+
+}  // namespace
+
+QString defaultSettingsFolder(const QString &programFolder)
+{
+    if (keepsSettingsBeside(programFolder))
+        return programFolder;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
 QString defaultServerFolder(const QString &programFolder, const QString &systemFolder)
 {
-    if (QFileInfo(programFolder).isWritable())
+    if (keepsSettingsBeside(programFolder))
         return programFolder;
     if (const QFileInfo system(systemFolder); system.isDir() && system.isWritable())
         return systemFolder;
@@ -27,7 +39,6 @@ QString shippedFile(const QString &relativePath, const QString &programFolder)
     const QString beside = QDir(programFolder).filePath(relativePath);
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed =
-        QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral("../share/pact/") + relativePath));
+    const QString installed = QDir::cleanPath(QDir(programFolder).filePath(InstalledData + relativePath));
     return QFileInfo::exists(installed) ? installed : beside;
 }

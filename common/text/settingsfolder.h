@@ -2,13 +2,13 @@
 #include <QCoreApplication>
 #include <QString>
 
-// Where a program keeps its settings file: beside the program when that folder is writable,
-// else the user's configuration folder.
-QString defaultSettingsFolder();
+// Where a program keeps its settings file: beside the program when that folder is writable and
+// not an installed layout's bin/ (beside share/pact/), else the user's configuration folder.
+QString defaultSettingsFolder(const QString &programFolder = QCoreApplication::applicationDirPath());
 
-// Where the server keeps its settings, the SQLite database and its logs: beside the program when
-// that folder is writable; installed system-wide, `systemFolder` when this user may write there
-// (the service's user); else the user's configuration folder.
+// Where the server keeps its settings, the SQLite database and its logs: beside the program as
+// above; else `systemFolder` when this user may write there (the service's user); else the
+// user's configuration folder.
 QString defaultServerFolder(const QString &programFolder = QCoreApplication::applicationDirPath(),
                             const QString &systemFolder = QStringLiteral("/var/lib/pact"));
 

@@ -145,6 +145,21 @@ private Q_SLOTS:
         QCOMPARE(shippedFile("help/index.html", top.filePath("bin")), top.filePath(found));
     }
 
+    // An installed program (bin/ beside share/pact/) keeps no settings in bin/, even when root may
+    // write there.
+    void settingsFolders()
+    {
+        QTemporaryDir root;
+        const QDir top(root.path());
+        QVERIFY(top.mkpath("copied"));
+        QVERIFY(top.mkpath("usr/bin"));
+        QVERIFY(top.mkpath("usr/share/pact"));
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QCOMPARE(defaultSettingsFolder(top.filePath("copied")), top.filePath("copied"));
+        QCOMPARE(defaultSettingsFolder(top.filePath("usr/bin")), config);
+        QCOMPARE(defaultSettingsFolder(top.filePath("gone")), config);
+    }
+
     void serverFolder()
     {
         QTemporaryDir root;
@@ -157,6 +172,10 @@ private Q_SLOTS:
                  top.filePath("var/lib/pact"));
         QCOMPARE(defaultServerFolder(top.filePath("usr/bin"), top.filePath("var/lib/none")),
                  QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+        QVERIFY(top.mkpath("usr/share/pact"));
+        QVERIFY(top.mkpath("usr/bin"));
+        QCOMPARE(defaultServerFolder(top.filePath("usr/bin"), top.filePath("var/lib/pact")),
+                 top.filePath("var/lib/pact"));
     }
 };
 
