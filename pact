@@ -7,7 +7,7 @@ BUILD=${PACT_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libgsf-1-dev nettle-dev libsqlite3-dev libicu-dev
   fonts-wqy-microhei xvfb xdotool poppler-utils postgresql

@@ -2,6 +2,7 @@
 
 #include "client/foundation/datamodule.h"
 #include "client/output/dbgridtoexcel.h"
+#include "client/queries/countchart.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/filedialog.h"
@@ -10,20 +11,11 @@
 #include "common/widgets/msg.h"
 #include "ui_Tfrmhttjfx.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLegend>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPixmap>
 #include <QTreeWidgetItem>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -44,54 +36,6 @@ QString itemOf(int dimension)
     return QString::fromUtf8(dimensions().at(dimension).item);
 }
 
-QPieSeries *pieOf(QChartView *view)
-{
-    return static_cast<QPieSeries *>(view->chart()->series().constFirst());
-}
-
-QBarSeries *barsOf(QChartView *view)
-{
-    return static_cast<QBarSeries *>(view->chart()->series().constFirst());
-}
-
-void setUpPie(QChartView *view)
-{
-    view->setRenderHint(QPainter::Antialiasing);
-    view->chart()->addSeries(new QPieSeries(view->chart()));
-    view->chart()->legend()->setAlignment(Qt::AlignRight);
-}
-
-void setUpBars(QChartView *view)
-{
-    view->setRenderHint(QPainter::Antialiasing);
-    QChart *chart = view->chart();
-    auto *bars = new QBarSeries(chart);
-    bars->setLabelsVisible(true);
-    chart->addSeries(bars);
-    auto *counts = new QValueAxis(chart);
-    counts->setTitleText(QStringLiteral("合同数量"));
-    counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    chart->addAxis(counts, Qt::AlignLeft);
-    bars->attachAxis(counts);
-    auto *options = new QBarCategoryAxis(chart);
-    options->setTitleText(QStringLiteral("统计选项"));
-    chart->addAxis(options, Qt::AlignBottom);
-    bars->attachAxis(options);
-    chart->legend()->setAlignment(Qt::AlignRight);
-}
-
-// Whole numbers only: a tick every 1, 2, 5, 10, 20, 50, ... contracts, about ten at most.
-void setCountRange(QValueAxis *axis, qint64 most)
-{
-    qint64 step = 1;
-    for (int k = 0; most > 10 * step; ++k)
-        step = k % 3 == 1 ? step * 5 / 2 : step * 2;
-    axis->setTickInterval(double(step));
-    axis->setRange(0, double(std::max<qint64>(1, (most + step - 1) / step) * step));
-}
-
 }  // namespace
 
 Tfrmhttjfx::Tfrmhttjfx(TDM &dm, QWidget *parent)
@@ -100,8 +44,8 @@ Tfrmhttjfx::Tfrmhttjfx(TDM &dm, QWidget *parent)
     ui->setupUi(this);
     for (const Dimension &dimension : dimensions())
         ui->ListBox->addItem(QString::fromUtf8(dimension.item));
-    setUpPie(ui->DBChart1);
-    setUpBars(ui->DBChart2);
+    ui->DBChart1->setKind(CountChart::Kind::Pie);
+    ui->DBChart2->setKind(CountChart::Kind::Bars);
     const QDate today = QDate::currentDate();
     ui->DTStartDate->setDate(defaultStart(today));
     ui->DTEndDate->setDate(today);
@@ -171,8 +115,8 @@ void Tfrmhttjfx::analyse()
 {
     m_dimension = std::max(0, ui->ListBox->currentRow());
     const QString title = chartTitle(m_dimension);
-    ui->DBChart1->chart()->setTitle(title);
-    ui->DBChart2->chart()->setTitle(title);
+    ui->DBChart1->setTitle(title);
+    ui->DBChart2->setTitle(title);
     ui->ListView1->headerItem()->setText(0, itemOf(m_dimension));
     guarded(this, [this] {
         const BusyCursor busy;
@@ -185,35 +129,18 @@ void Tfrmhttjfx::analyse()
 
 void Tfrmhttjfx::showGroups(const QList<Group> &groups)
 {
-    fillPie(groups);
-    fillBars(groups);
+    fillCharts(groups);
     if (onTablePage())
         fillTable(groups);
 }
 
-void Tfrmhttjfx::fillPie(const QList<Group> &groups)
+void Tfrmhttjfx::fillCharts(const QList<Group> &groups)
 {
-    QPieSeries *pie = pieOf(ui->DBChart1);
-    pie->clear();
-    for (const Group &group : groups) {
-        QPieSlice *slice = pie->append(markText(group), double(group.count));
-        slice->setLabelVisible(true);
-    }
-}
-
-void Tfrmhttjfx::fillBars(const QList<Group> &groups)
-{
-    QBarSeries *bars = barsOf(ui->DBChart2);
-    bars->clear();
-    qint64 most = 0;
-    // one set per group: each bar its own colour and legend entry
-    for (const Group &group : groups) {
-        auto *set = new QBarSet(markText(group));
-        set->append(double(group.count));
-        bars->append(set);
-        most = std::max(most, group.count);
-    }
-    setCountRange(static_cast<QValueAxis *>(ui->DBChart2->chart()->axes(Qt::Vertical).constFirst()), most);
+    QList<CountChart::Mark> marks;
+    for (const Group &group : groups)
+        marks.push_back({markText(group), group.count});
+    ui->DBChart1->setMarks(marks);
+    ui->DBChart2->setMarks(marks);
 }
 
 void Tfrmhttjfx::fillTable(const QList<Group> &groups)
@@ -250,9 +177,9 @@ void Tfrmhttjfx::pageChanged()
 
 void Tfrmhttjfx::savePicture()
 {
-    QChartView *view = ui->PageControl1->currentIndex() == 0 ? ui->DBChart1 : ui->DBChart2;
+    CountChart *view = ui->PageControl1->currentIndex() == 0 ? ui->DBChart1 : ui->DBChart2;
     const QString chosen =
-        FileDialog::saveFileName(this, QStringLiteral("保存图片"), view->chart()->title() + QStringLiteral(".bmp"),
+        FileDialog::saveFileName(this, QStringLiteral("保存图片"), view->title() + QStringLiteral(".bmp"),
                                  QStringLiteral("Bitmaps (*.bmp);;PNG (*.png)"));
     if (chosen.isEmpty())
         return;

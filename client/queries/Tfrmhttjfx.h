@@ -8,7 +8,6 @@
 namespace Ui {
 class Tfrmhttjfx;
 }
-class QChartView;
 class TDBGridToExcel;
 class TDM;
 
@@ -32,8 +31,7 @@ private:
     countanalysis::Criteria criteria() const;
     void analyse();
     void showGroups(const QList<countanalysis::Group> &groups);
-    void fillPie(const QList<countanalysis::Group> &groups);
-    void fillBars(const QList<countanalysis::Group> &groups);
+    void fillCharts(const QList<countanalysis::Group> &groups);
     void fillTable(const QList<countanalysis::Group> &groups);
     void refreshTable();
     void pageChanged();

@@ -12,8 +12,6 @@ QList<aboutinfo::Library> clientLibraries()
 {
     QList<aboutinfo::Library> libraries = aboutinfo::sharedLibraries();
     libraries << aboutinfo::icu(QStringLiteral("GBK 编码转换、农历"))
-              << aboutinfo::Library{QStringLiteral("Qt Charts"), QString::fromLatin1(qVersion()),
-                                    QStringLiteral("GPL-3.0"), QStringLiteral("统计图")}
               << aboutinfo::Library{QStringLiteral("libxlsxwriter"), QStringLiteral(LXW_VERSION),
                                     QStringLiteral("BSD-2-Clause"), QStringLiteral("导出 Excel 工作簿")}
               << aboutinfo::Library{QStringLiteral("minizip"), QString(), QStringLiteral("zlib License"),

@@ -2,6 +2,7 @@
 #include "client/output/workbook.h"
 #include "client/queries/Tfrmhttjfx.h"
 #include "client/queries/countanalysis.h"
+#include "client/queries/countchart.h"
 #include "common/db/dataset.h"
 #include "common/widgets/filedialog.h"
 #include "tests/support/clientfixture.h"
@@ -9,18 +10,13 @@
 #include "tests/support/xlsxreader.h"
 
 #include <QApplication>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <QListWidget>
-#include <QPieSeries>
-#include <QPieSlice>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,6 +25,8 @@
 #include <algorithm>
 
 using namespace countanalysis;
+
+Q_DECLARE_METATYPE(CountChart::Kind)
 
 namespace {
 
@@ -61,24 +59,24 @@ QString day(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QStringList sliceTexts(QWidget *window)
+// "label=count" per mark of a chart, sorted.
+QStringList markTexts(QWidget *window, const char *chart)
 {
     QStringList texts;
-    const auto *pie = static_cast<QPieSeries *>(child<QChartView>(window, "DBChart1")->chart()->series().constFirst());
-    for (const QPieSlice *slice : pie->slices())
-        texts << slice->label() + u'=' + QString::number(slice->value());
+    for (const CountChart::Mark &mark : child<CountChart>(window, chart)->marks())
+        texts << mark.label + u'=' + QString::number(mark.count);
     texts.sort();
     return texts;
 }
 
+QStringList sliceTexts(QWidget *window)
+{
+    return markTexts(window, "DBChart1");
+}
+
 QStringList barTexts(QWidget *window)
 {
-    QStringList texts;
-    const auto *bars = static_cast<QBarSeries *>(child<QChartView>(window, "DBChart2")->chart()->series().constFirst());
-    for (const QBarSet *set : bars->barSets())
-        texts << set->label() + u'=' + QString::number(set->at(0));
-    texts.sort();
-    return texts;
+    return markTexts(window, "DBChart2");
 }
 
 // "caption|count" per table row, sorted.
@@ -236,6 +234,69 @@ private Q_SLOTS:
     }
 
     // Both lists "全部", ten years back to today, the pie page, the first item counted.
+    // Whole ticks of 1, 2, 5, 10, 20, 50, ... contracts, about ten at most.
+    void countAxisTicks_data()
+    {
+        QTest::addColumn<qint64>("most");
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<qint64>("top");
+        QTest::newRow("nothing") << qint64(0) << qint64(1) << qint64(1);
+        QTest::newRow("seven") << qint64(7) << qint64(1) << qint64(7);
+        QTest::newRow("ten") << qint64(10) << qint64(1) << qint64(10);
+        QTest::newRow("eleven") << qint64(11) << qint64(2) << qint64(12);
+        QTest::newRow("twenty-one") << qint64(21) << qint64(5) << qint64(25);
+        QTest::newRow("1001") << qint64(1001) << qint64(200) << qint64(1200);
+    }
+
+    void countAxisTicks()
+    {
+        QFETCH(qint64, most);
+        QFETCH(qint64, step);
+        QFETCH(qint64, top);
+        const CountAxis axis = countAxis(most);
+        QCOMPARE(axis.step, step);
+        QCOMPARE(axis.top, top);
+    }
+
+    // Each kind draws its marks: coloured slices or bars beside the legend, not just the title.
+    void chartsDrawTheirMarks_data()
+    {
+        QTest::addColumn<CountChart::Kind>("kind");
+        QTest::newRow("pie") << CountChart::Kind::Pie;
+        QTest::newRow("bars") << CountChart::Kind::Bars;
+    }
+
+    void chartsDrawTheirMarks()
+    {
+        QFETCH(CountChart::Kind, kind);
+        CountChart chart;
+        chart.resize(500, 320);
+        chart.setKind(kind);
+        chart.setTitle("按合同分类统计合同数量");
+        const auto coloursOf = [](const QImage &image) {
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    colours.insert(image.pixel(x, y));
+            return colours;
+        };
+        const QSet<QRgb> empty = coloursOf(chart.grab().toImage());
+        chart.setMarks({{"工程 3", 3}, {"采购 1", 1}, {"服务 6", 6}});
+        const QSet<QRgb> drawn = coloursOf(chart.grab().toImage());
+        int fills = 0;  // strong colours covering a good part of the picture: slices or bars
+        const QImage image = chart.grab().toImage();
+        for (QRgb colour : drawn - empty) {
+            if (QColor(colour).hsvSaturation() < 100)
+                continue;  // text, grid and edges
+            int pixels = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    pixels += image.pixel(x, y) == colour;
+            fills += pixels > 100;
+        }
+        QCOMPARE(fills, 3);
+    }
+
     void startState()
     {
         WindowFixture f;
@@ -252,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 10);
         QCOMPARE(list->currentRow(), 0);
         for (const char *chart : {"DBChart1", "DBChart2"})
-            QCOMPARE(child<QChartView>(&w, chart)->chart()->title(), QStringLiteral("按合同分类统计合同数量"));
+            QCOMPARE(child<CountChart>(&w, chart)->title(), QStringLiteral("按合同分类统计合同数量"));
         const QStringList counted{QStringLiteral("乙类 1=1"), QStringLiteral("甲类 2=2")};
         QCOMPARE(sliceTexts(&w), counted);
         QCOMPARE(barTexts(&w), counted);
@@ -299,7 +360,7 @@ private Q_SLOTS:
             date->setDate(change == "DTStartDate" ? f.start.addDays(-1) : f.today.addDays(-1));
             leave(date);
         }
-        QCOMPARE(child<QChartView>(&w, "DBChart1")->chart()->title(), title);
+        QCOMPARE(child<CountChart>(&w, "DBChart1")->title(), title);
         QCOMPARE(sliceTexts(&w), slices);
         QCOMPARE(barTexts(&w), slices);
     }
@@ -361,7 +422,7 @@ private Q_SLOTS:
         click(&w, "CmdExport");
         const QImage saved(dir.filePath(written));
         QVERIFY(!saved.isNull());
-        const QImage shown = child<QChartView>(&w, chart.toLatin1())->grab().toImage();
+        const QImage shown = child<CountChart>(&w, chart.toLatin1())->grab().toImage();
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
         QVERIFY(shownTexts().isEmpty());
     }

@@ -56,7 +56,9 @@ has_depends() {
 }
 runtime=(libqt6core6 libqt6widgets6 libqt6sql6 libqt6network6 libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
   qt6-translations-l10n fonts-wqy-microhei "pact-common (= ")
-has_depends "$client" "${runtime[@]}" libqt6charts6 libxlsxwriter libqt6printsupport6
+has_depends "$client" "${runtime[@]}" libxlsxwriter libqt6printsupport6
+# every library linked may go to a purchaser under the programs' licence: no GPL-only Qt module
+dpkg-deb -f "$client" Depends | grep -q libqt6charts && fail "pact-client depends on the GPL-3.0 Qt Charts"
 has_depends "$server_deb" "${runtime[@]}" adduser
 [ "$(dpkg-deb -f "$common" Architecture)" = all ] || fail "pact-common is not Architecture: all"
 dpkg-deb -f "$server_deb" Recommends | grep -q postgresql-client || fail "pact-server does not recommend postgresql-client"
