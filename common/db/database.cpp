@@ -313,6 +313,14 @@ using UpgradeStep = void (*)(Database &, const QString &workstationUser);
 const UpgradeStep upgradeSteps[] = {
     // 2: workstations get a login of their own instead of the owner's
     [](Database &db, const QString &workstationUser) { workstationlogin::handOut(db, workstationUser); },
+    // 3: contract files and the change history
+    [](Database &db, const QString &workstationUser) {
+        for (const TableDef &table : schema::addedIn(3)) {
+            for (const QString &statement : db.dialect().createStatements(table))
+                db.exec(statement);
+        }
+        workstationlogin::grantRights(db, workstationUser);
+    },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 

@@ -57,6 +57,8 @@ QString Dialect::columnType(const ColumnDef &column) const
         return QStringLiteral("varchar(10)");
     case ColumnKind::DateTime:
         return lite ? QStringLiteral("varchar(19)") : QStringLiteral("timestamp(0)");
+    case ColumnKind::Bytes:
+        return lite ? QStringLiteral("blob") : QStringLiteral("bytea");
     }
     return {};
 }

@@ -16,6 +16,8 @@ ColumnDef money(const char *name) { return {QLatin1String(name), ColumnKind::Mon
 ColumnDef bit(const char *name, int byDefault = 0) { return {QLatin1String(name), ColumnKind::Bit, 0, byDefault}; }
 ColumnDef date(const char *name) { return {QLatin1String(name), ColumnKind::DateText}; }
 ColumnDef integer(const char *name) { return {QLatin1String(name), ColumnKind::Integer}; }
+ColumnDef dateTime(const char *name) { return {QLatin1String(name), ColumnKind::DateTime}; }
+ColumnDef bytes(const char *name) { return {QLatin1String(name), ColumnKind::Bytes}; }
 
 IndexDef unique(QStringList columns) { return {std::move(columns), true}; }
 IndexDef plain(QStringList columns) { return {std::move(columns), false}; }
@@ -143,10 +145,28 @@ std::vector<TableDef> settingsAndRegistry()
     };
 }
 
+// Version 3: a contract's files kept in the database, each content once by its SHA-256, and every
+// change of a contract with who made it, when and where.
+std::vector<TableDef> filesAndHistory()
+{
+    return {
+        {QStringLiteral("htwj"),
+         {id(), text("htbh", 50), text("wjmc", 255), integer("wjdx"), text("sha256", 64), text("lrr", 50),
+          dateTime("lrsj")},
+         {plain({"htbh"}), plain({"sha256"})}, 3},
+        {QStringLiteral("htwjnr"), {id(), text("sha256", 64), bytes("nr")}, {unique({"sha256"})}, 3},
+        {QStringLiteral("htls"),
+         {id(), text("htbh", 50), text("czlx", 20), text("zd", 50), text("zdmc", 50), longText("jz"),
+          longText("xz"), text("czy", 50), dateTime("czsj"), text("gzz", 100)},
+         {plain({"htbh"}), plain({"czsj"})}, 3},
+    };
+}
+
 std::vector<TableDef> allTables()
 {
     std::vector<TableDef> all{contracts()};
-    for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry()})
+    for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
+                      filesAndHistory()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
@@ -177,6 +197,16 @@ const TableDef *table(const QString &name)
             return &t;
     }
     return nullptr;
+}
+
+std::vector<TableDef> addedIn(int version)
+{
+    std::vector<TableDef> added;
+    for (const TableDef &t : tables()) {
+        if (t.since == version)
+            added.push_back(t);
+    }
+    return added;
 }
 
 int textWidth(const QString &tableName, const QString &columnName)

@@ -15,6 +15,7 @@ enum class ColumnKind {
     Bit,       // 0 or 1
     DateText,  // "yyyy-mm-dd", compared as text; empty when not given
     DateTime,
+    Bytes,  // a file's contents
 };
 
 struct ColumnDef
@@ -36,17 +37,20 @@ struct TableDef
     QString name;
     std::vector<ColumnDef> columns;
     std::vector<IndexDef> indexes;
+    int since = 1;  // the schema version that added the table
 
     const ColumnDef *column(const QString &name) const;  // case-insensitive, nullptr when absent
 };
 
 namespace schema {
 
-constexpr int Version = 2;
+constexpr int Version = 3;
 constexpr const char *DatabaseName = "ltpact22";
 
 const std::vector<TableDef> &tables();
 const TableDef *table(const QString &name);  // nullptr when absent
+// The tables a schema version added.
+std::vector<TableDef> addedIn(int version);
 // The most characters a text column holds; 0 for another kind of column or none.
 int textWidth(const QString &table, const QString &column);
 

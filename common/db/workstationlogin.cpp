@@ -173,8 +173,11 @@ void grantRights(Database &owner, const QString &role)
 {
     if (owner.settings().engine != Engine::PostgreSQL)
         return;
-    for (const TableDef &table : schema::tables())
-        grantOnTable(owner, table, role);
+    for (const TableDef &table : schema::tables()) {
+        // during an upgrade, a later version's tables are not made yet
+        if (owner.scalar(QStringLiteral("select to_regclass(?) is not null"), {table.name}).toBool())
+            grantOnTable(owner, table, role);
+    }
 }
 
 HandOver handedOut(Database &db)

@@ -25,7 +25,7 @@ struct HandOver
 };
 HandOver handedOut(Database &db);
 
-// PostgreSQL: the rights of `role` on the current tables, again after a schema change.
+// PostgreSQL: the rights of `role` on the tables there are, again after a schema change.
 void grantRights(Database &owner, const QString &role);
 
 }  // namespace workstationlogin

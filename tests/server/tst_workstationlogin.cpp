@@ -11,13 +11,23 @@
 
 namespace {
 
+// A database as an earlier release left it: without the tables later versions added.
+void makeRelease(TestDatabase &t, int version)
+{
+    for (int later = version + 1; later <= schema::Version; ++later) {
+        for (const TableDef &table : schema::addedIn(later))
+            t.owner().exec(QStringLiteral("drop table %1").arg(table.name));
+    }
+    t.owner().exec("update dbversion set version=?", {version});
+}
+
 // A database as the release before the workstation login left it: version 1, and baseset
 // handing out the owner's own login.
 void makeFirstRelease(TestDatabase &t)
 {
     Database &owner = t.owner();
     const ConnectionSettings &s = t.settings();
-    owner.exec("update dbversion set version=1");
+    makeRelease(t, 1);
     owner.exec("update baseset set user_name=?, pwd_str=?", {s.user, encipherStored(s.password)});
     if (s.engine == Engine::PostgreSQL) {
         const QString role = owner.quotedIdentifier(t.workstationSettings().user);
@@ -129,6 +139,40 @@ private Q_SLOTS:
         QVERIFY(workstation->scalar("select gs_name from baseset").isValid());
         if (t.engine() == Engine::PostgreSQL)
             QVERIFY_THROWS_EXCEPTION(DbError, workstation->exec("update baseset set user_name='x'"));
+    }
+
+    // Version 2 databases (the release before contract files and history) keep every row and get
+    // the new tables, which workstations may use, in one step at the server's start.
+    void secondReleaseIsUpgradedKeepingEveryRow()
+    {
+        TestDatabase t;
+        for (int i = 0; i < 50; ++i)
+            t.owner().exec("insert into pactinfo (htbh, htmc, htje) values (?, ?, ?)",
+                           {QStringLiteral("HT-%1").arg(i), QStringLiteral("合同%1").arg(i), i * 10000});
+        t.owner().exec("insert into sfkjl (htbh, sfbh, sjje) values ('HT-1', 'SF-1', 5000)");
+        const auto contents = [&] {
+            QStringList rows;
+            QSqlQuery q = t.owner().exec("select htbh, htmc, htje from pactinfo order by htbh");
+            while (q.next())
+                rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+            return rows;
+        };
+        const QStringList before = contents();
+        makeRelease(t, 2);
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings());
+
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::Ready));
+        QCOMPARE(start.db->scalar("select version from dbversion").toInt(), schema::Version);
+        QCOMPARE(contents(), before);
+        QCOMPARE(t.owner().count("select count(*) from sfkjl where htbh='HT-1'"), qint64(1));
+        const auto workstation = Database::open(handedOutSettings(*start.db));
+        workstation->exec("insert into htwjnr (sha256, nr) values ('ab', ?)", {QByteArray("\0\1\2", 3)});
+        workstation->exec("insert into htwj (htbh, wjmc, wjdx, sha256) values ('HT-1', '合同.pdf', 3, 'ab')");
+        workstation->exec("insert into htls (htbh, czlx, zd, jz, xz) values ('HT-1', '修改', 'htje', '0', '1')");
+        QCOMPARE(workstation->scalar("select nr from htwjnr where sha256='ab'").toByteArray(), QByteArray("\0\1\2", 3));
+        QCOMPARE(workstation->count("select count(*) from htwj join htls on htls.htbh=htwj.htbh"), qint64(1));
     }
 
     void refusedRoleChangesNothing_data()
