@@ -1,7 +1,6 @@
 #include "client/queries/countchart.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
