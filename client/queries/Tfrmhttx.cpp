@@ -54,6 +54,11 @@ Tfrmhttx::~Tfrmhttx()
     delete ui;
 }
 
+void Tfrmhttx::showPage(Page page)
+{
+    ui->PageControl1->setCurrentIndex(int(page));
+}
+
 DataGrid *Tfrmhttx::grid(int page) const
 {
     return findChild<DataGrid *>(QLatin1String(reminders::pages()[size_t(page)].grid));

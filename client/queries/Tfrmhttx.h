@@ -23,6 +23,7 @@ public:
     ~Tfrmhttx() override;
 
     const Dataset &list(reminders::Page page) const { return m_lists[size_t(page)]; }
+    void showPage(reminders::Page page);
     void done(int result) override;
 
 protected:

@@ -8,6 +8,7 @@
 #include "client/foundation/Tfrmsetquanxian_add.h"
 #include "client/foundation/Tfrmsetquanxian_edit.h"
 #include "client/foundation/classtree.h"
+#include "client/foundation/clientsettings.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
@@ -55,6 +56,8 @@
 #include <QShowEvent>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -217,6 +220,9 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::T
     });
     connect(&m_clock, &QTimer::timeout, this, &TfrmMain::tick);
     m_clock.start(1000);
+    m_reminderTimer.setParent(this);
+    m_reminderTimer.setObjectName(QStringLiteral("reminderTimer"));
+    connect(&m_reminderTimer, &QTimer::timeout, this, &TfrmMain::tellNewlyDue);
     tick();
 }
 
@@ -401,8 +407,11 @@ void TfrmMain::showContents()
         if (ui->TreeView1->topLevelItemCount() == 0)
             openList(QLatin1String(contractlist::AllContracts));
         applyDisplaySettings();
-        if (found && settings.value(3).toInt() == 1)
+        m_reminderTimer.stop();
+        if (found && settings.value(3).toInt() == 1) {
             QTimer::singleShot(1000, this, &TfrmMain::showReminders);
+            watchReminders();
+        }
     });
     ui->Panel1->showKeywordPanel();
     ui->PageControl1->setCurrentIndex(0);
@@ -414,6 +423,58 @@ void TfrmMain::showReminders()
     if (share::login_ok != 1 || !m_dm.isDatabaseOpen() || findChild<Tfrmhttx *>())
         return;
     Tfrmhttx(m_dm, this).exec();
+}
+
+// Every `ReminderMinutes` of Cli_PactIni.ini (15 when not set).
+void TfrmMain::watchReminders()
+{
+    bool set = false;
+    const int minutes = clientsettings::value(m_dm.settingsDir(), QStringLiteral("ReminderMinutes")).toInt(&set);
+    m_reminderWatch.start(m_dm.db(), reminders::load(m_dm.db()).days);
+    m_reminderTimer.start(std::chrono::minutes(set && minutes > 0 ? minutes : 15));
+}
+
+void TfrmMain::tellNewlyDue()
+{
+    if (share::login_ok != 1 || !m_dm.isDatabaseOpen())
+        return;
+    QList<ReminderWatch::Item> items;
+    try {
+        items = m_reminderWatch.newlyDue(m_dm.db());
+    } catch (const DbError &) {
+        return;  // no box unasked: the next look tries again
+    }
+    if (items.isEmpty())
+        return;
+    const ReminderMessage message = reminderMessage(items);
+    m_toldPage = message.firstPage;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        statusBar()->showMessage(message.title + QStringLiteral("：") + QString(message.text).replace(u'\n', u'；'));
+        return;
+    }
+    if (!m_tray) {
+        const QIcon icon =
+            windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MessageBoxInformation) : windowIcon();
+        m_tray = new QSystemTrayIcon(icon, this);
+        m_tray->setToolTip(windowTitle());
+        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] { openRemindersAt(m_toldPage); });
+        m_tray->show();
+    }
+    m_tray->showMessage(message.title, message.text, QSystemTrayIcon::Information);
+}
+
+void TfrmMain::openRemindersAt(reminders::Page page)
+{
+    if (share::login_ok != 1 || !m_dm.isDatabaseOpen())
+        return;
+    if (Tfrmhttx *open = findChild<Tfrmhttx *>()) {
+        open->showPage(page);
+        open->raise();
+        return;
+    }
+    Tfrmhttx window(m_dm, this);
+    window.showPage(page);
+    window.exec();
 }
 
 void TfrmMain::buildTree()

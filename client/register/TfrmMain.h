@@ -1,4 +1,5 @@
 #pragma once
+#include "client/queries/reminderwatch.h"
 #include "client/register/Tfrmhtgl_add.h"
 #include "common/db/boundquery.h"
 
@@ -13,6 +14,7 @@ namespace Ui {
 class TfrmMain;
 }
 class QLabel;
+class QSystemTrayIcon;
 class TDBGridToExcel;
 class TDM;
 struct ContractPrint;
@@ -66,6 +68,10 @@ private:
     void tick();
     // Once per showing, when the installation asks for the reminders after login.
     void showReminders();
+    // Then, while the operator works, what newly falls due is told on the desktop, never in a box.
+    void watchReminders();
+    void tellNewlyDue();
+    void openRemindersAt(reminders::Page page);
     void applyTreeWidth();
 
     // what the commands run
@@ -95,4 +101,8 @@ private:
     bool m_skipExitQuestion = false;
     // The saved tree width, until the window has its size to give it (0: nothing to give).
     int m_pendingTreeWidth = 0;
+    ReminderWatch m_reminderWatch;
+    QTimer m_reminderTimer;
+    QSystemTrayIcon *m_tray = nullptr;
+    reminders::Page m_toldPage = reminders::Page::Starting;  // where a click on the message leads
 };

@@ -33,6 +33,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -591,6 +592,28 @@ private Q_SLOTS:
         });
         f.w->showContents();
         QTRY_COMPARE_WITH_TIMEOUT(shown, QStringLiteral("Tfrmhttx"), 5000);
+    }
+
+    // While working, a contract coming into the reminder window is told without a box (here, with
+    // no system tray, in the status bar), every 15 minutes unless the workstation says otherwise.
+    void remindersWhileWorking()
+    {
+        MainFixture f;
+        auto *timer = f.w->findChild<QTimer *>("reminderTimer");
+        QVERIFY(timer && !timer->isActive());  // the installation does not ask for reminders
+        f.t.db().exec("update baseset set httx_alert=1, httx_days=7");
+        f.w->showContents();  // the window at login would follow in a second; the test is over by then
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 15 * 60 * 1000);
+
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QCOMPARE(f.w->statusBar()->currentMessage(), QString());  // what the login's window listed
+        f.t.db().exec("insert into pactinfo (htbh, htmc, start_date) values ('HT-NEW', '新合同', ?)",
+                      {QDate::currentDate().addDays(2).toString("yyyy-MM-dd")});
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QCOMPARE(f.w->statusBar()->currentMessage(),
+                 QStringLiteral("合同及通知提醒：即将开始的合同 1 项：HT-NEW 新合同"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void listPrintCoversEveryContractWhateverTheListShows()

@@ -1,6 +1,7 @@
 #include "client/foundation/datagrid.h"
 #include "client/queries/Tfrmhttx.h"
 #include "client/queries/reminders.h"
+#include "client/queries/reminderwatch.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
@@ -23,6 +24,15 @@ QVariant money(const char *text)
 QString day(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// "page|number|date" for each item told.
+QStringList told(const QList<ReminderWatch::Item> &items)
+{
+    QStringList keys;
+    for (const ReminderWatch::Item &item : items)
+        keys << QString::number(int(item.page)) + u'|' + item.number + u'|' + item.date;
+    return keys;
 }
 
 // Contracts and notices around `today`, named by what they are.
@@ -74,6 +84,49 @@ class TestReminders : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // While working, what comes into the window is told once for each of its dates; what the
+    // window at login listed is not told again.
+    void watchTellsWhatNewlyFallsDue()
+    {
+        ClientFixture f;
+        Database &db = f.dm->db();
+        QDate today(2026, 3, 2);
+        const QString contract = QStringLiteral("insert into pactinfo (htbh, htmc, start_date) values (?, ?, ?)");
+        db.exec(contract, {"HT-A", "甲", "2026-03-05"});  // listed at login
+        db.exec(contract, {"HT-B", "乙", "2026-03-10"});  // comes into the window a day later
+        db.exec("insert into tongzhi (tzbh, tzmc, kstx_date, jstx_date) values ('TZ-1', '盘点', '2026-03-11', "
+                "'2026-03-14')");
+        ReminderWatch watch([&today] { return today; });
+        watch.start(db, 7);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList());
+
+        today = QDate(2026, 3, 3);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList{"0|HT-B|2026-03-10"});
+        QCOMPARE(told(watch.newlyDue(db)), QStringList());
+
+        // a new date is news again
+        db.exec("update pactinfo set start_date='2026-03-07' where htbh='HT-A'");
+        today = QDate(2026, 3, 5);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList({"0|HT-A|2026-03-07", "3|TZ-1|2026-03-11"}));
+        // the notice starting soon, then being reminded: told once
+        today = QDate(2026, 3, 11);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList());
+    }
+
+    void reminderMessageNamesWhatIsDue()
+    {
+        QList<ReminderWatch::Item> items;
+        for (const char *number : {"HT-1", "HT-2", "HT-3", "HT-4"})
+            items << ReminderWatch::Item{Page::Ending, number, "合同", "2026-03-10"};
+        items << ReminderWatch::Item{Page::NoticesStarting, "TZ-1", "盘点", "2026-03-11"};
+        const ReminderMessage message = reminderMessage(items);
+        QCOMPARE(message.title, QStringLiteral("合同及通知提醒"));
+        QCOMPARE(message.text,
+                 QStringLiteral("即将结束的合同 4 项：HT-1 合同、HT-2 合同、HT-3 合同 等\n"
+                                "即将开始的通知 1 项：TZ-1 盘点"));
+        QCOMPARE(int(message.firstPage), int(Page::Ending));
+    }
+
     // Both ends included, across the year's end; an empty date never listed.
     void pages_data()
     {
