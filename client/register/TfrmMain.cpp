@@ -449,7 +449,9 @@ void TfrmMain::tellNewlyDue()
     const ReminderMessage message = reminderMessage(items);
     m_toldPage = message.firstPage;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        statusBar()->showMessage(message.title + QStringLiteral("：") + QString(message.text).replace(u'\n', u'；'));
+        // for five minutes: the message covers the operator's name and the clock meanwhile
+        statusBar()->showMessage(message.title + QStringLiteral("：") + QString(message.text).replace(u'\n', u'；'),
+                                 5 * 60 * 1000);
         return;
     }
     if (!m_tray) {
