@@ -19,7 +19,6 @@ public:
     explicit CountChart(QWidget *parent = nullptr);
 
     void setKind(Kind kind);
-    Kind kind() const { return m_kind; }
     void setTitle(const QString &title);
     const QString &title() const { return m_title; }
     void setMarks(const QList<Mark> &marks);

@@ -43,8 +43,9 @@ QList<ReminderWatch::Item> ReminderWatch::newlyDue(Database &db)
 {
     QList<Item> fresh;
     for (const Item &item : dueNow(db)) {
-        if (!m_seen.contains(keyOf(item))) {
-            m_seen.insert(keyOf(item));
+        const QString key = keyOf(item);
+        if (!m_seen.contains(key)) {
+            m_seen.insert(key);
             fresh << item;
         }
     }

@@ -394,7 +394,7 @@ void TfrmMain::showContents()
     guarded(this, [this] {
         BusyCursor busy;
         QSqlQuery settings =
-            m_dm.db().exec(QStringLiteral("select softname, gs_name, main_treeview_width, httx_alert from baseset"));
+            m_dm.db().exec(QStringLiteral("select softname, gs_name, main_treeview_width, httx_alert, httx_days from baseset"));
         const bool found = settings.next();
         if (found) {
             setWindowTitle(settings.value(0).toString() + QStringLiteral("    [") + settings.value(1).toString() +
@@ -410,7 +410,7 @@ void TfrmMain::showContents()
         m_reminderTimer.stop();
         if (found && settings.value(3).toInt() == 1) {
             QTimer::singleShot(1000, this, &TfrmMain::showReminders);
-            watchReminders();
+            watchReminders(settings.value(4).toInt());
         }
     });
     ui->Panel1->showKeywordPanel();
@@ -420,17 +420,15 @@ void TfrmMain::showContents()
 // Shown once after the login when the installation asks for it, unless it is already open.
 void TfrmMain::showReminders()
 {
-    if (share::login_ok != 1 || !m_dm.isDatabaseOpen() || findChild<Tfrmhttx *>())
-        return;
-    Tfrmhttx(m_dm, this).exec();
+    openReminders(std::nullopt);
 }
 
 // Every `ReminderMinutes` of Cli_PactIni.ini (15 when not set).
-void TfrmMain::watchReminders()
+void TfrmMain::watchReminders(int days)
 {
     bool set = false;
     const int minutes = clientsettings::value(m_dm.settingsDir(), QStringLiteral("ReminderMinutes")).toInt(&set);
-    m_reminderWatch.start(m_dm.db(), reminders::load(m_dm.db()).days);
+    m_reminderWatch.start(m_dm.db(), days);
     m_reminderTimer.start(std::chrono::minutes(set && minutes > 0 ? minutes : 15));
 }
 
@@ -459,23 +457,26 @@ void TfrmMain::tellNewlyDue()
             windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MessageBoxInformation) : windowIcon();
         m_tray = new QSystemTrayIcon(icon, this);
         m_tray->setToolTip(windowTitle());
-        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] { openRemindersAt(m_toldPage); });
+        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] { openReminders(m_toldPage); });
         m_tray->show();
     }
     m_tray->showMessage(message.title, message.text, QSystemTrayIcon::Information);
 }
 
-void TfrmMain::openRemindersAt(reminders::Page page)
+void TfrmMain::openReminders(std::optional<reminders::Page> page)
 {
     if (share::login_ok != 1 || !m_dm.isDatabaseOpen())
         return;
     if (Tfrmhttx *open = findChild<Tfrmhttx *>()) {
-        open->showPage(page);
-        open->raise();
+        if (page) {
+            open->showPage(*page);
+            open->raise();
+        }
         return;
     }
     Tfrmhttx window(m_dm, this);
-    window.showPage(page);
+    if (page)
+        window.showPage(*page);
     window.exec();
 }
 

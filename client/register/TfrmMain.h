@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -69,9 +70,10 @@ private:
     // Once per showing, when the installation asks for the reminders after login.
     void showReminders();
     // Then, while the operator works, what newly falls due is told on the desktop, never in a box.
-    void watchReminders();
+    void watchReminders(int days);
     void tellNewlyDue();
-    void openRemindersAt(reminders::Page page);
+    // On `page` when given; an open reminder window is brought to it rather than opened twice.
+    void openReminders(std::optional<reminders::Page> page);
     void applyTreeWidth();
 
     // what the commands run

@@ -200,6 +200,18 @@ std::unique_ptr<Database> Database::connectTo(const ConnectionSettings &settings
     return db;
 }
 
+namespace {
+
+void createTables(Database &db, const std::vector<TableDef> &tables)
+{
+    for (const TableDef &table : tables) {
+        for (const QString &statement : db.dialect().createStatements(table))
+            db.exec(statement);
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)
 {
     auto db = connectTo(settings);
@@ -254,10 +266,7 @@ void Database::create(const ConnectionSettings &settings, const SeedOptions &see
         Database db(settings);
         db.connect();
         Transaction tx(db);
-        for (const TableDef &table : schema::tables()) {
-            for (const QString &statement : db.dialect().createStatements(table))
-                db.exec(statement);
-        }
+        createTables(db, schema::tables());
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);
         workstationlogin::handOut(db,
@@ -315,10 +324,7 @@ const UpgradeStep upgradeSteps[] = {
     [](Database &db, const QString &workstationUser) { workstationlogin::handOut(db, workstationUser); },
     // 3: contract files and the change history
     [](Database &db, const QString &workstationUser) {
-        for (const TableDef &table : schema::addedIn(3)) {
-            for (const QString &statement : db.dialect().createStatements(table))
-                db.exec(statement);
-        }
+        createTables(db, schema::addedIn(3));
         workstationlogin::grantRights(db, workstationUser);
     },
 };
