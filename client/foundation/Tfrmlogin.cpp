@@ -4,6 +4,7 @@
 #include "client/foundation/loginsupport.h"
 #include "client/foundation/share.h"
 #include "common/widgets/entermovesfocus.h"
+#include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmlogin.h"
 
@@ -58,7 +59,8 @@ void Tfrmlogin::login()
     if (!check)
         return;
     if (*check == operators::Check::Right) {
-        share::current_czy = name;
+        if (!guarded(this, [&] { signIn(m_dm.db(), name); }))
+            return;
         share::login_ok = 1;
         accept();
         return;

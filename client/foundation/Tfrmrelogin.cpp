@@ -4,6 +4,7 @@
 #include "client/foundation/loginsupport.h"
 #include "client/foundation/share.h"
 #include "common/widgets/entermovesfocus.h"
+#include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmrelogin.h"
 
@@ -34,7 +35,8 @@ void Tfrmrelogin::login()
     if (!check)
         return;
     if (*check == operators::Check::Right) {
-        share::current_czy = name;
+        if (!guarded(this, [&] { signIn(m_dm.db(), name); }))
+            return;
         accept();
         return;
     }

@@ -214,3 +214,11 @@ void FormBinding::store(Dataset &row) const
     for (int i = 0; i < m_bindings.size(); ++i)
         row.setField(m_bindings[i].field, valueOf(i));
 }
+
+QList<std::pair<QWidget *, QString>> FormBinding::controls() const
+{
+    QList<std::pair<QWidget *, QString>> all;
+    for (const Binding &b : m_bindings)
+        all.append({b.control, b.field});
+    return all;
+}

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 class Dataset;
 class QWidget;
 
@@ -38,6 +40,9 @@ public:
     QWidget *firstInvalid() const;
     // Every bound field from its control; the row must be in edit or insert state.
     void store(Dataset &row) const;
+
+    // The bound controls with their fields, in binding order.
+    QList<std::pair<QWidget *, QString>> controls() const;
 
     // The value a control holds, as its field stores it (NULL for an empty date or amount).
     QVariant valueOf(int binding) const;

@@ -1,6 +1,7 @@
 #include "client/foundation/loginsupport.h"
 
 #include "client/foundation/datasetcolumns.h"
+#include "client/foundation/share.h"
 #include "common/db/database.h"
 #include "common/db/dataset.h"
 #include "common/widgets/msg.h"
@@ -57,4 +58,10 @@ bool WrongPasswords::tryAgain(QWidget *window, QLineEdit *password)
     password->setFocus();
     password->selectAll();
     return true;
+}
+
+void signIn(Database &db, const QString &name)
+{
+    db.setOperator(name);
+    share::current_czy = name;
 }

@@ -2,6 +2,7 @@
 
 #include "common/db/boundquery.h"
 #include "common/db/condition.h"
+#include "common/db/contracthistory.h"
 #include "common/db/database.h"
 
 #include <algorithm>
@@ -55,6 +56,8 @@ void clear(Database &db, std::vector<Choice> chosen, const std::function<void(in
     for (const Choice &choice : chosen) {
         const BoundQuery query = statement(db.dialect(), choice);
         db.exec(query.sql, query.values);
+        if (QLatin1String(choice.kind->table) == QLatin1String("pactinfo"))
+            contracthistory::forgetDeleted(db);
         if (done)
             done(++gone);
     }

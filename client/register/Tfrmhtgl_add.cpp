@@ -13,6 +13,7 @@
 #include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
 #include "common/db/codelists.h"
+#include "common/db/contracthistory.h"
 #include "common/db/database.h"
 #include "common/db/dataset.h"
 #include "common/text/trim.h"
@@ -250,6 +251,19 @@ void Tfrmhtgl_add::load()
 {
     m_binding.load(m_list);
     m_modifier->load(m_list);
+    if (m_mode == Mode::View)
+        guarded(this, [this] { showLastChanges(); });
+}
+
+// Shown, a field tells its last change when the pointer rests on it.
+void Tfrmhtgl_add::showLastChanges()
+{
+    const QHash<QString, contracthistory::FieldChange> last =
+        contracthistory::lastChanges(m_dm.db(), m_list.field(QStringLiteral("htbh")).toString());
+    for (const auto &[control, field] : m_binding.controls()) {
+        const auto change = last.constFind(field);
+        control->setToolTip(change == last.constEnd() ? QString() : contracthistory::describe(*change));
+    }
 }
 
 

@@ -43,6 +43,7 @@ private:
     void fillPickLists();
     void setAddDefaults();
     void load();
+    void showLastChanges();
 
     void choosePartner(QLineEdit *name, QLineEdit *contact);
     void editCustomFields();

@@ -3,6 +3,7 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
 #include "client/output/dbgridtoexcel.h"
+#include "client/output/gridprinter.h"
 #include "common/db/dataset.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
@@ -99,6 +100,12 @@ std::vector<Pane> definePanes()
          "表格内没有要准备索赔登记的合同！", "表格内没有要修改的合同索赔记录！", "表格内没有要删除的合同索赔记录！",
          "确实要删除该合同索赔记录吗？", nullptr, "确实要导出合同索赔数据到EXCEL文件吗？",
          "表格内没有要导出的合同索赔记录！"},
+        {std::nullopt, "htls", "htls", "  变更历史  ",
+         QList<Column>{labelled("czsj", "修改时间", "合计："), counted("czlx", "操作", 60), shown("zdmc", "项目", 100),
+                       unsorted(shown("jz", "原值", 200)), unsorted(shown("xz", "新值", 200)),
+                       shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
+         nullptr, nullptr, nullptr, nullptr, nullptr, "确实要导出合同变更历史到EXCEL文件吗？",
+         "表格内没有要导出的变更历史！", "表格内没有要打印的变更历史！", true},
     };
 }
 
@@ -110,15 +117,22 @@ const std::vector<Pane> &all()
     return panes;
 }
 
+QList<Command> commands(const Pane &pane)
+{
+    if (pane.kind)
+        return {Command::Add, Command::Modify, Command::Delete, Command::Export};
+    return {Command::Export, Command::Print};
+}
+
 QString buttonName(const Pane &pane, Command command)
 {
-    static const char *const suffix[] = {"_Add", "_Edit", "_Delete", "_Export"};
+    static const char *const suffix[] = {"_Add", "_Edit", "_Delete", "_Export", "_Print"};
     return QStringLiteral("TBtn") + QLatin1String(pane.name) + QLatin1String(suffix[int(command)]);
 }
 
 QString buttonCaption(Command command)
 {
-    static const char *const captions[] = {" 新增  ", " 修改  ", " 删除  ", " 导出  "};
+    static const char *const captions[] = {" 新增  ", " 修改  ", " 删除  ", " 导出  ", " 打印  "};
     return QString::fromUtf8(captions[int(command)]);
 }
 
@@ -130,7 +144,7 @@ QString gridName(const Pane &pane)
 
 QByteArray permission(const Pane &pane, Command command)
 {
-    static const char *const suffix[] = {"_add", "_edit", "_delete", nullptr};
+    static const char *const suffix[] = {"_add", "_edit", "_delete", nullptr, nullptr};
     if (!suffix[int(command)])
         return {};
     return QByteArray("htgl_") + pane.name + suffix[int(command)];
@@ -171,13 +185,14 @@ void RecordPanes::activate(int pane)
     show(pane, currentContract());
 }
 
-void RecordPanes::follow()
+void RecordPanes::follow(bool listChanged)
 {
     const Dataset::State state = m_dm.UniQry1().state();
     if (state == Dataset::State::Edit || state == Dataset::State::Insert)
         return;
     const std::optional<QString> contract = currentContract();
-    if (contract != m_shown[size_t(m_active)])
+    const bool readOnly = !recordpanes::all()[size_t(m_active)].kind;
+    if (contract != m_shown[size_t(m_active)] || (listChanged && readOnly))
         show(m_active, contract);
 }
 
@@ -192,7 +207,10 @@ void RecordPanes::show(int pane, const std::optional<QString> &contract)
     const BusyCursor busy;
     list.setDatabase(&m_dm.db());
     // ordered by id: both engines then show the records in the order they were entered
-    list.open(QStringLiteral("select * from %1 where htbh=? order by id").arg(list.table()), {*contract});
+    const bool newestFirst = recordpanes::all()[size_t(pane)].newestFirst;
+    list.open(QStringLiteral("select * from %1 where htbh=? order by id%2")
+                  .arg(list.table(), newestFirst ? QStringLiteral(" desc") : QString()),
+              {*contract});
     m_shown[size_t(pane)] = contract;
 }
 
@@ -211,10 +229,11 @@ void RecordPaneTabs::setUp(TDM &dm, TDBGridToExcel &exporter)
             [this](int pane) { guarded(this, [this, pane] { m_panes->activate(pane); }); });
     // row moves, reloads and edits of the list: follow() reads only when the contract is another
     Dataset &list = dm.UniQry1();
-    connect(&list, &QAbstractItemModel::modelReset, this, &RecordPaneTabs::followList);
-    connect(&list, &QAbstractItemModel::dataChanged, this, &RecordPaneTabs::followList);
-    connect(&list, &Dataset::currentRowChanged, this, &RecordPaneTabs::followList);
-    connect(&list, &Dataset::stateChanged, this, &RecordPaneTabs::followList);
+    const auto listChanged = [this] { followList(true); };
+    connect(&list, &QAbstractItemModel::modelReset, this, listChanged);
+    connect(&list, &QAbstractItemModel::dataChanged, this, listChanged);
+    connect(&list, &Dataset::currentRowChanged, this, [this] { followList(); });
+    connect(&list, &Dataset::stateChanged, this, listChanged);
     followList();
 }
 
@@ -228,7 +247,7 @@ QWidget *RecordPaneTabs::page(int pane)
     layout->setSpacing(0);
     auto *bar = new QToolBar(page);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (Command command : {Command::Add, Command::Modify, Command::Delete, Command::Export}) {
+    for (Command command : recordpanes::commands(def)) {
         QAction *action = bar->addAction(recordpanes::buttonCaption(command));
         action->setObjectName(recordpanes::buttonName(def, command));
         connect(action, &QAction::triggered, this, [this, pane, command] { run(pane, command); });
@@ -238,16 +257,17 @@ QWidget *RecordPaneTabs::page(int pane)
     grid->setDataset(&m_panes->records(pane));
     grid->setColumns(def.columns);
     // only a data row is double-clicked: the title row sorts
-    connect(grid->view(), &QAbstractItemView::doubleClicked, this, [this, pane] { run(pane, Command::Modify); });
+    if (def.kind)
+        connect(grid->view(), &QAbstractItemView::doubleClicked, this, [this, pane] { run(pane, Command::Modify); });
     layout->addWidget(bar);
     layout->addWidget(grid);
     m_grids.push_back(grid);
     return page;
 }
 
-void RecordPaneTabs::followList()
+void RecordPaneTabs::followList(bool listChanged)
 {
-    guarded(this, [this] { m_panes->follow(); });
+    guarded(this, [this, listChanged] { m_panes->follow(listChanged); });
 }
 
 void RecordPaneTabs::run(int pane, recordpanes::Command command)
@@ -265,6 +285,8 @@ void RecordPaneTabs::run(int pane, recordpanes::Command command)
             return remove(pane);
         case recordpanes::Command::Export:
             return exportRecords(pane);
+        case recordpanes::Command::Print:
+            return printRecords(pane);
         }
     });
 }
@@ -285,14 +307,14 @@ void RecordPaneTabs::add(int pane)
         Msg::information(this, QString::fromUtf8(def.addRefusal));
         return;
     }
-    editRecord(def.kind, RecordMode::Add, *m_dm, m_panes->records(pane), window());
+    editRecord(*def.kind, RecordMode::Add, *m_dm, m_panes->records(pane), window());
 }
 
 void RecordPaneTabs::modify(int pane)
 {
     const recordpanes::Pane &def = recordpanes::all()[size_t(pane)];
     if (hasRecords(pane, def.modifyRefusal))
-        editRecord(def.kind, RecordMode::Modify, *m_dm, m_panes->records(pane), window());
+        editRecord(*def.kind, RecordMode::Modify, *m_dm, m_panes->records(pane), window());
 }
 
 // Only the record itself goes: the contract and the other records stay as they are.
@@ -314,4 +336,14 @@ void RecordPaneTabs::exportRecords(int pane)
         return;
     if (Msg::question(this, QString::fromUtf8(def.exportQuestion)))
         m_exporter->ExportGrid(m_grids[size_t(pane)]);
+}
+
+void RecordPaneTabs::printRecords(int pane)
+{
+    const recordpanes::Pane &def = recordpanes::all()[size_t(pane)];
+    if (pane != currentIndex() || !hasRecords(pane, def.printRefusal))
+        return;
+    const QString contract = m_panes->records(pane).field(QStringLiteral("htbh")).toString();
+    gridprinter::preview(window(), m_grids[size_t(pane)],
+                         QStringLiteral("合同%1（%2）").arg(QString::fromUtf8(def.caption).trimmed(), contract));
 }

@@ -20,11 +20,11 @@ class TDM;
 namespace recordpanes {
 
 // What a pane's tool bar offers.
-enum class Command { Add, Modify, Delete, Export };
+enum class Command { Add, Modify, Delete, Export, Print };
 
 struct Pane
 {
-    RecordKind kind;
+    std::optional<RecordKind> kind;  // none: a read-only pane, exported and printed only
     const char *table;
     // names the pane's buttons (TBtn<name>_Add), grid (DBGridEh_<Name>) and permission columns
     // (htgl_<name>_add)
@@ -38,15 +38,19 @@ struct Pane
     const char *numberField;     // nullptr when the question names no record
     const char *exportQuestion;
     const char *exportRefusal;
+    const char *printRefusal = nullptr;
+    bool newestFirst = false;
 };
 
 // The panes in the order of their tabs.
 const std::vector<Pane> &all();
 
+// The tool bar's commands, in its order.
+QList<Command> commands(const Pane &pane);
 QString buttonName(const Pane &pane, Command command);
 QString buttonCaption(Command command);
 QString gridName(const Pane &pane);
-// The permission column asked before the command; empty for the export, which asks none.
+// The permission column asked before the command; empty for the export and print, which ask none.
 QByteArray permission(const Pane &pane, Command command);
 QString deleteQuestion(const Pane &pane, const Dataset &records);
 
@@ -68,8 +72,9 @@ public:
     void activate(int pane);
     // Reads the active pane again when the list's current contract is not the one it shows. A
     // contract being edited is followed once it is saved: an editor of records may hold the
-    // pane's records meanwhile. Throws DbError.
-    void follow();
+    // pane's records meanwhile. A read-only pane shows what the list's changes wrote: it is read
+    // again when `listChanged`. Throws DbError.
+    void follow(bool listChanged = false);
 
 private:
     std::optional<QString> currentContract() const;
@@ -93,12 +98,13 @@ public:
 
 private:
     QWidget *page(int pane);
-    void followList();
+    void followList(bool listChanged = false);
     void run(int pane, recordpanes::Command command);
     void add(int pane);
     void modify(int pane);
     void remove(int pane);
     void exportRecords(int pane);
+    void printRecords(int pane);
     // The pane's records, or false after its refusal.
     bool hasRecords(int pane, const char *refusal);
 

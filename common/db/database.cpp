@@ -1,5 +1,6 @@
 #include "common/db/database.h"
 
+#include "common/db/contracthistory.h"
 #include "common/db/seed.h"
 #include "common/db/workstationlogin.h"
 
@@ -11,6 +12,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QSysInfo>
+
+#include <sqlite3.h>
 
 #include <iterator>
 
@@ -105,11 +109,13 @@ DbError::DbError(Kind kind, const QString &text) : std::runtime_error(text.toStd
 {}
 
 Database::Database(const ConnectionSettings &settings)
-    : m_settings(settings), m_dialect(settings.engine), m_name(newConnectionName())
+    : m_settings(settings), m_identity{{}, QSysInfo::machineHostName().toUtf8()}, m_dialect(settings.engine),
+      m_name(newConnectionName())
 {}
 
 Database::~Database()
 {
+    m_writes.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -158,12 +164,63 @@ void Database::openWith(QSqlDatabase &db)
         // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
         exec(QStringLiteral("pragma cache_size=-65536"));
     }
+    applyIdentity();
+}
+
+namespace {
+
+// pact_operator() and pact_workstation() on a SQLite connection: its Database's identity.
+void resultText(sqlite3_context *context, const QByteArray &text)
+{
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void registerIdentityFunction(sqlite3 *handle, const char *name, void (*function)(sqlite3_context *, int, sqlite3_value **),
+                              void *identity)
+{
+    if (sqlite3_create_function_v2(handle, name, 0, SQLITE_UTF8, identity, function, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        throw DbError(DbError::Kind::Connection, QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+}  // namespace
+
+void Database::setOperator(const QString &operatorName)
+{
+    m_identity.operatorName = operatorName.toUtf8();
+    applyIdentity();
+}
+
+void Database::applyIdentity()
+{
+    if (m_settings.engine == Engine::PostgreSQL) {
+        exec(QStringLiteral("select set_config('pact.operator', ?, false), set_config('pact.workstation', ?, false)"),
+             {QString::fromUtf8(m_identity.operatorName), QString::fromUtf8(m_identity.workstation)});
+        return;
+    }
+    const QVariant handle = connection().driver()->handle();
+    auto *lite = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!lite)
+        throw DbError(DbError::Kind::Connection, QStringLiteral("SQLite 连接不可用"));
+    registerIdentityFunction(
+        lite, "pact_operator",
+        [](sqlite3_context *c, int, sqlite3_value **) {
+            resultText(c, static_cast<const Identity *>(sqlite3_user_data(c))->operatorName);
+        },
+        &m_identity);
+    registerIdentityFunction(
+        lite, "pact_workstation",
+        [](sqlite3_context *c, int, sqlite3_value **) {
+            resultText(c, static_cast<const Identity *>(sqlite3_user_data(c))->workstation);
+        },
+        &m_identity);
 }
 
 void Database::reconnect(const ConnectionSettings &settings)
 {
     if (settings.engine != m_settings.engine)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库类型不同，请重新启动程序"));
+    m_writes.clear();
     QSqlDatabase db = connection();
     db.close();
     m_settings = settings;
@@ -267,6 +324,7 @@ void Database::create(const ConnectionSettings &settings, const SeedOptions &see
         db.connect();
         Transaction tx(db);
         createTables(db, schema::tables());
+        contracthistory::install(db);
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);
         workstationlogin::handOut(db,
@@ -325,6 +383,7 @@ const UpgradeStep upgradeSteps[] = {
     // 3: contract files and the change history
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(3));
+        contracthistory::install(db);
         workstationlogin::grantRights(db, workstationUser);
     },
 };
@@ -367,12 +426,42 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
             fail(query.lastError());
         return query;
     }
-    if (!query.prepare(sql))
+    const bool writes = sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive) ||
+        sql.startsWith(QLatin1String("update"), Qt::CaseInsensitive) ||
+        sql.startsWith(QLatin1String("delete"), Qt::CaseInsensitive);
+    if (writes)
+        query = preparedWrite(sql);
+    else if (!query.prepare(sql))
         fail(query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(m_dialect.toDb(value));
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, m_dialect.toDb(values[i]));
     if (!query.exec())
         fail(query.lastError());
+    return query;
+}
+
+// Preparing is most of the work of a small write: SQLite compiles the triggers of the table
+// into every statement that writes it. Reading statements are not kept: a caller may still be
+// reading one's rows.
+QSqlQuery Database::preparedWrite(const QString &sql)
+{
+    if (const auto kept = m_writes.constFind(sql); kept != m_writes.constEnd()) {
+        // a copy shares the kept statement, which is what is wanted here
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        return *kept;
+        QT_WARNING_POP
+    }
+    if (m_writes.size() >= 64)
+        m_writes.clear();
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        fail(query.lastError());
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    m_writes.insert(sql, query);
+    QT_WARNING_POP
     return query;
 }
 

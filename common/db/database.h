@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db/dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -96,6 +97,10 @@ public:
     // The same connection opened again with the same settings after its session was lost.
     void reconnect() { reconnect(ConnectionSettings(m_settings)); }
 
+    // Who works on this connection: the contract history records them, with this computer's name,
+    // with each change. Kept across a reconnect; until set, no operator. Throws DbError.
+    void setOperator(const QString &operatorName);
+
     // Transactions are taken by Transaction; these are its primitives.
     bool inTransaction() const { return m_depth > 0; }
 
@@ -113,7 +118,19 @@ private:
     // The session is gone (the database server stopped or ended it), not just the statement.
     bool sessionLost(const QSqlError &error) const;
 
+    void applyIdentity();
+    // The statement prepared once and kept for the next time, for statements that write.
+    QSqlQuery preparedWrite(const QString &sql);
+
+    struct Identity
+    {
+        QByteArray operatorName;
+        QByteArray workstation;
+    };
+
     ConnectionSettings m_settings;
+    Identity m_identity;
+    QHash<QString, QSqlQuery> m_writes;
     Dialect m_dialect;
     QString m_name;
     int m_depth = 0;

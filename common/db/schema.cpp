@@ -158,7 +158,7 @@ std::vector<TableDef> filesAndHistory()
         {QStringLiteral("htls"),
          {id(), text("htbh", 50), text("czlx", 20), text("zd", 50), text("zdmc", 50), longText("jz"),
           longText("xz"), text("czy", 50), dateTime("czsj"), text("gzz", 100)},
-         {plain({"htbh"}), plain({"czsj"})}, 3},
+         {plain({"htbh"})}, 3},
     };
 }
 

@@ -123,6 +123,8 @@ private Q_SLOTS:
         QCOMPARE(f.contract("htje").value<Money>(), Money::fromWhole(1200));
         QCOMPARE(f.listed("htje").value<Money>(), Money::fromWhole(1200));
         QCOMPARE(f.records.count(), 1);
+        QCOMPARE(f.stored("select jz || '>' || xz || '|' || czy from htls where zd='htje'").toString(),
+                 QStringLiteral("1000.00>1200.00|系统管理员"));
 
         QCOMPARE(value(editor.get(), "Edtbgbh"), todays(2));
         QCOMPARE(value(editor.get(), "Cmbbgxm"), QString());

@@ -1,4 +1,5 @@
 #include "client/foundation/datagrid.h"
+#include "client/foundation/loginsupport.h"
 #include "client/register/TfrmMain.h"
 #include "client/register/Tfrmhtgl_add.h"
 #include "client/register/Tfrmzdsz_edit.h"
@@ -37,7 +38,7 @@ struct EditorFixture : ClientFixture
 {
     EditorFixture()
     {
-        share::current_czy = QStringLiteral("系统管理员");
+        signIn(dm->db(), QStringLiteral("系统管理员"));
         share::login_ok = 1;
         const QString insert = QStringLiteral("insert into pactinfo (htbh, htmc, htje, htjf, htjf_fzr, htyf, sfklx, "
                                               "htzt, lrr, htlrrq, htqdrq) values (?, ?, ?, '甲公司', ?, '乙公司', "
@@ -332,6 +333,40 @@ private Q_SLOTS:
         click(editor.get(), "BtnSave");
         QCOMPARE(shownTexts(), QStringList{"提示|合同〖改名〗信息修改成功！"});
         QCOMPARE(f.stored("HT-Z", "htxgrq").toString(), QStringLiteral("2026-01-15"));
+    }
+
+    // Each save leaves its changes in the contract's history, which a new number carries along;
+    // shown, a field tells its last change.
+    void historyFollowsTheContract()
+    {
+        EditorFixture f;
+        {
+            const auto editor = f.open(Tfrmhtgl_add::Mode::Modify);
+            set(editor.get(), "Edthtje=1300");
+            click(editor.get(), "BtnSave");
+            set(editor.get(), "Edthtbh=HT-Z");
+            click(editor.get(), "BtnSave");
+            QCOMPARE(shownTexts().size(), 2);
+        }
+        QCOMPARE(f.t.db().count("select count(*) from htls where htbh='HT-A'"), 0);
+        QStringList history;
+        QSqlQuery rows = f.t.db().exec("select czlx, zd, jz, xz, czy from htls where htbh='HT-Z' order by id");
+        while (rows.next())
+            history << QStringList{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                                   rows.value(3).toString(), rows.value(4).toString()}
+                           .join(u'|');
+        QCOMPARE(history, (QStringList{QStringLiteral("新增|||采购合同|"), QStringLiteral("修改|htje|1200.50|1300.00|系统管理员"),
+                                       QStringLiteral("修改|htbh|HT-A|HT-Z|系统管理员")}));
+
+        const auto viewer = f.open(Tfrmhtgl_add::Mode::View);
+        QCOMPARE(text(viewer.get(), "Edthtbh"), QStringLiteral("HT-Z"));
+        const QString amountTip = child<QWidget>(viewer.get(), "Edthtje")->toolTip();
+        QVERIFY2(amountTip.contains(QStringLiteral("由“1200.50”改为“1300.00”")), qPrintable(amountTip));
+        QVERIFY(amountTip.contains(QStringLiteral("系统管理员")));
+        QCOMPARE(child<QWidget>(viewer.get(), "Edthtmc")->toolTip(), QString());
+        click(viewer.get(), "Btnlast");
+        QCOMPARE(text(viewer.get(), "Edthtbh"), QStringLiteral("HT-C"));
+        QCOMPARE(child<QWidget>(viewer.get(), "Edthtje")->toolTip(), QString());
     }
 
     // A copy keeps entry date and operator but not the modifier; 自动 replaces its number.

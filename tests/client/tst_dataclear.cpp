@@ -179,6 +179,16 @@ private Q_SLOTS:
         QCOMPARE(contents(t.db()), expected);
     }
 
+    // Clearing contracts takes the history of those it cleared; the others keep theirs.
+    void clearingContractsTakesTheirHistory()
+    {
+        TestDatabase t;
+        fill(t.db());
+        dataclear::clear(t.db(), {{kind("Chkhtinfo"), From, To}});
+        QCOMPARE(t.db().count("select count(*) from htls where htbh not in (select htbh from pactinfo)"), 0);
+        QCOMPARE(t.db().count("select count(*) from htls"), t.db().count("select count(*) from pactinfo"));
+    }
+
     // A failing statement, the last of fourteen, undoes the thirteen before it.
     void failureUndoesEveryKind()
     {

@@ -1,4 +1,5 @@
 #include "client/foundation/datagrid.h"
+#include "client/foundation/loginsupport.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/register/TfrmMain.h"
 #include "client/register/recordpanes.h"
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,7 +74,7 @@ struct PaneFixture : ClientFixture
     PaneFixture()
     {
         addRegister(t.db());
-        share::current_czy = QStringLiteral("系统管理员");
+        signIn(dm->db(), QStringLiteral("系统管理员"));
         w = std::make_unique<TfrmMain>(*dm);
         share::login_ok = 1;
         w->showContents();
@@ -155,7 +157,8 @@ private Q_SLOTS:
         for (int pane = 0; pane < f.tabs()->count(); ++pane)
             captions << f.tabs()->tabText(pane);
         QCOMPARE(captions,
-                 QStringList({"  收付款记录  ", "  执行情况  ", "  合同变更  ", "  合同违约  ", "  合同索赔  "}));
+                 QStringList({"  收付款记录  ", "  执行情况  ", "  合同变更  ", "  合同违约  ", "  合同索赔  ",
+                              "  变更历史  "}));
         QStringList buttons;
         for (const char *command : {"Add", "Edit", "Delete", "Export"})
             buttons << child<QAction>(f.w.get(), QByteArray(QByteArray("TBtnhtwy_") + command).constData())->text();
@@ -409,6 +412,30 @@ private Q_SLOTS:
         QCOMPARE(grid->footerText(1), QStringLiteral("2"));
         if (sumAt >= 0)
             QCOMPARE(grid->footerText(sumAt), sum);
+    }
+
+    // 变更历史 shows the current contract's history newest first, reads it again when the list's
+    // contract is changed, and offers only export and print (the print preview is gridprinter's).
+    void historyPane()
+    {
+        PaneFixture f;
+        f.choose(5);
+        DataGrid *grid = child<DataGrid>(f.w.get(), "DBGridEh_Htls");
+        QCOMPARE(grid->dataset()->count(), 1);
+        QCOMPARE(grid->dataset()->value(0, "czlx").toString(), QStringLiteral("新增"));
+        f.list().edit();
+        f.list().setField("htmc", QStringLiteral("改名"));
+        f.list().post();
+        QCOMPARE(grid->dataset()->count(), 2);
+        QCOMPARE(grid->dataset()->value(0, "xz").toString(), QStringLiteral("改名"));
+        QCOMPARE(grid->dataset()->value(0, "czy").toString(), QStringLiteral("系统管理员"));
+        f.moveTo("HT-B");
+        QCOMPARE(grid->dataset()->count(), 1);
+        QStringList buttons;
+        for (const QAction *a : f.w->findChildren<QAction *>(QRegularExpression("^TBtnhtls_")))
+            buttons << a->objectName() + u'=' + a->text();
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"TBtnhtls_Export= 导出  ", "TBtnhtls_Print= 打印  "}));
     }
 
     void memoAndNoteTitlesDoNotSort_data()

@@ -14,6 +14,14 @@ namespace {
 // A database as an earlier release left it: without the tables later versions added.
 void makeRelease(TestDatabase &t, int version)
 {
+    if (version < 3) {
+        const bool lite = t.settings().engine == Engine::SQLite;
+        const QStringList triggers = lite ? QStringList{"htls_pactinfo_insert", "htls_pactinfo_update",
+                                                        "htls_pactinfo_delete"}
+                                          : QStringList{"htls_pactinfo on pactinfo"};
+        for (const QString &trigger : triggers)
+            t.owner().exec(QStringLiteral("drop trigger ") + trigger);
+    }
     for (int later = version + 1; later <= schema::Version; ++later) {
         for (const TableDef &table : schema::addedIn(later))
             t.owner().exec(QStringLiteral("drop table %1").arg(table.name));
@@ -170,7 +178,10 @@ private Q_SLOTS:
         const auto workstation = Database::open(handedOutSettings(*start.db));
         workstation->exec("insert into htwjnr (sha256, nr) values ('ab', ?)", {QByteArray("\0\1\2", 3)});
         workstation->exec("insert into htwj (htbh, wjmc, wjdx, sha256) values ('HT-1', '合同.pdf', 3, 'ab')");
-        workstation->exec("insert into htls (htbh, czlx, zd, jz, xz) values ('HT-1', '修改', 'htje', '0', '1')");
+        // the upgrade also installs the history of contract changes
+        workstation->exec("update pactinfo set htmc='改名' where htbh='HT-1'");
+        QCOMPARE(workstation->scalar("select xz from htls where htbh='HT-1' and zd='htmc'").toString(),
+                 QStringLiteral("改名"));
         QCOMPARE(workstation->scalar("select nr from htwjnr where sha256='ab'").toByteArray(), QByteArray("\0\1\2", 3));
         QCOMPARE(workstation->count("select count(*) from htwj join htls on htls.htbh=htwj.htbh"), qint64(1));
     }

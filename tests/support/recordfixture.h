@@ -1,4 +1,5 @@
 #pragma once
+#include "client/foundation/loginsupport.h"
 #include "client/records/recordeditors.h"
 #include "common/db/dataset.h"
 #include "tests/support/clientfixture.h"
@@ -13,7 +14,7 @@ struct RecordFixture : ClientFixture
 
     explicit RecordFixture(const char *table) : records(nullptr, QLatin1String(table))
     {
-        share::current_czy = QStringLiteral("系统管理员");
+        signIn(dm->db(), QStringLiteral("系统管理员"));
         share::login_ok = 1;
         const QString insert = QStringLiteral(
             "insert into pactinfo (htbh, htmc, htje, money_type, htzt, zrr, htjf, htyf, htjf_fzr, htyf_fzr, htfl, "

@@ -1,0 +1,204 @@
+#include "common/db/contracthistory.h"
+
+#include "common/db/contractcolumns.h"
+#include "common/db/database.h"
+#include "common/db/schema.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <vector>
+
+namespace contracthistory {
+namespace {
+
+// The record of who changed a contract already has its own columns in every history row.
+bool tracked(const ColumnDef &column)
+{
+    return column.kind != ColumnKind::Identity && column.name != QLatin1String("xgr") &&
+        column.name != QLatin1String("htxgrq");
+}
+
+QString captionOf(const QString &field)
+{
+    for (const ContractColumn &c : contractColumns()) {
+        if (field == QLatin1String(c.field))
+            return QString::fromUtf8(c.title);
+    }
+    return field;
+}
+
+QString quoted(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+// A value as the register shows it: money with two decimals rounded half away from zero, the
+// archive flag as 是 or 否, text as it is.
+QString shown(Engine engine, ColumnKind kind, const QString &value)
+{
+    switch (kind) {
+    case ColumnKind::Money:
+        if (engine == Engine::PostgreSQL)
+            return QStringLiteral("round(coalesce(%1,0),2)::text").arg(value);
+        // SQLite keeps ten-thousandths in an integer: whole cents first, then the two digits
+        // (|| binds tighter than / there)
+        return QStringLiteral("(case when coalesce(%1,0)<=-50 then '-' else '' end || ((abs(coalesce(%1,0))+50)/10000) "
+                              "|| '.' || substr('0' || (((abs(coalesce(%1,0))+50)/100)%100), -2))")
+            .arg(value);
+    case ColumnKind::Bit:
+        return QStringLiteral("(case when %1=1 then '是' else '否' end)").arg(value);
+    default:
+        return QStringLiteral("coalesce(%1,'')").arg(value);
+    }
+}
+
+// What tells a change: money by its exact amount, the rest as shown.
+QString compared(Engine engine, ColumnKind kind, const QString &value)
+{
+    return kind == ColumnKind::Money ? QStringLiteral("coalesce(%1,0)").arg(value) : shown(engine, kind, value);
+}
+
+// One row per tracked column: field, caption, whether it changed, the value before and after.
+const char *const RowNames[] = {"zd", "zdmc", "changed", "jz", "xz"};
+
+std::vector<QStringList> changeRows(Engine engine)
+{
+    std::vector<QStringList> rows;
+    for (const ColumnDef &c : schema::table(QStringLiteral("pactinfo"))->columns) {
+        if (!tracked(c))
+            continue;
+        const QString before = QStringLiteral("old.") + c.name, after = QStringLiteral("new.") + c.name;
+        rows.push_back({quoted(c.name), quoted(captionOf(c.name)),
+                        compared(engine, c.kind, before) + QStringLiteral("<>") + compared(engine, c.kind, after),
+                        shown(engine, c.kind, before), shown(engine, c.kind, after)});
+    }
+    return rows;
+}
+
+// The rows as a table: SQLite names the columns in its first select, PostgreSQL after its values.
+QString changeTable(Engine engine)
+{
+    std::vector<QStringList> rows = changeRows(engine);
+    QStringList parts;
+    if (engine == Engine::SQLite) {
+        for (int i = 0; i < rows.front().size(); ++i)
+            rows.front()[i] += QStringLiteral(" as ") + QLatin1String(RowNames[i]);
+        for (const QStringList &row : rows)
+            parts << QStringLiteral("select ") + row.join(QStringLiteral(", "));
+        return u'(' + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") as v");
+    }
+    for (const QStringList &row : rows)
+        parts << u'(' + row.join(QStringLiteral(", ")) + u')';
+    QStringList names;
+    for (const char *name : RowNames)
+        names << QLatin1String(name);
+    return QStringLiteral("(values ") + parts.join(QStringLiteral(", ")) + QStringLiteral(") as v(") +
+        names.join(QStringLiteral(", ")) + u')';
+}
+
+const char *const Columns = "htbh, czlx, zd, zdmc, jz, xz, czy, czsj, gzz";
+
+// The row of an added or deleted contract: its name stands for it.
+QString wholeContract(const QString &row, const char *operation, const QString &who, const QString &now,
+                      const QString &where)
+{
+    const QString name = QStringLiteral("coalesce(%1.htmc,'')").arg(row);
+    const bool added = row == QLatin1String("new");
+    return QStringLiteral("insert into htls (%1) values (%2.htbh, %3, '', '', %4, %5, %6, %7, %8)")
+        .arg(QLatin1String(Columns), row, quoted(QString::fromUtf8(operation)), added ? QStringLiteral("''") : name,
+             added ? name : QStringLiteral("''"), who, now, where);
+}
+
+QString changedFields(Engine engine, const QString &who, const QString &now, const QString &where)
+{
+    return QStringLiteral(
+               "insert into htls (%1) select new.htbh, %2, zd, zdmc, jz, xz, %3, %4, %5 from %6 where changed")
+        .arg(QLatin1String(Columns), quoted(QString::fromUtf8(Changed)), who, now, where, changeTable(engine));
+}
+
+QStringList sqliteTriggers()
+{
+    const QString who = QStringLiteral("pact_operator()"), where = QStringLiteral("pact_workstation()"),
+                  now = QStringLiteral("datetime('now','localtime')");
+    const auto trigger = [](const char *name, const char *event, const QString &body) {
+        return QStringLiteral("create trigger %1 after %2 on pactinfo begin %3; end")
+            .arg(QLatin1String(name), QLatin1String(event), body);
+    };
+    return {QStringLiteral("drop trigger if exists htls_pactinfo_insert"),
+            QStringLiteral("drop trigger if exists htls_pactinfo_update"),
+            QStringLiteral("drop trigger if exists htls_pactinfo_delete"),
+            trigger("htls_pactinfo_insert", "insert", wholeContract(QStringLiteral("new"), Added, who, now, where)),
+            trigger("htls_pactinfo_update", "update", changedFields(Engine::SQLite, who, now, where)),
+            trigger("htls_pactinfo_delete", "delete", wholeContract(QStringLiteral("old"), Deleted, who, now, where))};
+}
+
+QStringList postgresTriggers()
+{
+    const QString who = QStringLiteral("who"), where = QStringLiteral("place"),
+                  now = QStringLiteral("localtimestamp(0)");
+    const QString function =
+        QStringLiteral("create or replace function htls_pactinfo() returns trigger language plpgsql as $body$\n"
+                       "declare\n"
+                       "  who text := coalesce(current_setting('pact.operator', true), '');\n"
+                       "  place text := coalesce(current_setting('pact.workstation', true), '');\n"
+                       "begin\n"
+                       "  if tg_op = 'INSERT' then\n    %1;\n"
+                       "  elsif tg_op = 'DELETE' then\n    %2;\n"
+                       "  else\n    %3;\n"
+                       "  end if;\n"
+                       "  return null;\n"
+                       "end\n$body$")
+            .arg(wholeContract(QStringLiteral("new"), Added, who, now, where),
+                 wholeContract(QStringLiteral("old"), Deleted, who, now, where),
+                 changedFields(Engine::PostgreSQL, who, now, where));
+    return {function, QStringLiteral("drop trigger if exists htls_pactinfo on pactinfo"),
+            QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
+                           "for each row execute function htls_pactinfo()")};
+}
+
+QString timeText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                  : value.toString();
+}
+
+}  // namespace
+
+QStringList installStatements(const Dialect &dialect)
+{
+    return dialect.engine() == Engine::SQLite ? sqliteTriggers() : postgresTriggers();
+}
+
+void install(Database &db)
+{
+    for (const QString &statement : installStatements(db.dialect()))
+        db.exec(statement);
+}
+
+void forgetDeleted(Database &db)
+{
+    db.exec(QStringLiteral("delete from htls where not exists (select 1 from pactinfo where pactinfo.htbh=htls.htbh)"));
+}
+
+QHash<QString, FieldChange> lastChanges(Database &db, const QString &contract)
+{
+    QHash<QString, FieldChange> last;
+    QSqlQuery rows =
+        db.exec(QStringLiteral("select zd, jz, xz, czy, czsj from htls where htbh=? and czlx=? order by id"),
+                {contract, QString::fromUtf8(Changed)});
+    while (rows.next()) {
+        last.insert(
+            rows.value(0).toString(),
+            {rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(), timeText(rows.value(4))});
+    }
+    return last;
+}
+
+QString describe(const FieldChange &change)
+{
+    return QStringLiteral("最后修改：由“%1”改为“%2”\n%3 %4")
+        .arg(change.before, change.after, change.operatorName, change.time);
+}
+
+}  // namespace contracthistory

@@ -1,0 +1,177 @@
+#include "common/db/contracthistory.h"
+#include "common/db/database.h"
+#include "common/db/money.h"
+#include "tests/support/testdb.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+#include <QTest>
+
+// The history is kept by the database itself: these tests write contracts with plain statements on
+// the workstation's connection, as any program would.
+class TestContractHistory : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_test;
+    Database &db() { return m_test->db(); }
+
+    void addContract(const QString &number, const QString &name)
+    {
+        db().exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje, htsfgd) values (?, ?, ?, 0)"),
+                  {number, name, QVariant::fromValue(Money::fromWhole(100))});
+    }
+    // czlx, zd, zdmc, jz, xz of the contract's rows, oldest first.
+    QList<QStringList> rows(const QString &number)
+    {
+        QList<QStringList> all;
+        QSqlQuery q =
+            db().exec(QStringLiteral("select czlx, zd, zdmc, jz, xz from htls where htbh=? order by id"), {number});
+        while (q.next())
+            all << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()};
+        return all;
+    }
+    qint64 historyRows() { return db().count(QStringLiteral("select count(*) from htls")); }
+
+private slots:
+    void init()
+    {
+        m_test = std::make_unique<TestDatabase>();
+        db().setOperator(QStringLiteral("张三"));
+    }
+    void cleanup() { m_test.reset(); }
+
+    void addingAndDeletingAreOneRowEach()
+    {
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        db().exec(QStringLiteral("delete from pactinfo where htbh=?"), {QStringLiteral("HT-1")});
+        const QList<QStringList> expected = {{QStringLiteral("新增"), "", "", "", QStringLiteral("采购合同")},
+                                             {QStringLiteral("删除"), "", "", QStringLiteral("采购合同"), ""}};
+        QCOMPARE(rows(QStringLiteral("HT-1")), expected);
+    }
+
+    void aChangeIsRecordedFieldByFieldAsShown_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("after");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shownBefore");
+        QTest::addColumn<QString>("shownAfter");
+        const auto money = [](const char *text) {
+            return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value());
+        };
+        QTest::newRow("text") << "htmc" << QVariant("旧名称") << QVariant("新名称") << "合同名称"
+                              << "旧名称"
+                              << "新名称";
+        QTest::newRow("text from nothing") << "htbd" << QVariant() << QVariant("设备") << "合同标的"
+                                           << ""
+                                           << "设备";
+        QTest::newRow("money rounds half away from zero") << "htje" << money("1234.5") << money("-0.005") << "合同金额"
+                                                          << "1234.50"
+                                                          << "-0.01";
+        QTest::newRow("money below a cent") << "htje" << money("0.0049") << money("99.995") << "合同金额"
+                                            << "0.00"
+                                            << "100.00";
+        QTest::newRow("date") << "end_date" << QVariant("") << QVariant("2026-12-31") << "结束日期"
+                              << ""
+                              << "2026-12-31";
+        QTest::newRow("archive flag") << "htsfgd" << QVariant(0) << QVariant(1) << "合同归档"
+                                      << "否"
+                                      << "是";
+        QTest::newRow("number") << "htbh" << QVariant("HT-1") << QVariant("HT-2") << "合同编号"
+                                << "HT-1"
+                                << "HT-2";
+    }
+    void aChangeIsRecordedFieldByFieldAsShown()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, after);
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {before});
+        db().exec(QStringLiteral("delete from htls"));
+        db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {after});
+        QSqlQuery q = db().exec(QStringLiteral("select htbh, czlx, zd, zdmc, jz, xz, czy, gzz, czsj from htls"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), column == QLatin1String("htbh") ? after.toString() : QStringLiteral("HT-1"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("修改"));
+        QCOMPARE(q.value(2).toString(), column);
+        QTEST(q.value(3).toString(), "caption");
+        QTEST(q.value(4).toString(), "shownBefore");
+        QTEST(q.value(5).toString(), "shownAfter");
+        QCOMPARE(q.value(6).toString(), QStringLiteral("张三"));
+        QCOMPARE(q.value(7).toString(), QSysInfo::machineHostName());
+        const QVariant when = q.value(8);
+        const QDateTime at = when.typeId() == QMetaType::QDateTime
+            ? when.toDateTime()
+            : QDateTime::fromString(when.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(qAbs(at.secsTo(QDateTime::currentDateTime())) < 600, qPrintable(when.toString()));
+        QVERIFY(!q.next());
+    }
+
+    // The modifier's own columns are stamps of the save, not changes; a save that changes nothing
+    // leaves nothing.
+    void stampsAndUnchangedFieldsLeaveNoRow()
+    {
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        const qint64 before = historyRows();
+        db().exec(QStringLiteral("update pactinfo set xgr=?, htxgrq=?, htmc=htmc, htje=htje"),
+                  {QStringLiteral("李四"), QStringLiteral("2026-12-14")});
+        QCOMPARE(historyRows(), before);
+    }
+
+    void aFailedSaveLeavesNoHistory()
+    {
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        addContract(QStringLiteral("HT-2"), QStringLiteral("销售合同"));
+        const qint64 before = historyRows();
+        try {
+            Transaction tx(db());
+            db().exec(QStringLiteral("update pactinfo set htmc=? where htbh=?"),
+                      {QStringLiteral("改名"), QStringLiteral("HT-1")});
+            db().exec(QStringLiteral("update pactinfo set htbh=? where htbh=?"),
+                      {QStringLiteral("HT-2"), QStringLiteral("HT-1")});  // the unique number refuses it
+            tx.commit();
+            QFAIL("the duplicate number was taken");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(historyRows(), before);
+        QCOMPARE(db().scalar(QStringLiteral("select htmc from pactinfo where htbh='HT-1'")).toString(),
+                 QStringLiteral("采购合同"));
+    }
+
+    // A reconnect keeps who works on the connection.
+    void theOperatorOutlivesAReconnect()
+    {
+        db().reconnect();
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        QCOMPARE(db().scalar(QStringLiteral("select czy from htls")).toString(), QStringLiteral("张三"));
+        auto other = m_test->openAnother();
+        other->exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("改名")});
+        QCOMPARE(db().scalar(QStringLiteral("select czy from htls where czlx=?"), {QStringLiteral("修改")}).toString(),
+                 QString());
+    }
+
+    void lastChangesTellEachFieldsNewest()
+    {
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        db().exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("第二名")});
+        db().setOperator(QStringLiteral("李四"));
+        db().exec(QStringLiteral("update pactinfo set htmc=?, htzt=?"),
+                  {QStringLiteral("第三名"), QStringLiteral("执行中")});
+        const QHash<QString, contracthistory::FieldChange> last =
+            contracthistory::lastChanges(db(), QStringLiteral("HT-1"));
+        QCOMPARE(last.keys().size(), 2);
+        QCOMPARE(last.value(QStringLiteral("htmc")).before, QStringLiteral("第二名"));
+        QCOMPARE(last.value(QStringLiteral("htmc")).after, QStringLiteral("第三名"));
+        QCOMPARE(last.value(QStringLiteral("htmc")).operatorName, QStringLiteral("李四"));
+        QCOMPARE(last.value(QStringLiteral("htzt")).after, QStringLiteral("执行中"));
+        QVERIFY(contracthistory::describe(last.value(QStringLiteral("htmc"))).contains(QStringLiteral("“第二名”")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContractHistory)
+#include "tst_contracthistory.moc"
