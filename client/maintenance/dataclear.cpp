@@ -2,6 +2,7 @@
 
 #include "common/db/boundquery.h"
 #include "common/db/condition.h"
+#include "common/db/contractfiles.h"
 #include "common/db/database.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ void clear(Database &db, std::vector<Choice> chosen, const std::function<void(in
         if (done)
             done(++gone);
     }
+    contractfiles::dropOrphans(db);  // the files of the contracts that went
     transaction.commit();
 }
 

@@ -1,3 +1,5 @@
+#include "client/maintenance/dataclear.h"
+#include "client/register/contractlist.h"
 #include "common/db/contractfiles.h"
 #include "tests/support/testdb.h"
 
@@ -38,6 +40,15 @@ DbError::Kind failureOf(const std::function<void()> &work)
         return e.kind();
     }
     qFatal("no DbError");
+}
+
+const dataclear::Kind &contractsKind()
+{
+    for (const dataclear::Kind &k : dataclear::kinds()) {
+        if (QLatin1String(k.table) == QLatin1String("pactinfo"))
+            return k;
+    }
+    qFatal("no contract kind");
 }
 
 }  // namespace
@@ -127,6 +138,64 @@ private Q_SLOTS:
         QCOMPARE(rows(db, "htwj"), 0);
         QCOMPARE(rows(db, "htwjnr"), 0);
         QVERIFY(!db.inTransaction());
+    }
+
+    void numberChangeCarriesTheFiles()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        addContract(db, "HT-1");
+        contractfiles::add(db, "HT-1", "a.pdf", Scan, "x");
+        contractfiles::add(db, "HT-1", "b.txt", Letter, "x");
+        Transaction tx(db);
+        contractlist::moveRecords(db, "HT-1", "HT-9");
+        db.exec("update pactinfo set htbh='HT-9' where htbh='HT-1'");
+        tx.commit();
+        QCOMPARE(namesOf(db, "HT-9"), QStringList({"a.pdf", "b.txt"}));
+        QVERIFY(namesOf(db, "HT-1").isEmpty());
+    }
+
+    // The deleted contracts' files go, and the contents no remaining file has, in the delete's
+    // transaction: undone with it.
+    void deletingContractsRemovesTheirFiles()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        for (const char *number : {"HT-1", "HT-2", "HT-3"})
+            addContract(db, QLatin1String(number));
+        contractfiles::add(db, "HT-1", "shared.pdf", Scan, "x");
+        contractfiles::add(db, "HT-1", "own.txt", Letter, "x");
+        contractfiles::add(db, "HT-2", "shared.pdf", Scan, "x");
+        contractfiles::add(db, "HT-3", "third.txt", QByteArray("3"), "x");
+        QString missing;
+        {
+            Transaction undone(db);
+            QVERIFY(contractlist::deleteContracts(db, {"HT-1", "HT-3"}, &missing));
+            QCOMPARE(rows(db, "htwj"), 1);
+        }
+        QCOMPARE(rows(db, "htwj"), 4);
+        QCOMPARE(rows(db, "htwjnr"), 3);
+
+        QVERIFY(contractlist::deleteContracts(db, {"HT-1", "HT-3"}, &missing));
+        QCOMPARE(namesOf(db, "HT-2"), QStringList{"shared.pdf"});
+        QCOMPARE(rows(db, "htwj"), 1);
+        QCOMPARE(db.scalar("select sha256 from htwjnr").toString(), contractfiles::sha256Of(Scan));
+    }
+
+    // Clearing the contracts signed in a range clears their files, not the others'.
+    void dataClearRemovesTheClearedContractsFiles()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        addContract(db, "HT-MARCH", "2026-03-15");
+        addContract(db, "HT-MAY", "2026-05-01");
+        contractfiles::add(db, "HT-MARCH", "march.pdf", Scan, "x");
+        contractfiles::add(db, "HT-MARCH", "letter.txt", Letter, "x");
+        contractfiles::add(db, "HT-MAY", "may.pdf", Scan, "x");
+        dataclear::clear(db, {{&contractsKind(), QDate(2026, 3, 1), QDate(2026, 3, 31)}});
+        QVERIFY(namesOf(db, "HT-MARCH").isEmpty());
+        QCOMPARE(namesOf(db, "HT-MAY"), QStringList{"may.pdf"});
+        QCOMPARE(rows(db, "htwjnr"), 1);
     }
 
     void settingsFromBaseset_data()
