@@ -2,6 +2,7 @@
 
 #include "common/db/boundquery.h"
 #include "common/db/condition.h"
+#include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
 
@@ -61,6 +62,7 @@ void clear(Database &db, std::vector<Choice> chosen, const std::function<void(in
         if (done)
             done(++gone);
     }
+    contractfiles::dropOrphans(db);  // the files of the contracts that went
     transaction.commit();
 }
 

@@ -30,8 +30,9 @@ struct Choice
     QDate to;
 };
 
-// Deletes the chosen kinds, in the order of kinds(), in one transaction; `done` hears how many
-// have gone after each. Any failure undoes all of them and is thrown on (DbError).
+// Deletes the chosen kinds, in the order of kinds(), in one transaction, and the files of
+// contracts that no longer exist; `done` hears how many kinds have gone after each. Any failure
+// undoes all of them and is thrown on (DbError).
 void clear(Database &db, std::vector<Choice> chosen, const std::function<void(int)> &done = {});
 
 }  // namespace dataclear

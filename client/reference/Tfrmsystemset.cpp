@@ -36,13 +36,16 @@ Tfrmsystemset::~Tfrmsystemset()
 
 void Tfrmsystemset::load()
 {
-    QSqlQuery row = m_dm.db().exec(QStringLiteral("select softname, wldwid_length, httx_alert, gs_name from baseset"));
+    QSqlQuery row = m_dm.db().exec(
+        QStringLiteral("select softname, wldwid_length, httx_alert, gs_name, htwj_db, htwj_max_mb from baseset"));
     if (!row.next())
         throw missingSettingsRow();
     ui->Edtsoftname->setText(row.value(0).toString());
     ui->wldwid_len_Edt->setText(QString::number(row.value(1).toInt()));
     ui->Chkhttx_alert->setChecked(row.value(2).toInt() == 1);
     m_company = row.value(3).toString();
+    ui->Chkhtwj_db->setChecked(row.value(4).toInt() == 1);
+    ui->Spnhtwj_max_mb->setValue(row.value(5).toInt());
 }
 
 // An emptied digit count means 1.
@@ -72,8 +75,10 @@ void Tfrmsystemset::save()
         ui->wldwid_len_Edt->setFocus();
         return;
     }
-    m_dm.db().exec(QStringLiteral("update baseset set softname=?, wldwid_length=?, httx_alert=?"),
-                   {title, digits, ui->Chkhttx_alert->isChecked() ? 1 : 0});
+    m_dm.db().exec(
+        QStringLiteral("update baseset set softname=?, wldwid_length=?, httx_alert=?, htwj_db=?, htwj_max_mb=?"),
+        {title, digits, ui->Chkhttx_alert->isChecked() ? 1 : 0, ui->Chkhtwj_db->isChecked() ? 1 : 0,
+         ui->Spnhtwj_max_mb->value()});
     Msg::information(this, QStringLiteral("系统参数保存成功！"));
     accept();
 }

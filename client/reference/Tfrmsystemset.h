@@ -6,7 +6,8 @@ class Tfrmsystemset;
 }
 class TDM;
 
-// The program title, the digit count of automatic partner numbers and the reminder switch.
+// The program title, the digit count of automatic partner numbers, the reminder switch and
+// whether contract files are kept in the database, up to what size.
 class Tfrmsystemset : public QDialog
 {
     Q_OBJECT

@@ -12,7 +12,9 @@
 #include "client/reference/treewindow.h"
 #include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
+#include "client/register/filecopies.h"
 #include "common/db/codelists.h"
+#include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
 #include "common/db/dataset.h"
@@ -30,7 +32,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QUrl>
 
 namespace {
@@ -75,6 +80,7 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
     chainEnter();
     connectPickers();
     connectCompletions();
+    connectFiles();
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmhtgl_add::save);
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     recordnavigation::connectButtons(this, m_list, [this] { load(); });
@@ -84,6 +90,25 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
 Tfrmhtgl_add::~Tfrmhtgl_add()
 {
     delete ui;
+}
+
+QString Tfrmhtgl_add::savedNumber() const
+{
+    return m_list.field(QStringLiteral("htbh")).toString();
+}
+
+const char *Tfrmhtgl_add::editPermission() const
+{
+    switch (m_mode) {
+    case Mode::Add:
+        return "htgl_addht";
+    case Mode::CopyAdd:
+        return "htgl_copyaddht";
+    case Mode::Modify:
+    case Mode::View:
+        break;
+    }
+    return "htgl_editht";
 }
 
 void Tfrmhtgl_add::bindFields()
@@ -174,6 +199,33 @@ void Tfrmhtgl_add::connectPickers()
     connect(ui->Btnviewfile, &QPushButton::clicked, this, &Tfrmhtgl_add::viewFile);
 }
 
+void Tfrmhtgl_add::connectFiles()
+{
+    QHeaderView *titles = ui->GrdFiles->horizontalHeader();
+    titles->setSectionResizeMode(QHeaderView::ResizeToContents);
+    titles->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui->GrdFiles->installEventFilter(this);
+    connect(ui->GrdFiles, &QTableWidget::itemSelectionChanged, this, &Tfrmhtgl_add::updateFileButtons);
+    connect(ui->GrdFiles, &QTableWidget::doubleClicked, this, &Tfrmhtgl_add::openFile);
+    connect(ui->BtnFileAdd, &QPushButton::clicked, this, &Tfrmhtgl_add::chooseFileToKeep);
+    connect(ui->BtnFileOpen, &QPushButton::clicked, this, &Tfrmhtgl_add::openFile);
+    connect(ui->BtnFileSaveAs, &QPushButton::clicked, this, &Tfrmhtgl_add::saveFileAs);
+    connect(ui->BtnFileDelete, &QPushButton::clicked, this, &Tfrmhtgl_add::deleteFile);
+}
+
+// Enter in the file list opens the file instead of pressing the default button (saving).
+bool Tfrmhtgl_add::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->GrdFiles && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openFile();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 // Leaving a name box with a short code or part of a name puts the first match there; a party
 // brings its contact person along.
 void Tfrmhtgl_add::connectCompletions()
@@ -211,6 +263,7 @@ void Tfrmhtgl_add::showMode()
         m_autoNumber->startAdding();
         if (m_mode == Mode::Add)
             setAddDefaults();
+        showFiles();
         return;
     }
     m_autoNumber->startChanging();
@@ -251,6 +304,8 @@ void Tfrmhtgl_add::load()
 {
     m_binding.load(m_list);
     m_modifier->load(m_list);
+    guarded(this, [this] { m_files.load(m_dm.db(), savedNumber()); });
+    showFiles();
     if (m_mode == Mode::View)
         guarded(this, [this] { showLastChanges(); });
 }
@@ -286,12 +341,18 @@ void Tfrmhtgl_add::editCustomFields()
     guarded(this, [this] { titleCustomFields(); });
 }
 
+// The path is kept as before; with the company's setting a copy goes into the database too.
 void Tfrmhtgl_add::addFile()
 {
     const QString file = FileDialog::openFileName(this, QStringLiteral("打开"), QFileInfo(trimmed(ui->Edtdzht)).path(),
                                                   QStringLiteral("所有文件(*.*)"));
-    if (!file.isEmpty())
-        ui->Edtdzht->setText(QDir::toNativeSeparators(file));
+    if (file.isEmpty())
+        return;
+    ui->Edtdzht->setText(QDir::toNativeSeparators(file));
+    bool copied = false;
+    guarded(this, [&] { copied = m_mode != Mode::View && contractfiles::storedInDatabase(m_dm.db()); });
+    if (copied)
+        keepFile(file);
 }
 
 // Opened with the program the desktop gives its kind; nothing is said when that fails.
@@ -302,6 +363,119 @@ void Tfrmhtgl_add::viewFile()
         return;
     const BusyCursor busy;
     QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(file)));
+}
+
+void Tfrmhtgl_add::showFiles()
+{
+    QTableWidget *grid = ui->GrdFiles;
+    grid->setRowCount(0);
+    for (const ContractFileList::Entry &entry : m_files.entries()) {
+        const contractfiles::StoredFile &file = entry.file;
+        const QString cells[] = {
+            file.name, filecopies::readableSize(file.size), file.addedBy,
+            entry.waiting() ? QStringLiteral("未保存") : file.addedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        for (int column = 0; column < grid->columnCount(); ++column)
+            grid->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    updateFileButtons();
+}
+
+void Tfrmhtgl_add::updateFileButtons()
+{
+    const bool chosen = chosenFile() >= 0, changing = m_mode != Mode::View;
+    ui->BtnFileAdd->setEnabled(changing);
+    ui->BtnFileOpen->setEnabled(chosen);
+    ui->BtnFileSaveAs->setEnabled(chosen);
+    ui->BtnFileDelete->setEnabled(chosen && changing);
+}
+
+int Tfrmhtgl_add::chosenFile() const
+{
+    const QModelIndexList rows = ui->GrdFiles->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void Tfrmhtgl_add::chooseFileToKeep()
+{
+    const QString file =
+        FileDialog::openFileName(this, QStringLiteral("添加合同文件"), QString(), QStringLiteral("所有文件(*.*)"));
+    if (!file.isEmpty())
+        keepFile(file);
+}
+
+// A new contract's files wait for it to be saved; a saved contract's are kept at once.
+void Tfrmhtgl_add::keepFile(const QString &path)
+{
+    Database &db = m_dm.db();
+    if (!permitted(this, db, editPermission()))
+        return;
+    QString refusal;
+    guarded(this, [&] {
+        const BusyCursor busy;
+        const filecopies::Read read = filecopies::readForStoring(path, contractfiles::limitBytes(db));
+        refusal = read.refusal;
+        if (!refusal.isEmpty())
+            return;
+        const QString name = QFileInfo(path).fileName();
+        if (adding())
+            m_files.addWaiting(name, read.bytes, share::current_czy);
+        else
+            m_files.add(db, savedNumber(), name, read.bytes, share::current_czy);
+    });
+    if (!refusal.isEmpty())
+        Msg::warning(this, refusal);
+    showFiles();
+}
+
+// A copy in this program's private folder, opened with the program the desktop gives its kind.
+void Tfrmhtgl_add::openFile()
+{
+    const int row = chosenFile();
+    if (row < 0)
+        return;
+    guarded(this, [&] {
+        const QString name = m_files.entries().at(row).file.name;
+        QString error;
+        const QString copy = filecopies::copyForOpening(name, m_files.bytesOf(m_dm.db(), row), &error);
+        if (copy.isEmpty())
+            return Msg::error(this, QStringLiteral("无法打开文件“%1”：%2").arg(name, error));
+        const BusyCursor busy;
+        QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+    });
+}
+
+void Tfrmhtgl_add::saveFileAs()
+{
+    const int row = chosenFile();
+    if (row < 0)
+        return;
+    const QString proposed = filecopies::safeFileName(m_files.entries().at(row).file.name);
+    const QString target =
+        FileDialog::saveFileName(this, QStringLiteral("另存为"), proposed, QStringLiteral("所有文件(*.*)"));
+    if (target.isEmpty())
+        return;
+    guarded(this, [&] {
+        QString error;
+        if (!filecopies::write(target, m_files.bytesOf(m_dm.db(), row), &error))
+            Msg::error(this, QStringLiteral("文件“%1”保存失败：%2").arg(QDir::toNativeSeparators(target), error));
+    });
+}
+
+// A kept file goes from the database at once; one waiting for a new contract only from the list.
+void Tfrmhtgl_add::deleteFile()
+{
+    const int row = chosenFile();
+    if (row < 0)
+        return;
+    const ContractFileList::Entry &entry = m_files.entries().at(row);
+    if (!entry.waiting() && !permitted(this, m_dm.db(), "htgl_deleteht"))
+        return;
+    if (!Msg::question(this, QStringLiteral("确定要删除文件“%1”吗？").arg(entry.file.name)))
+        return;
+    guarded(this, [&] { m_files.remove(m_dm.db(), row); });
+    showFiles();
 }
 
 bool Tfrmhtgl_add::checked()
@@ -339,32 +513,45 @@ void Tfrmhtgl_add::save()
     adding() ? insert(number) : modify(number);
 }
 
+// The files waiting for the contract are kept in its transaction: all of it is saved or none.
 void Tfrmhtgl_add::insert(const QString &number)
 {
-    bool duplicate = false;
+    bool duplicate = false, posted = false;
     const bool saved = guarded(this, [&] {
-        if (contractlist::numberTaken(m_dm.db(), number)) {
+        Database &db = m_dm.db();
+        if (contractlist::numberTaken(db, number)) {
             duplicate = true;
             return;
         }
+        Transaction transaction(db);
         m_list.append();
         m_binding.store(m_list);
         duplicate = !m_list.postIfUnique();  // another workstation saved the number just now
+        if (duplicate)
+            return;
+        posted = true;
+        m_files.storeWaiting(db, number);
+        transaction.commit();
     });
     if (duplicate)
         return refuseDuplicate();
-    if (!saved)
+    if (!saved) {
+        if (posted)  // the list shows the row that was undone
+            guarded(this, [this] { m_list.refetchCurrent(); });
         return;
+    }
     Msg::information(this, QStringLiteral("合同〖%1〗信息录入成功！").arg(trimmed(ui->Edthtmc)));
+    m_files.clear();
+    showFiles();
     m_binding.clear({ui->Edtlrr, ui->DTlrrq});
     ui->Edthtje->setText(QStringLiteral("0"));
     m_autoNumber->prepareNext();
 }
 
-// A new number takes the contract's follow-up records along, in the same transaction.
+// A new number takes the contract's follow-up records and files along, in the same transaction.
 void Tfrmhtgl_add::modify(const QString &number)
 {
-    const QString old = m_list.field(QStringLiteral("htbh")).toString();
+    const QString old = savedNumber();
     bool duplicate = false;
     const bool saved = guarded(this, [&] {
         Database &db = m_dm.db();

@@ -1,5 +1,6 @@
 #pragma once
 #include "client/foundation/formbinding.h"
+#include "client/register/contractfilelist.h"
 
 #include <QDialog>
 
@@ -32,10 +33,18 @@ public:
 
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool adding() const { return m_mode == Mode::Add || m_mode == Mode::CopyAdd; }
+    // The number the contract has in the database (not the one being typed).
+    QString savedNumber() const;
+    // The permission this editor was opened with, which adding a file needs too.
+    const char *editPermission() const;
     void bindFields();
     void connectPickers();
+    void connectFiles();
     void connectCompletions();
     void chainEnter();
     void showMode();
@@ -50,6 +59,16 @@ private:
     void addFile();
     void viewFile();
 
+    // The contract's files, kept in the database.
+    void showFiles();
+    void updateFileButtons();
+    int chosenFile() const;  // -1: none
+    void chooseFileToKeep();
+    void keepFile(const QString &path);
+    void openFile();
+    void saveFileAs();
+    void deleteFile();
+
     void save();
     // The checks before writing; false (after saying why) when one fails.
     bool checked();
@@ -62,6 +81,7 @@ private:
     Dataset &m_list;
     Mode m_mode;
     FormBinding m_binding;
+    ContractFileList m_files;
     AutoNumber *m_autoNumber;
     std::unique_ptr<ModifierStamp> m_modifier;
     bool m_customFieldsRenamed = false;

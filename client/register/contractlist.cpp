@@ -1,6 +1,7 @@
 #include "client/register/contractlist.h"
 
 #include "common/db/contractcolumns.h"
+#include "common/db/contractfiles.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
 #include "common/db/namelookup.h"
@@ -13,8 +14,8 @@ const char *const AllContracts = "select * from pactinfo";
 
 namespace {
 
-// The follow-up records of a contract, by its number.
-const char *const RecordTables[] = {"htbgqk", "htspqk", "htwyqk", "htzxqk", "sfkjl"};
+// The rows that belong to a contract by its number: its follow-up records and its files.
+const char *const RecordTables[] = {"htbgqk", "htspqk", "htwyqk", "htzxqk", "sfkjl", "htwj"};
 
 const ContractColumn *searchColumn(const QString &title)
 {
@@ -208,6 +209,7 @@ bool deleteContracts(Database &db, const QStringList &numbers, QString *missing)
             throw DbError(DbError::Kind::RowMissing,
                           QStringLiteral("合同编号为：%1 的合同资料不存在，可能已被其它客户端删除！").arg(number));
     }
+    contractfiles::dropOrphans(db);  // the contents no other contract's file has
     tx.commit();
     return true;
 }

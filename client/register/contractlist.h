@@ -51,11 +51,11 @@ std::optional<QString> completion(Database &db, const QString &title, const QStr
 
 // Whether a contract has this number.
 bool numberTaken(Database &db, const QString &number);
-// Moves every follow-up record and the change history of contract `from` to contract `to` (the
-// caller's transaction holds it together with the contract's own change). Throws DbError.
+// Moves every follow-up record, file and the change history of contract `from` to contract `to`
+// (the caller's transaction holds it together with the contract's own change). Throws DbError.
 void moveRecords(Database &db, const QString &from, const QString &to);
 
-// Deletes the contracts and their follow-up records in one transaction. Every number is checked
+// Deletes the contracts, their follow-up records and their files in one transaction. Every number is checked
 // first: the first that no longer exists is returned in `missing` and nothing is deleted. A
 // contract deleted by another workstation between the check and the delete rolls everything
 // back (DbError RowMissing). Throws DbError.

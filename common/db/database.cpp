@@ -1,5 +1,6 @@
 #include "common/db/database.h"
 
+#include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/seed.h"
 #include "common/db/workstationlogin.h"
@@ -267,6 +268,15 @@ void createTables(Database &db, const std::vector<TableDef> &tables)
     }
 }
 
+// Version 3's settings of contract files, added to the settings row of an older database.
+void addFileSettings(Database &db)
+{
+    const TableDef &settings = *schema::table(QStringLiteral("baseset"));
+    for (const char *column : {"htwj_db", "htwj_max_mb"})
+        db.exec(db.dialect().addColumnStatement(settings, *settings.column(QLatin1String(column))));
+    db.exec(QStringLiteral("update baseset set htwj_max_mb=?"), {contractfiles::DefaultLimitMb});
+}
+
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)
@@ -384,6 +394,7 @@ const UpgradeStep upgradeSteps[] = {
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(3));
         contracthistory::install(db);
+        addFileSettings(db);
         workstationlogin::grantRights(db, workstationUser);
     },
 };

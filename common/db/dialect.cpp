@@ -79,6 +79,12 @@ QStringList Dialect::createStatements(const TableDef &table) const
     return statements;
 }
 
+QString Dialect::addColumnStatement(const TableDef &table, const ColumnDef &column) const
+{
+    return QStringLiteral("alter table %1 add column %2 %3%4")
+        .arg(table.name, column.name, columnType(column), defaultClause(column));
+}
+
 QString Dialect::likeOperator() const
 {
     return m_engine == Engine::SQLite ? QStringLiteral("like") : QStringLiteral("ilike");

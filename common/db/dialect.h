@@ -25,6 +25,8 @@ public:
     QString columnType(const ColumnDef &column) const;
     // create table plus its indexes
     QStringList createStatements(const TableDef &table) const;
+    // A column added to an existing table (an upgrade); existing rows take its default.
+    QString addColumnStatement(const TableDef &table, const ColumnDef &column) const;
 
     // "like" on SQLite (already case-insensitive for ASCII), "ilike" on PostgreSQL.
     QString likeOperator() const;

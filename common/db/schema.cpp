@@ -135,7 +135,7 @@ std::vector<TableDef> settingsAndRegistry()
           text("LastBackDate", 19), text("softname", 100), text("gs_name", 200), text("gs_fr", 50),
           text("gs_dh", 50), text("gs_dz", 255), integer("wldwid_length"), bit("httx_alert"), integer("httx_days"),
           integer("main_treeview_width"), bit("HTID_Add"), bit("SFKID_Add"), bit("HtbgID_Add"), bit("HtwyID_Add"),
-          bit("HtspID_Add"), bit("TZID_Add")},
+          bit("HtspID_Add"), bit("TZID_Add"), bit("htwj_db", 1), integer("htwj_max_mb")},
          {}},
         {QStringLiteral("cstate"),
          {id(), text("Client_IP", 50), text("Client_User", 100), text("Client_Port", 10),

@@ -3,6 +3,7 @@
 #include "common/crypto/passwords.h"
 #include "common/db/codelists.h"
 #include "common/db/contractcolumns.h"
+#include "common/db/contractfiles.h"
 #include "common/db/database.h"
 #include "common/db/permissions.h"
 #include "common/db/treedefs.h"
@@ -43,9 +44,10 @@ void settingsRow(Database &db, const QString &company)
     insertRow(db, QStringLiteral("baseset"),
               {"fwqmc", "user_name", "pwd_str", "BackPath", "LastBackDate", "softname", "gs_name", "gs_fr", "gs_dh",
                "gs_dz", "wldwid_length", "httx_alert", "httx_days", "main_treeview_width", "HTID_Add", "SFKID_Add",
-               "HtbgID_Add", "HtwyID_Add", "HtspID_Add", "TZID_Add"},
+               "HtbgID_Add", "HtwyID_Add", "HtspID_Add", "TZID_Add", "htwj_db", "htwj_max_mb"},
               {QString(), QString(), QString(), QStringLiteral("123"), QString(), programTitle(),
-               company, QString(), QString(), QString(), 4, 1, 7, 180, 1, 1, 1, 1, 1, 1});
+               company, QString(), QString(), QString(), 4, 1, 7, 180, 1, 1, 1, 1, 1, 1, 1,
+               contractfiles::DefaultLimitMb});
 }
 
 void customFieldNames(Database &db)

@@ -8,6 +8,7 @@
 #include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace workstationlogin {
@@ -126,11 +127,13 @@ void confineToDatabase(Database &owner, const QString &role)
     owner.exec(QStringLiteral("grant usage on schema public to %1").arg(owner.quotedIdentifier(role)));
 }
 
-QString updatableSettings(const TableDef &settings)
+// During an upgrade, the columns a later version adds are not there yet.
+QString updatableSettings(Database &owner, const TableDef &settings)
 {
+    const QSqlRecord existing = owner.connection().record(settings.name);
     QStringList columns;
     for (const ColumnDef &c : settings.columns) {
-        if (!HandOverColumns.contains(c.name, Qt::CaseInsensitive))
+        if (!HandOverColumns.contains(c.name, Qt::CaseInsensitive) && existing.contains(c.name))
             columns << c.name;
     }
     return columns.join(u',');
@@ -148,7 +151,7 @@ void grantOnTable(Database &owner, const TableDef &table, const QString &role)
     }
     if (table.name == QLatin1String("baseset")) {
         owner.exec(QStringLiteral("grant select, update (%1) on table %2 to %3")
-                       .arg(updatableSettings(table), table.name, grantee));
+                       .arg(updatableSettings(owner, table), table.name, grantee));
         return;
     }
     owner.exec(QStringLiteral("grant select, insert, update, delete on table %1 to %2").arg(table.name, grantee));

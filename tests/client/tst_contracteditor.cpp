@@ -3,6 +3,8 @@
 #include "client/register/TfrmMain.h"
 #include "client/register/Tfrmhtgl_add.h"
 #include "client/register/Tfrmzdsz_edit.h"
+#include "client/register/filecopies.h"
+#include "common/db/contractfiles.h"
 #include "common/widgets/filedialog.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
@@ -20,10 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+Q_DECLARE_METATYPE(Tfrmhtgl_add::Mode)
 
 namespace {
 
@@ -60,7 +65,42 @@ struct EditorFixture : ClientFixture
     {
         return t.db().scalar(QStringLiteral("select %1 from pactinfo where htbh=?").arg(QLatin1String(field)), {number});
     }
+    // A file on this workstation's disk.
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+    qint64 storedFiles() { return t.db().count("select count(*) from htwj"); }
 };
+
+const QByteArray Scan("%PDF-1.4\0\x01\xff\xfe\0 \xc3\x28 end", 20);
+
+QTableWidget *fileGrid(QWidget *editor)
+{
+    return child<QTableWidget>(editor, "GrdFiles");
+}
+
+// The file list's cells, row by row, "name|size|added by|added at" without the time of day.
+QStringList fileRows(QWidget *editor)
+{
+    QTableWidget *grid = fileGrid(editor);
+    QStringList rows;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            cells << grid->item(row, column)->text().left(column == 3 ? 10 : -1);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+void chooseFile(QWidget *editor, int row)
+{
+    fileGrid(editor)->selectRow(row);
+}
 
 // "name=value": a line edit's or a combo's text, a date edit's date ("" for none).
 void set(QWidget *editor, const QString &change)
@@ -146,6 +186,8 @@ class UrlOpener : public QObject
     Q_OBJECT
 public:
     QList<QUrl> opened;
+    UrlOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
 };
@@ -417,6 +459,8 @@ private Q_SLOTS:
     void viewNavigates()
     {
         EditorFixture f;
+        contractfiles::add(f.t.db(), "HT-A", QStringLiteral("甲.pdf"), Scan, QStringLiteral("张三"));
+        contractfiles::add(f.t.db(), "HT-B", QStringLiteral("乙.doc"), QByteArray("b"), QStringLiteral("张三"));
         DataGrid grid;
         grid.setDataset(&f.list());
         DataGrid::Column number;
@@ -428,12 +472,22 @@ private Q_SLOTS:
         QCOMPARE(text(editor.get(), "Edthtbh"), QStringLiteral("HT-A"));
         click(editor.get(), "Btnpre");
         QCOMPARE(shownTexts(), QStringList{"提示|已经到第一条数据记录！"});
+        QCOMPARE(fileRows(editor.get()).first().section(u'|', 0, 0), QStringLiteral("甲.pdf"));
+        // showing opens and saves files, never adds or deletes them
+        chooseFile(editor.get(), 0);
+        QVERIFY(!child<QWidget>(editor.get(), "BtnFileAdd")->isEnabled());
+        QVERIFY(!child<QWidget>(editor.get(), "BtnFileDelete")->isEnabled());
+        QVERIFY(child<QWidget>(editor.get(), "BtnFileOpen")->isEnabled());
+        QVERIFY(child<QWidget>(editor.get(), "BtnFileSaveAs")->isEnabled());
         click(editor.get(), "Btnnext");
         QCOMPARE(text(editor.get(), "Edthtbh"), QStringLiteral("HT-B"));
+        QCOMPARE(fileRows(editor.get()), QStringList{QStringLiteral("乙.doc|1 B|张三|") +
+                                                     QDate::currentDate().toString(Qt::ISODate)});
         QCOMPARE(grid.view()->currentIndex().row(), 1);
         QCOMPARE(grid.selectedRows(), QList<int>{1});
         click(editor.get(), "Btnlast");
         QCOMPARE(text(editor.get(), "Edthtmc"), QStringLiteral("服务合同"));
+        QVERIFY(fileRows(editor.get()).isEmpty());
         click(editor.get(), "Btnnext");
         QCOMPARE(shownTexts(), QStringList{"提示|已经到最后一条数据记录！"});
         set(editor.get(), QStringLiteral("Edthtmc=未保存"));
@@ -570,22 +624,202 @@ private Q_SLOTS:
         QVERIFY(focusIsOn(editor.get(), "Edthtje"));
     }
 
+    // The path goes into the field as ever; with the company's setting on, a copy waits in the
+    // file list for the contract to be saved.
+    void electronicFile_data()
+    {
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("copy kept in the database") << true;
+        QTest::newRow("path only") << false;
+    }
     void electronicFile()
     {
+        QFETCH(bool, copied);
         EditorFixture f;
+        f.t.db().exec("update baseset set htwj_db=?", {copied ? 1 : 0});
         const auto editor = f.open(Tfrmhtgl_add::Mode::Add);
-        const QString file = f.dir.filePath(QStringLiteral("合同 扫描.pdf"));
+        const QString file = f.writeFile(QStringLiteral("合同 扫描.pdf"), Scan);
         FileDialog::setNextFileName(file);
         click(editor.get(), "Btnaddfile");
         QCOMPARE(text(editor.get(), "Edtdzht"), QDir::toNativeSeparators(file));
+        QCOMPARE(fileRows(editor.get()),
+                 copied ? QStringList{QStringLiteral("合同 扫描.pdf|20 B|系统管理员|未保存")} : QStringList());
 
         UrlOpener opener;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
         click(editor.get(), "Btnviewfile");
         set(editor.get(), "Edtdzht=  ");
         click(editor.get(), "Btnviewfile");  // nothing to open
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+    }
+
+    // A new contract's files wait in the list and are kept with it when it is saved; leaving
+    // without saving keeps nothing.
+    void fileWaitsForTheNewContract_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("left without saving") << false;
+    }
+    void fileWaitsForTheNewContract()
+    {
+        QFETCH(bool, saved);
+        EditorFixture f;
+        const auto editor = f.open(Tfrmhtgl_add::Mode::Add);
+        fillRequired(editor.get());
+        FileDialog::setNextFileName(f.writeFile(QStringLiteral("合同 扫描.pdf"), Scan));
+        click(editor.get(), "BtnFileAdd");
+        QCOMPARE(fileRows(editor.get()), QStringList{QStringLiteral("合同 扫描.pdf|20 B|系统管理员|未保存")});
+        QCOMPARE(f.storedFiles(), 0);
+        if (!saved) {
+            editor->reject();
+            QCOMPARE(f.storedFiles(), 0);
+            return;
+        }
+        click(editor.get(), "BtnSave");
+        QCOMPARE(shownTexts(), QStringList{"提示|合同〖测试合同〗信息录入成功！"});
+        const QList<contractfiles::StoredFile> kept = contractfiles::list(f.t.db(), "HT-NEW");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().name, QStringLiteral("合同 扫描.pdf"));
+        QCOMPARE(kept.first().addedBy, QStringLiteral("系统管理员"));
+        QCOMPARE(contractfiles::content(f.t.db(), kept.first().id), Scan);
+        QVERIFY(fileRows(editor.get()).isEmpty());  // ready for the next contract
+    }
+
+    // A file the database would not take, or that cannot be read, is refused with its name.
+    void unfitFileIsRefused_data()
+    {
+        QTest::addColumn<Tfrmhtgl_add::Mode>("mode");
+        QTest::addColumn<int>("size");  // -1: no such file
+        QTest::addColumn<QString>("shown");
+        const QString over = QStringLiteral("提醒|文件“合同.pdf”大小为 1.5 MB，超过了允许的 1 MB，不能保存到数据库。");
+        QTest::newRow("over the limit, new contract") << Tfrmhtgl_add::Mode::Add << 1536 * 1024 << over;
+        QTest::newRow("over the limit, saved contract") << Tfrmhtgl_add::Mode::Modify << 1536 * 1024 << over;
+        QTest::newRow("unreadable") << Tfrmhtgl_add::Mode::Modify << -1 << QStringLiteral("提醒|无法读取文件“合同.pdf”：");
+    }
+    void unfitFileIsRefused()
+    {
+        QFETCH(Tfrmhtgl_add::Mode, mode);
+        QFETCH(int, size);
+        QFETCH(QString, shown);
+        EditorFixture f;
+        f.t.db().exec("update baseset set htwj_max_mb=1");
+        const QString path = size < 0 ? f.dir.filePath(QStringLiteral("合同.pdf"))
+                                      : f.writeFile(QStringLiteral("合同.pdf"), QByteArray(size, 'x'));
+        const auto editor = f.open(mode);
+        FileDialog::setNextFileName(path);
+        click(editor.get(), "BtnFileAdd");
+        const QStringList texts = shownTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(shown), qPrintable(texts.first()));
+        QVERIFY(fileRows(editor.get()).isEmpty());
+        QCOMPARE(f.storedFiles(), 0);
+    }
+
+    // A saved contract's file is kept at once; deleting asks, needs the permission and removes it
+    // from the database at once.
+    void modifyKeepsAndDeletesAtOnce_data()
+    {
+        QTest::addColumn<bool>("permitted");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("remaining");
+        const QString asked = QStringLiteral("提示|确定要删除文件“合同 扫描.pdf”吗？");
+        QTest::newRow("yes") << true << QMessageBox::Yes << asked << 0;
+        QTest::newRow("no") << true << QMessageBox::No << asked << 1;
+        QTest::newRow("not permitted") << false << QMessageBox::Yes << QStringLiteral("提示|对不起，您没有这个权限！")
+                                       << 1;
+    }
+    void modifyKeepsAndDeletesAtOnce()
+    {
+        QFETCH(bool, permitted);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, shown);
+        QFETCH(int, remaining);
+        EditorFixture f;
+        f.t.db().exec("update operator set htgl_deleteht=?", {permitted ? 1 : 0});
+        const auto editor = f.open(Tfrmhtgl_add::Mode::Modify);
+        FileDialog::setNextFileName(f.writeFile(QStringLiteral("合同 扫描.pdf"), Scan));
+        click(editor.get(), "BtnFileAdd");
+        QCOMPARE(contractfiles::list(f.t.db(), "HT-A").size(), 1);
+        QCOMPARE(fileRows(editor.get()).size(), 1);
+        QVERIFY(!fileRows(editor.get()).first().endsWith(QStringLiteral("未保存")));
+
+        chooseFile(editor.get(), 0);
+        Msg::setNextAnswer(answer);
+        click(editor.get(), "BtnFileDelete");
+        QCOMPARE(shownTexts(), QStringList{shown});
+        QCOMPARE(f.storedFiles(), remaining);
+        QCOMPARE(f.t.db().count("select count(*) from htwjnr"), remaining);
+        QCOMPARE(fileRows(editor.get()).size(), remaining);
+    }
+
+    // Opening writes the exact bytes into a folder only this user may enter; saving as writes
+    // them where asked, and says when it cannot.
+    void openAndSaveAsWriteTheBytes()
+    {
+        EditorFixture f;
+        contractfiles::add(f.t.db(), "HT-A", QStringLiteral("合同 扫描.pdf"), Scan, QStringLiteral("张三"));
+        const auto editor = f.open(Tfrmhtgl_add::Mode::Modify);
+        chooseFile(editor.get(), 0);
+        UrlOpener opener;
+        click(editor.get(), "BtnFileOpen");
+        QCOMPARE(opener.opened.size(), 1);
+        const QString opened = opener.opened.first().toLocalFile();
+        QCOMPARE(QFileInfo(opened).fileName(), QStringLiteral("合同 扫描.pdf"));
+        QVERIFY2(opened.startsWith(filecopies::privateFolder() + u'/'), qPrintable(opened));
+        QFile copy(opened);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), Scan);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+            QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(filecopies::privateFolder()) & others, QFile::Permissions());
+
+        const QString target = f.dir.filePath(QStringLiteral("另存.pdf"));
+        FileDialog::setNextFileName(target);
+        click(editor.get(), "BtnFileSaveAs");
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), Scan);
+        FileDialog::setNextFileName(f.dir.filePath(QStringLiteral("missing/另存.pdf")));
+        click(editor.get(), "BtnFileSaveAs");
+        const QStringList texts = shownTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().contains(QStringLiteral("保存失败")), qPrintable(texts.first()));
+    }
+
+    // Whatever name the database holds, the copy is written inside the private folder; Enter in
+    // the list opens it, and does not save the contract.
+    void hostileStoredNameStaysInThePrivateFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("parent folder") << "../evil" << ".._evil";
+        QTest::newRow("folders") << "a/b" << "a_b";
+        QTest::newRow("backslash and colon") << "..\\c:x" << ".._c_x";
+        QTest::newRow("empty") << "" << "未命名文件";
+        QTest::newRow("dots") << ".." << "未命名文件";
+        QTest::newRow("too long") << QString(250, QChar(0x5408)) + ".pdf" << QString(65, QChar(0x5408)) + ".pdf";
+    }
+    void hostileStoredNameStaysInThePrivateFolder()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        EditorFixture f;
+        f.t.db().exec("insert into htwjnr (sha256, nr) values (?, ?)", {contractfiles::sha256Of(Scan), Scan});
+        f.t.db().exec("insert into htwj (htbh, wjmc, wjdx, sha256, lrr) values ('HT-A', ?, ?, ?, 'x')",
+                      {stored, Scan.size(), contractfiles::sha256Of(Scan)});
+        const auto editor = f.open(Tfrmhtgl_add::Mode::Modify);
+        showActive(editor.get());
+        chooseFile(editor.get(), 0);
+        UrlOpener opener;
+        QTest::keyClick(fileGrid(editor.get()), Qt::Key_Return);
+        QCOMPARE(opener.opened.size(), 1);
+        const QFileInfo copy(opener.opened.first().toLocalFile());
+        QCOMPARE(copy.fileName(), written);
+        QCOMPARE(QFileInfo(copy.absolutePath()).absolutePath(), filecopies::privateFolder());
+        QCOMPARE(copy.size(), qint64(Scan.size()));
+        QCOMPARE(shownTexts(), QStringList());
+        QVERIFY(f.stored("HT-A", "xgr").toString().isEmpty());
     }
 
     void mainWindowOpensTheModes()

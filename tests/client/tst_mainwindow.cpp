@@ -12,6 +12,7 @@
 #include "client/register/Tfrmzdsz_edit.h"
 #include "client/register/contractlist.h"
 #include "common/db/contractcolumns.h"
+#include "common/db/contractfiles.h"
 #include "common/db/permissions.h"
 #include "common/db/schema.h"
 #include "common/widgets/singleinstance.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -396,6 +399,36 @@ private Q_SLOTS:
         QCOMPARE(f.t.db().scalar("select wldwid_length from baseset").toInt(), saved);
         // the title changes at once, and only when saved
         QCOMPARE(f.w->windowTitle(), shown.endsWith("保存成功！") ? QStringLiteral("合同管家    [测试公司]") : before);
+    }
+
+    // The file settings show what the settings row holds and are saved with the rest; the size
+    // limit stays within 1 to 2000 MB.
+    void systemSettingsKeepTheFileSettings_data()
+    {
+        QTest::addColumn<bool>("storing");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("savedMb");
+        QTest::newRow("switched on, larger") << true << 120 << 120;
+        QTest::newRow("switched off") << false << 50 << 50;
+        QTest::newRow("over the top") << true << 5000 << 2000;
+        QTest::newRow("below one") << true << 0 << 1;
+    }
+    void systemSettingsKeepTheFileSettings()
+    {
+        QFETCH(bool, storing);
+        QFETCH(int, typed);
+        QFETCH(int, savedMb);
+        ClientFixture f;
+        f.t.db().exec("update baseset set htwj_db=?, htwj_max_mb=?", {storing ? 0 : 1, 7});
+        Tfrmsystemset d(*f.dm);
+        QCOMPARE(child<QCheckBox>(&d, "Chkhtwj_db")->isChecked(), !storing);
+        QCOMPARE(child<QSpinBox>(&d, "Spnhtwj_max_mb")->value(), 7);
+        child<QCheckBox>(&d, "Chkhtwj_db")->setChecked(storing);
+        child<QSpinBox>(&d, "Spnhtwj_max_mb")->setValue(typed);
+        click(&d, "BitBtn1");
+        QCOMPARE(shownTexts(), QStringList{"提示|系统参数保存成功！"});
+        QCOMPARE(contractfiles::storedInDatabase(f.t.db()), storing);
+        QCOMPARE(contractfiles::limitBytes(f.t.db()), qint64(savedMb) * 1024 * 1024);
     }
 
     void companyInformationSavesTrimmedAndRetitles()

@@ -58,7 +58,7 @@ const QList<QPair<QString, QString>> &expectedTables()
         {"baseset",
          "id fwqmc user_name pwd_str BackPath LastBackDate softname gs_name gs_fr gs_dh gs_dz "
          "wldwid_length httx_alert httx_days main_treeview_width HTID_Add SFKID_Add HtbgID_Add "
-         "HtwyID_Add HtspID_Add TZID_Add"},
+         "HtwyID_Add HtspID_Add TZID_Add htwj_db htwj_max_mb"},
         {"cstate", "id Client_IP Client_User Client_Port Client_InTime"},
     };
     return tables;

@@ -1,4 +1,5 @@
 #include "common/db/backup.h"
+#include "common/db/contractfiles.h"
 #include "common/protocol/messages.h"
 #include "server/core/restore.h"
 #include "server/core/servercore.h"
@@ -122,11 +123,13 @@ private Q_SLOTS:
     }
 
     // Two backups on one day leave one file, the second; restoring it brings back exactly its
-    // rows, after every registered workstation was sent away.
+    // rows and the contract files' bytes, after every registered workstation was sent away.
     void restoreGivesBackTheDaysLastBackup()
     {
         Fixture f;
         f.addContract("HT-1", "100.10");
+        const QByteArray scan("%PDF\0\x01\xff\xfe", 8);
+        const qint64 scanId = contractfiles::add(f.db(), "HT-1", QStringLiteral("扫描件.pdf"), scan, "x").id;
         backup::run(f.db(), f.folder.path());
         f.addContract("HT-2", "0.0001");
         const QString file = backup::run(f.db(), f.folder.path());
@@ -136,6 +139,7 @@ private Q_SLOTS:
         f.db().exec("update pactinfo set htje=? where htbh='HT-1'", {QVariant::fromValue(*Money::parse(u"1"))});
         f.db().exec("delete from pactinfo where htbh='HT-2'");
         f.db().exec("update baseset set BackPath='elsewhere'");
+        contractfiles::remove(f.db(), scanId);
         QVERIFY(f.rows() != backedUp);
 
         auto first = f.workstation("PC1");
@@ -151,6 +155,7 @@ private Q_SLOTS:
         QCOMPARE(progress.value(progress.size() - 1), 100);
 
         QCOMPARE(f.rows(), backedUp);
+        QCOMPARE(contractfiles::content(f.db(), scanId), scan);
         // workstations keep their rights on the restored tables
         QCOMPARE(f.t.openAnother()->count("select count(*) from pactinfo"), 2);
     }

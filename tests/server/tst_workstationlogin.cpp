@@ -11,7 +11,7 @@
 
 namespace {
 
-// A database as an earlier release left it: without the tables later versions added.
+// A database as an earlier release left it: without the tables and settings later versions added.
 void makeRelease(TestDatabase &t, int version)
 {
     if (version < 3) {
@@ -25,6 +25,10 @@ void makeRelease(TestDatabase &t, int version)
     for (int later = version + 1; later <= schema::Version; ++later) {
         for (const TableDef &table : schema::addedIn(later))
             t.owner().exec(QStringLiteral("drop table %1").arg(table.name));
+    }
+    if (version < 3) {
+        for (const char *setting : {"htwj_db", "htwj_max_mb"})
+            t.owner().exec(QStringLiteral("alter table baseset drop column %1").arg(QLatin1String(setting)));
     }
     t.owner().exec("update dbversion set version=?", {version});
 }
@@ -184,6 +188,13 @@ private Q_SLOTS:
                  QStringLiteral("改名"));
         QCOMPARE(workstation->scalar("select nr from htwjnr where sha256='ab'").toByteArray(), QByteArray("\0\1\2", 3));
         QCOMPARE(workstation->count("select count(*) from htwj join htls on htls.htbh=htwj.htbh"), qint64(1));
+        // the file settings: kept in the database, up to 50 MB, and workstations may change them
+        QSqlQuery settings = workstation->exec("select htwj_db, htwj_max_mb from baseset");
+        QVERIFY(settings.next());
+        QCOMPARE(settings.value(0).toInt(), 1);
+        QCOMPARE(settings.value(1).toInt(), 50);
+        workstation->exec("update baseset set htwj_db=?, htwj_max_mb=?", {0, 20});
+        QCOMPARE(workstation->scalar("select htwj_max_mb from baseset").toInt(), 20);
     }
 
     void refusedRoleChangesNothing_data()
