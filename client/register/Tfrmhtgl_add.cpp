@@ -412,6 +412,7 @@ void Tfrmhtgl_add::keepFile(const QString &path)
     if (!permitted(this, db, editPermission()))
         return;
     QString refusal;
+    bool kept = false;
     guarded(this, [&] {
         const BusyCursor busy;
         const filecopies::Read read = filecopies::readForStoring(path, contractfiles::limitBytes(db));
@@ -423,10 +424,13 @@ void Tfrmhtgl_add::keepFile(const QString &path)
             m_files.addWaiting(name, read.bytes, share::current_czy);
         else
             m_files.add(db, savedNumber(), name, read.bytes, share::current_czy);
+        kept = true;
     });
     if (!refusal.isEmpty())
         Msg::warning(this, refusal);
     showFiles();
+    if (kept)
+        ui->GrdFiles->selectRow(ui->GrdFiles->rowCount() - 1);  // ready to be opened
 }
 
 // A copy in this program's private folder, opened with the program the desktop gives its kind.

@@ -25,9 +25,9 @@ Column shown(const char *field, const char *title, int width = 90)
 }
 
 // The first column carries the footer's label.
-Column labelled(const char *field, const char *title, const char *label)
+Column labelled(const char *field, const char *title, const char *label, int width = 110)
 {
-    Column c = Column::of(field, title, DataGrid::Footer::Text, 110);
+    Column c = Column::of(field, title, DataGrid::Footer::Text, width);
     c.footerText = QString::fromUtf8(label);
     return c;
 }
@@ -101,7 +101,7 @@ std::vector<Pane> definePanes()
          "确实要删除该合同索赔记录吗？", nullptr, "确实要导出合同索赔数据到EXCEL文件吗？",
          "表格内没有要导出的合同索赔记录！"},
         {std::nullopt, "htls", "htls", "  变更历史  ",
-         QList<Column>{labelled("czsj", "修改时间", "合计："), counted("czlx", "操作", 60), shown("zdmc", "项目", 100),
+         QList<Column>{labelled("czsj", "修改时间", "合计：", 140), counted("czlx", "操作", 60), shown("zdmc", "项目", 100),
                        unsorted(shown("jz", "原值", 200)), unsorted(shown("xz", "新值", 200)),
                        shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
          nullptr, nullptr, nullptr, nullptr, nullptr, "确实要导出合同变更历史到EXCEL文件吗？",
