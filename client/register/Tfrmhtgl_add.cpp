@@ -314,7 +314,7 @@ void Tfrmhtgl_add::load()
 void Tfrmhtgl_add::showLastChanges()
 {
     const QHash<QString, contracthistory::FieldChange> last =
-        contracthistory::lastChanges(m_dm.db(), m_list.field(QStringLiteral("htbh")).toString());
+        contracthistory::lastChanges(m_dm.db(), savedNumber());
     for (const auto &[control, field] : m_binding.controls()) {
         const auto change = last.constFind(field);
         control->setToolTip(change == last.constEnd() ? QString() : contracthistory::describe(*change));

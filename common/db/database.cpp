@@ -176,8 +176,9 @@ void resultText(sqlite3_context *context, const QByteArray &text)
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-void registerIdentityFunction(sqlite3 *handle, const char *name, void (*function)(sqlite3_context *, int, sqlite3_value **),
-                              void *identity)
+using SqlFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+void registerIdentityFunction(sqlite3 *handle, const char *name, SqlFunction function, void *identity)
 {
     if (sqlite3_create_function_v2(handle, name, 0, SQLITE_UTF8, identity, function, nullptr, nullptr, nullptr) !=
         SQLITE_OK)
