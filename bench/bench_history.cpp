@@ -51,15 +51,6 @@ void fillHistory(Database &db)
                 .arg(HistoryCopies));
 }
 
-void dropTriggers(Database &db)
-{
-    const QStringList triggers = db.dialect().engine() == Engine::SQLite
-        ? QStringList{"htls_pactinfo_insert", "htls_pactinfo_update", "htls_pactinfo_delete"}
-        : QStringList{"htls_pactinfo on pactinfo"};
-    for (const QString &trigger : triggers)
-        db.exec(QStringLiteral("drop trigger ") + trigger);
-}
-
 // Rounds with and without the triggers take turns, so that whatever else the machine does falls
 // on both alike; each side keeps its least disturbed round.
 std::pair<double, double> withAndWithout(Database &owner, Dataset &list)
@@ -67,7 +58,7 @@ std::pair<double, double> withAndWithout(Database &owner, Dataset &list)
     double with = 1e9, without = 1e9;
     for (int round = 0; round < 3; ++round) {
         with = std::min(with, medianSave(list, 2 * round));
-        dropTriggers(owner);
+        contracthistory::uninstall(owner);
         without = std::min(without, medianSave(list, 2 * round + 1));
         contracthistory::install(owner);
     }

@@ -54,15 +54,18 @@ void clear(Database &db, std::vector<Choice> chosen, const std::function<void(in
                      [first](const Choice &a, const Choice &b) { return a.kind - first < b.kind - first; });
     Transaction transaction(db, Transaction::Kind::Write);
     int gone = 0;
+    bool contractsCleared = false;
     for (const Choice &choice : chosen) {
         const BoundQuery query = statement(db.dialect(), choice);
         db.exec(query.sql, query.values);
-        if (QLatin1String(choice.kind->table) == QLatin1String("pactinfo"))
-            contracthistory::forgetDeleted(db);
+        contractsCleared |= QLatin1String(choice.kind->table) == QLatin1String("pactinfo");
         if (done)
             done(++gone);
     }
-    contractfiles::dropOrphans(db);  // the files of the contracts that went
+    if (contractsCleared) {  // their files and history go with them
+        contractfiles::dropOrphans(db);
+        contracthistory::forgetDeleted(db);
+    }
     transaction.commit();
 }
 

@@ -30,8 +30,8 @@ struct Choice
     QDate to;
 };
 
-// Deletes the chosen kinds, in the order of kinds(), in one transaction, and the files of
-// contracts that no longer exist; `done` hears how many kinds have gone after each. Any failure
+// Deletes the chosen kinds, in the order of kinds(), in one transaction; cleared contracts take
+// their files and history along; `done` hears how many kinds have gone after each. Any failure
 // undoes all of them and is thrown on (DbError).
 void clear(Database &db, std::vector<Choice> chosen, const std::function<void(int)> &done = {});
 

@@ -105,7 +105,7 @@ std::vector<Pane> definePanes()
                        unsorted(shown("jz", "原值", 200)), unsorted(shown("xz", "新值", 200)),
                        shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
          nullptr, nullptr, nullptr, nullptr, nullptr, "确实要导出合同变更历史到EXCEL文件吗？",
-         "表格内没有要导出的变更历史！", "表格内没有要打印的变更历史！", true},
+         "表格内没有要导出的变更历史！", "表格内没有要打印的变更历史！"},
     };
 }
 
@@ -206,8 +206,9 @@ void RecordPanes::show(int pane, const std::optional<QString> &contract)
     }
     const BusyCursor busy;
     list.setDatabase(&m_dm.db());
-    // ordered by id: both engines then show the records in the order they were entered
-    const bool newestFirst = recordpanes::all()[size_t(pane)].newestFirst;
+    // ordered by id: both engines then show the records in the order they were entered; a
+    // read-only pane, the history, shows the newest first
+    const bool newestFirst = !recordpanes::all()[size_t(pane)].kind;
     list.open(QStringLiteral("select * from %1 where htbh=? order by id%2")
                   .arg(list.table(), newestFirst ? QStringLiteral(" desc") : QString()),
               {*contract});

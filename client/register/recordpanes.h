@@ -24,7 +24,7 @@ enum class Command { Add, Modify, Delete, Export, Print };
 
 struct Pane
 {
-    std::optional<RecordKind> kind;  // none: a read-only pane, exported and printed only
+    std::optional<RecordKind> kind;  // none: a read-only pane, newest first, exported and printed only
     const char *table;
     // names the pane's buttons (TBtn<name>_Add), grid (DBGridEh_<Name>) and permission columns
     // (htgl_<name>_add)
@@ -39,7 +39,6 @@ struct Pane
     const char *exportQuestion;
     const char *exportRefusal;
     const char *printRefusal = nullptr;
-    bool newestFirst = false;
 };
 
 // The panes in the order of their tabs.

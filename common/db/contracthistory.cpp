@@ -12,6 +12,11 @@
 namespace contracthistory {
 namespace {
 
+// What the rows' czlx says.
+const char *const Added = "新增";
+const char *const Changed = "修改";
+const char *const Deleted = "删除";
+
 // The record of who changed a contract already has its own columns in every history row.
 bool tracked(const ColumnDef &column)
 {
@@ -125,10 +130,7 @@ QStringList sqliteTriggers()
         return QStringLiteral("create trigger %1 after %2 on pactinfo begin %3; end")
             .arg(QLatin1String(name), QLatin1String(event), body);
     };
-    return {QStringLiteral("drop trigger if exists htls_pactinfo_insert"),
-            QStringLiteral("drop trigger if exists htls_pactinfo_update"),
-            QStringLiteral("drop trigger if exists htls_pactinfo_delete"),
-            trigger("htls_pactinfo_insert", "insert", wholeContract(QStringLiteral("new"), Added, who, now, where)),
+    return {trigger("htls_pactinfo_insert", "insert", wholeContract(QStringLiteral("new"), Added, who, now, where)),
             trigger("htls_pactinfo_update", "update", changedFields(Engine::SQLite, who, now, where)),
             trigger("htls_pactinfo_delete", "delete", wholeContract(QStringLiteral("old"), Deleted, who, now, where))};
 }
@@ -152,8 +154,7 @@ QStringList postgresTriggers()
             .arg(wholeContract(QStringLiteral("new"), Added, who, now, where),
                  wholeContract(QStringLiteral("old"), Deleted, who, now, where),
                  changedFields(Engine::PostgreSQL, who, now, where));
-    return {function, QStringLiteral("drop trigger if exists htls_pactinfo on pactinfo"),
-            QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
+    return {function, QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
                            "for each row execute function htls_pactinfo()")};
 }
 
@@ -163,16 +164,32 @@ QString timeText(const QVariant &value)
                                                   : value.toString();
 }
 
-}  // namespace
+QStringList uninstallStatements(const Dialect &dialect)
+{
+    if (dialect.engine() == Engine::PostgreSQL)
+        return {QStringLiteral("drop trigger if exists htls_pactinfo on pactinfo")};
+    return {QStringLiteral("drop trigger if exists htls_pactinfo_insert"),
+            QStringLiteral("drop trigger if exists htls_pactinfo_update"),
+            QStringLiteral("drop trigger if exists htls_pactinfo_delete")};
+}
 
 QStringList installStatements(const Dialect &dialect)
 {
-    return dialect.engine() == Engine::SQLite ? sqliteTriggers() : postgresTriggers();
+    return uninstallStatements(dialect) +
+        (dialect.engine() == Engine::SQLite ? sqliteTriggers() : postgresTriggers());
 }
+
+}  // namespace
 
 void install(Database &db)
 {
     for (const QString &statement : installStatements(db.dialect()))
+        db.exec(statement);
+}
+
+void uninstall(Database &db)
+{
+    for (const QString &statement : uninstallStatements(db.dialect()))
         db.exec(statement);
 }
 

@@ -4,23 +4,18 @@
 #include <QStringList>
 
 class Database;
-class Dialect;
 
 // Every change of a contract, kept in htls by triggers on pactinfo: whichever program or window
 // writes a contract, its change is recorded in the same transaction. The operator and the
 // workstation come from the connection (Database::setOperator).
 namespace contracthistory {
 
-// What the rows' czlx says.
-inline constexpr const char *Added = "新增";
-inline constexpr const char *Changed = "修改";
-inline constexpr const char *Deleted = "删除";
-
-// The statements that make the triggers (and on PostgreSQL their function), replacing earlier
-// ones: they follow pactinfo's columns, so a version that adds one installs them again.
-QStringList installStatements(const Dialect &dialect);
-// Makes the triggers; the owner's connection, in its transaction. Throws DbError.
+// Makes the triggers (and on PostgreSQL their function), replacing earlier ones: they follow
+// pactinfo's columns, so a version that adds one installs them again. The owner's connection, in
+// its transaction. Throws DbError.
 void install(Database &db);
+// Drops them, as a database from before the history has none. Throws DbError.
+void uninstall(Database &db);
 
 // Drops the history of contracts that no longer exist: data initialisation starts over. Throws
 // DbError.

@@ -430,10 +430,10 @@ void Database::fail(const QSqlError &error) const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
     if (values.isEmpty()) {
         // PostgreSQL cannot prepare DDL such as "create database"; nothing to bind anyway.
+        QSqlQuery query(connection());
+        query.setForwardOnly(true);
         if (!query.exec(sql))
             fail(query.lastError());
         return query;
@@ -441,13 +441,19 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
     const bool writes = sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive) ||
         sql.startsWith(QLatin1String("update"), Qt::CaseInsensitive) ||
         sql.startsWith(QLatin1String("delete"), Qt::CaseInsensitive);
-    if (writes)
-        query = preparedWrite(sql);
-    else if (!query.prepare(sql))
-        fail(query.lastError());
+    QSqlQuery query = writes ? preparedWrite(sql) : prepared(sql);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, m_dialect.toDb(values[i]));
     if (!query.exec())
+        fail(query.lastError());
+    return query;
+}
+
+QSqlQuery Database::prepared(const QString &sql)
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
         fail(query.lastError());
     return query;
 }
@@ -466,10 +472,7 @@ QSqlQuery Database::preparedWrite(const QString &sql)
     }
     if (m_writes.size() >= 64)
         m_writes.clear();
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        fail(query.lastError());
+    QSqlQuery query = prepared(sql);
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     m_writes.insert(sql, query);

@@ -119,6 +119,7 @@ private:
     bool sessionLost(const QSqlError &error) const;
 
     void applyIdentity();
+    QSqlQuery prepared(const QString &sql);
     // The statement prepared once and kept for the next time, for statements that write.
     QSqlQuery preparedWrite(const QString &sql);
 

@@ -1,4 +1,5 @@
 #include "common/crypto/storedcipher.h"
+#include "common/db/contracthistory.h"
 #include "common/db/workstationlogin.h"
 #include "server/core/serversettings.h"
 #include "server/core/setup.h"
@@ -14,14 +15,8 @@ namespace {
 // A database as an earlier release left it: without the tables and settings later versions added.
 void makeRelease(TestDatabase &t, int version)
 {
-    if (version < 3) {
-        const bool lite = t.settings().engine == Engine::SQLite;
-        const QStringList triggers = lite ? QStringList{"htls_pactinfo_insert", "htls_pactinfo_update",
-                                                        "htls_pactinfo_delete"}
-                                          : QStringList{"htls_pactinfo on pactinfo"};
-        for (const QString &trigger : triggers)
-            t.owner().exec(QStringLiteral("drop trigger ") + trigger);
-    }
+    if (version < 3)
+        contracthistory::uninstall(t.owner());
     for (int later = version + 1; later <= schema::Version; ++later) {
         for (const TableDef &table : schema::addedIn(later))
             t.owner().exec(QStringLiteral("drop table %1").arg(table.name));
