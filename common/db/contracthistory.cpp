@@ -154,7 +154,8 @@ QStringList postgresTriggers()
             .arg(wholeContract(QStringLiteral("new"), Added, who, now, where),
                  wholeContract(QStringLiteral("old"), Deleted, who, now, where),
                  changedFields(Engine::PostgreSQL, who, now, where));
-    return {function, QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
+    return {function,
+            QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
                            "for each row execute function htls_pactinfo()")};
 }
 
@@ -175,8 +176,7 @@ QStringList uninstallStatements(const Dialect &dialect)
 
 QStringList installStatements(const Dialect &dialect)
 {
-    return uninstallStatements(dialect) +
-        (dialect.engine() == Engine::SQLite ? sqliteTriggers() : postgresTriggers());
+    return uninstallStatements(dialect) + (dialect.engine() == Engine::SQLite ? sqliteTriggers() : postgresTriggers());
 }
 
 }  // namespace
