@@ -4,19 +4,15 @@
 #include "common/db/money.h"
 #include "common/db/schema.h"
 #include "common/text/trim.h"
+#include "common/widgets/dateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
-
-// A date edit shows this as blank: the field has no date.
-const QDate NoDate(1900, 1, 1);
 
 // Dates are kept as "yyyy-MM-dd" text; an empty one is no date.
 QDate dateOf(const QVariant &value)
@@ -30,12 +26,6 @@ std::optional<Money> moneyOf(const QVariant &value)
     if (value.typeId() == qMetaTypeId<Money>())
         return value.value<Money>();
     return Money::parse(value.toString());
-}
-
-// Exact: two decimals unless the amount has more.
-QString moneyText(Money m)
-{
-    return m.units() % 100 == 0 ? m.toDisplay() : m.toPlain();
 }
 
 // One text per value as the field would store it, so that a row value and a control's value
@@ -62,36 +52,8 @@ QString keyOf(FormBinding::Kind kind, const QVariant &value)
 
 }  // namespace
 
-namespace {
-
-// Delete empties a date edit that may hold no date.
-class DateEraser : public QObject
-{
-public:
-    explicit DateEraser(QDateEdit *edit) : QObject(edit) { edit->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Delete)
-            return false;
-        auto *edit = static_cast<QDateEdit *>(watched);
-        edit->setDate(edit->minimumDate());
-        return true;
-    }
-};
-
-}  // namespace
-
 void FormBinding::bind(QWidget *control, const QString &field, Kind kind)
 {
-    if (kind == Kind::Date) {
-        auto *edit = static_cast<QDateEdit *>(control);
-        edit->setMinimumDate(NoDate);
-        edit->setSpecialValueText(QStringLiteral(" "));
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        new DateEraser(edit);
-    }
     m_bindings << Binding{control, field, kind};
 }
 
@@ -99,7 +61,7 @@ void FormBinding::limitToColumns(const QString &table)
 {
     for (const Binding &b : std::as_const(m_bindings)) {
         const int width = schema::textWidth(table, b.field);
-        if (width == 0)
+        if (width == 0 || b.kind == Kind::Date)
             continue;
         auto *combo = qobject_cast<QComboBox *>(b.control);
         if (QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(b.control))
@@ -120,14 +82,12 @@ void FormBinding::load(const Dataset &row)
             break;
         case Kind::Money: {
             const auto m = value.isNull() ? std::nullopt : moneyOf(value);
-            static_cast<QLineEdit *>(b.control)->setText(m ? moneyText(*m) : QString());
+            static_cast<QLineEdit *>(b.control)->setText(m ? m->toPlain() : QString());
             break;
         }
-        case Kind::Date: {
-            const QDate date = dateOf(value);
-            static_cast<QDateEdit *>(b.control)->setDate(date.isValid() ? date : NoDate);
+        case Kind::Date:
+            static_cast<DateEdit *>(b.control)->setDate(dateOf(value));
             break;
-        }
         case Kind::Bit:
             static_cast<QCheckBox *>(b.control)->setChecked(value.toInt() == 1);
             break;
@@ -152,8 +112,6 @@ void FormBinding::clear(const QList<QWidget *> &keep)
             memo->clear();
         else if (auto *edit = qobject_cast<QLineEdit *>(b.control))
             edit->clear();
-        else if (auto *date = qobject_cast<QDateEdit *>(b.control))
-            date->setDate(NoDate);
         else if (auto *box = qobject_cast<QCheckBox *>(b.control))
             box->setChecked(false);
         else if (auto *combo = qobject_cast<QComboBox *>(b.control))
@@ -175,8 +133,8 @@ QVariant FormBinding::valueOf(int binding) const
         return text.trimmed().isEmpty() || !m ? QVariant() : QVariant::fromValue(*m);
     }
     case Kind::Date: {
-        const QDate date = static_cast<QDateEdit *>(b.control)->date();
-        return date == NoDate ? QVariant() : QVariant(date);
+        const QDate date = static_cast<DateEdit *>(b.control)->date();
+        return date.isValid() ? QVariant(date) : QVariant();
     }
     case Kind::Bit:
         return static_cast<QCheckBox *>(b.control)->isChecked() ? 1 : 0;

@@ -18,13 +18,12 @@ class FormBinding
 public:
     enum class Kind {
         Text,   // QLineEdit or QPlainTextEdit, stored without leading and trailing blanks
-        Money,  // QLineEdit: the exact amount, two decimals at least; empty is NULL
-        Date,   // QDateEdit that may be empty (shown blank, stored as NULL; Delete empties it)
+        Money,  // QLineEdit: the exact amount as a plain text (6000, 4000.5); empty is NULL
+        Date,   // DateEdit: an empty field is stored as NULL
         Bit,    // QCheckBox: 1 or 0
         Combo,  // QComboBox: its text, stored without leading and trailing blanks
     };
 
-    // Binds `control` to `field`; a Date control is set up here to be able to show "no date".
     void bind(QWidget *control, const QString &field, Kind kind);
     // Every bound line edit and editable combo box takes no more characters than its column of
     // `table` holds, as the code lists' fields do: a longer text is cut where it is typed instead

@@ -2,7 +2,7 @@
 #include <QString>
 
 class Dataset;
-class QDateEdit;
+class DateEdit;
 class QLineEdit;
 
 // Who last changed a saved row and when, in an editor: shown from the row (the date can be
@@ -11,7 +11,7 @@ class QLineEdit;
 class ModifierStamp
 {
 public:
-    ModifierStamp(QLineEdit *modifier, QDateEdit *date, QString dateField);
+    ModifierStamp(QLineEdit *modifier, DateEdit *date, QString dateField);
 
     // A row being added: no modifier, and the date blank and disabled.
     void showNone();
@@ -21,6 +21,6 @@ public:
 
 private:
     QLineEdit *m_modifier;
-    QDateEdit *m_date;
+    DateEdit *m_date;
     QString m_dateField;
 };

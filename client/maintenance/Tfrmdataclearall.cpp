@@ -2,14 +2,13 @@
 
 #include "client/foundation/datamodule.h"
 #include "common/widgets/busycursor.h"
-#include "common/widgets/datepicker.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmdataclearall.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,8 +43,8 @@ void Tfrmdataclearall::addRows()
         order << row.box;
         if (kind.pickers) {
             const QString name = QLatin1String(kind.pickers);
-            row.from = datePicker(panel, name + u'1', today.addDays(-30));
-            row.to = datePicker(panel, name + u'2', today);
+            row.from = DateEdit::create(panel, name + u'1', today.addDays(-30));
+            row.to = DateEdit::create(panel, name + u'2', today);
             ui->rowsLayout->addWidget(new QLabel(QStringLiteral("从："), panel), line, 1);
             ui->rowsLayout->addWidget(row.from, line, 2);
             ui->rowsLayout->addWidget(new QLabel(QStringLiteral("到"), panel), line, 3);
@@ -94,7 +93,8 @@ std::vector<dataclear::Choice> Tfrmdataclearall::chosen() const
 
 void Tfrmdataclearall::clear()
 {
-    if (!rangesInOrder() || !Msg::question(this, QStringLiteral("确实要将上述选定的数据清除吗？")))
+    if (!DateEdit::checkAll(this) || !rangesInOrder() ||
+        !Msg::question(this, QStringLiteral("确实要将上述选定的数据清除吗？")))
         return;
     const std::vector<dataclear::Choice> choices = chosen();
     QProgressBar *progress = ui->ProgressBar1;

@@ -9,7 +9,7 @@ namespace Ui {
 class Tfrmdataclearall;
 }
 class QCheckBox;
-class QDateEdit;
+class DateEdit;
 class TDM;
 
 // Deletes chosen kinds of data, some by a range of days, in one transaction. The caller has
@@ -29,8 +29,8 @@ private:
     {
         const dataclear::Kind *kind;
         QCheckBox *box;
-        QDateEdit *from = nullptr;  // none for a kind without a range
-        QDateEdit *to = nullptr;
+        DateEdit *from = nullptr;  // none for a kind without a range
+        DateEdit *to = nullptr;
     };
 
     void addRows();

@@ -5,13 +5,12 @@
 #include "client/reference/codelistwindow.h"
 #include "common/db/condition.h"
 #include "common/text/trim.h"
-#include "common/widgets/datepicker.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -140,14 +139,16 @@ QWidget *QuerySearch::addCriterion(const Criterion &criterion)
     box->setObjectName(QLatin1String(criterion.name));
     const QDate today = QDate::currentDate();
     line->addWidget(box);
-    line->addWidget(datePicker(range, QLatin1String(criterion.from), QDate(today.year(), 1, 1)), 1);
+    line->addWidget(DateEdit::create(range, QLatin1String(criterion.from), QDate(today.year(), 1, 1)), 1);
     line->addWidget(new QLabel(QStringLiteral("至"), range));
-    line->addWidget(datePicker(range, QLatin1String(criterion.to), today), 1);
+    line->addWidget(DateEdit::create(range, QLatin1String(criterion.to), today), 1);
     return range;
 }
 
 void QuerySearch::search()
 {
+    if (!DateEdit::checkAll(this))
+        return;
     const bool exact = findChild<QRadioButton *>(QStringLiteral("Opt2"))->isChecked();
     Condition condition(m_dm.db().dialect());
     for (const Criterion &criterion : m_view.criteria) {
@@ -166,8 +167,8 @@ void QuerySearch::search()
             break;
         case Criterion::Control::Dates:
             if (findChild<QCheckBox *>(QLatin1String(criterion.name))->isChecked())
-                condition.addDateRange(column, findChild<QDateEdit *>(QLatin1String(criterion.from))->date(),
-                                       findChild<QDateEdit *>(QLatin1String(criterion.to))->date());
+                condition.addDateRange(column, findChild<DateEdit *>(QLatin1String(criterion.from))->date(),
+                                       findChild<DateEdit *>(QLatin1String(criterion.to))->date());
             break;
         }
     }

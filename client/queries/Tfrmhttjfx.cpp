@@ -4,6 +4,7 @@
 #include "client/output/dbgridtoexcel.h"
 #include "client/queries/countchart.h"
 #include "common/widgets/busycursor.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/guarded.h"
@@ -113,6 +114,9 @@ Criteria Tfrmhttjfx::criteria() const
 // The dates need no check: a date edit always holds a valid date.
 void Tfrmhttjfx::analyse()
 {
+    // a date being typed is checked when it is left
+    if (!ui->DTStartDate->isAcceptable() || !ui->DTEndDate->isAcceptable())
+        return;
     m_dimension = std::max(0, ui->ListBox->currentRow());
     const QString title = chartTitle(m_dimension);
     ui->DBChart1->setTitle(title);

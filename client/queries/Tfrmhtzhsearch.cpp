@@ -4,6 +4,7 @@
 #include "client/foundation/namecompletion.h"
 #include "client/reference/codelistwindow.h"
 #include "common/widgets/busycursor.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 #include "ui_Tfrmhtzhsearch.h"
@@ -52,9 +53,9 @@ Tfrmhtzhsearch::Tfrmhtzhsearch(TDM &dm, QWidget *parent) : QDialog(parent), ui(n
     ui->setupUi(this);
     EnterMovesFocus::install(this);
     const QDate today = QDate::currentDate();
-    for (QDateEdit *last : {ui->DTP2_qdrq, ui->DTP2_ksrq, ui->DTP2_jsrq})
+    for (DateEdit *last : {ui->DTP2_qdrq, ui->DTP2_ksrq, ui->DTP2_jsrq})
         last->setDate(today);
-    for (QDateEdit *first : {ui->DTP1_qdrq, ui->DTP1_ksrq, ui->DTP1_jsrq})
+    for (DateEdit *first : {ui->DTP1_qdrq, ui->DTP1_ksrq, ui->DTP1_jsrq})
         first->setDate(today.addDays(-30));
     ui->Cmbsflx->setCurrentIndex(-1);
     guarded(this, [this] { fillLists(); });
@@ -89,7 +90,7 @@ combinedsearch::Criteria Tfrmhtzhsearch::criteria() const
         criteria.texts << combinedsearch::Text{QLatin1String(column),
                                                textOf(findChild<QWidget *>(QLatin1String(control))), alwaysExact};
     criteria.archived = ui->Cmbsfgd->currentText();
-    const std::tuple<QCheckBox *, const char *, QDateEdit *, QDateEdit *> ranges[] = {
+    const std::tuple<QCheckBox *, const char *, DateEdit *, DateEdit *> ranges[] = {
         {ui->Check_htqdrq, "htqdrq", ui->DTP1_qdrq, ui->DTP2_qdrq},
         {ui->Check_htksrq, "start_date", ui->DTP1_ksrq, ui->DTP2_ksrq},
         {ui->Check_htjsrq, "end_date", ui->DTP1_jsrq, ui->DTP2_jsrq},
@@ -104,6 +105,8 @@ combinedsearch::Criteria Tfrmhtzhsearch::criteria() const
 // A database error is shown and the window stays open.
 void Tfrmhtzhsearch::search()
 {
+    if (!DateEdit::checkAll(this))
+        return;
     const bool opened = guarded(this, [this] {
         const BusyCursor busy;
         const BoundQuery query = combinedsearch::build(m_dm.db().dialect(), criteria());

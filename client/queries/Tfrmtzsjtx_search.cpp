@@ -1,6 +1,7 @@
 #include "client/queries/Tfrmtzsjtx_search.h"
 
 #include "client/queries/notices.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmtzsjtx_search.h"
@@ -63,6 +64,8 @@ void Tfrmtzsjtx_search::showInputOf(int field)
 
 void Tfrmtzsjtx_search::search()
 {
+    if (!DateEdit::checkAll(this))
+        return;
     const int field = ui->TiaoJianCmb->currentIndex();
     if (field < 0) {
         Msg::information(this, QStringLiteral("请选择查询依据！"));

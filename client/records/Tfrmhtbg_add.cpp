@@ -10,6 +10,7 @@
 #include "common/db/money.h"
 #include "common/text/trim.h"
 #include "common/widgets/chooser.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/leaving.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -106,7 +106,7 @@ bool isDate(const QString &text)
 // A panel control's value as the record keeps it.
 QString valueOf(const QWidget *control)
 {
-    if (const auto *date = qobject_cast<const QDateEdit *>(control))
+    if (const auto *date = qobject_cast<const DateEdit *>(control))
         return date->date().toString(DateFormat);
     if (const auto *list = qobject_cast<const QComboBox *>(control))
         return trimBlanks(list->currentText());
@@ -115,7 +115,7 @@ QString valueOf(const QWidget *control)
 
 void setValue(QWidget *control, const QString &value)
 {
-    if (auto *date = qobject_cast<QDateEdit *>(control))
+    if (auto *date = qobject_cast<DateEdit *>(control))
         date->setDate(QDate::fromString(value, DateFormat));
     else if (auto *list = qobject_cast<QComboBox *>(control))
         list->setEditText(value);
@@ -152,8 +152,6 @@ Tfrmhtbg_add::Tfrmhtbg_add(TDM &dm, Dataset &records, RecordMode mode, QWidget *
     for (const ChangeItem &item : Items)
         ui->Cmbbgxm->addItem(QString::fromUtf8(item.caption));
     setUpPanels();
-    ui->DTpzrq->setMinimumDate(NoDate);
-    ui->DTpzrq->setSpecialValueText(QStringLiteral(" "));
     connect(ui->Cmbbgxm, &QComboBox::textActivated, this, &Tfrmhtbg_add::itemEntered);
     whenLeft(ui->Cmbbgxm, [this] { itemEntered(ui->Cmbbgxm->currentText()); });
     connect(ui->Cmbpzr, &QComboBox::editTextChanged, this, &Tfrmhtbg_add::approverChanged);
@@ -292,7 +290,7 @@ QString Tfrmhtbg_add::partyContact() const
 void Tfrmhtbg_add::showEmpty()
 {
     m_item = nullptr;
-    for (QDateEdit *date : {ui->DTbgrq, ui->DTsqrq, ui->DTpzrq})
+    for (DateEdit *date : {ui->DTbgrq, ui->DTsqrq, ui->DTpzrq})
         date->setDate(QDate::currentDate());
     ui->DTpzrq->setEnabled(false);
     showValues({}, {});
@@ -301,7 +299,7 @@ void Tfrmhtbg_add::showEmpty()
 void Tfrmhtbg_add::loaded()
 {
     const QDate approved = QDate::fromString(records().field(QStringLiteral("pzrq")).toString(), DateFormat);
-    ui->DTpzrq->setDate(approved.isValid() ? approved : NoDate);
+    ui->DTpzrq->setDate(approved);
     ui->DTpzrq->setEnabled(approved.isValid());
     guarded(this, [this] {
         showItem(itemNamed(records().field(QStringLiteral("bgxm")).toString()));

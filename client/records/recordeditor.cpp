@@ -7,10 +7,12 @@
 #include "common/db/dataset.h"
 #include "common/db/money.h"
 #include "common/text/trim.h"
+#include "common/widgets/dateedit.h"
+#include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
+#include "common/widgets/savekey.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -28,11 +30,11 @@ void RecordEditor::start()
     setWindowTitle(QString::fromUtf8(adding() ? m_config.addCaption : m_config.modifyCaption));
     auto *entered = findChild<QLineEdit *>(QStringLiteral("Edtlrr"));
     m_binding.bind(entered, QStringLiteral("lrr"), FormBinding::Kind::Text);
-    m_binding.bind(findChild<QDateEdit *>(QStringLiteral("DTlrrq")), QStringLiteral("lrrq"), FormBinding::Kind::Date);
+    m_binding.bind(findChild<DateEdit *>(QStringLiteral("DTlrrq")), QStringLiteral("lrrq"), FormBinding::Kind::Date);
     m_keptForNext << entered;
-    m_modifier = std::make_unique<ModifierStamp>(findChild<QLineEdit *>(QStringLiteral("Edtxgr")),
-                                                 findChild<QDateEdit *>(QStringLiteral("DTxgrq")),
-                                                 QStringLiteral("xgrq"));
+    m_modifier =
+        std::make_unique<ModifierStamp>(findChild<QLineEdit *>(QStringLiteral("Edtxgr")),
+                                        findChild<DateEdit *>(QStringLiteral("DTxgrq")), QStringLiteral("xgrq"));
     if (const auto &numbering = m_config.numbering) {
         m_number = findChild<QLineEdit *>(QLatin1String(numbering->edit));
         m_binding.bind(m_number, QLatin1String(numbering->automatic.column), FormBinding::Kind::Text);
@@ -42,9 +44,11 @@ void RecordEditor::start()
     m_binding.limitToColumns(m_records.table());
     findChild<QWidget *>(QStringLiteral("NavigationPanel"))->setVisible(!adding());
     recordnavigation::connectButtons(this, m_records, [this] { load(); });
-    connect(findChild<QPushButton *>(QLatin1String(m_config.saveButton)), &QPushButton::clicked, this,
-            &RecordEditor::save);
+    auto *saveButton = findChild<QPushButton *>(QLatin1String(m_config.saveButton));
+    connect(saveButton, &QPushButton::clicked, this, &RecordEditor::save);
+    saveOnCtrlS(saveButton);
     connect(findChild<QPushButton *>(QStringLiteral("BtnExit")), &QPushButton::clicked, this, &QDialog::reject);
+    EnterMovesFocus::focusFirstEditable(this);  // a proposed number moves it on
     if (!adding()) {
         if (m_autoNumber)
             m_autoNumber->startChanging();
@@ -56,7 +60,7 @@ void RecordEditor::start()
         showHeaderFromList();
     entered->setText(share::current_czy);
     m_modifier->showNone();
-    findChild<QDateEdit *>(QStringLiteral("DTlrrq"))->setDate(QDate::currentDate());
+    findChild<DateEdit *>(QStringLiteral("DTlrrq"))->setDate(QDate::currentDate());
     showEmpty();
     if (m_autoNumber)
         m_autoNumber->startAdding();
@@ -165,7 +169,7 @@ void RecordEditor::stamp()
 
 void RecordEditor::save()
 {
-    if (!checked())
+    if (!DateEdit::checkAll(this) || !checked())
         return;
     enum class Outcome { Failed, Saved, Duplicate, Refused } outcome = Outcome::Failed;
     guarded(this, [&] {
@@ -226,7 +230,7 @@ void RecordEditor::save()
 void RecordEditor::prepareNext()
 {
     m_binding.clear(m_keptForNext);
-    findChild<QDateEdit *>(QStringLiteral("DTlrrq"))->setDate(QDate::currentDate());
+    findChild<DateEdit *>(QStringLiteral("DTlrrq"))->setDate(QDate::currentDate());
     showEmpty();
     if (m_autoNumber)
         m_autoNumber->prepareNext();

@@ -13,7 +13,6 @@
 
 class Dataset;
 class ModifierStamp;
-class QDateEdit;
 class QLineEdit;
 class TDM;
 

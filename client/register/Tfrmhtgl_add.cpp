@@ -22,10 +22,12 @@
 #include "common/widgets/amountfield.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/chooser.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
+#include "common/widgets/savekey.h"
 #include "ui_Tfrmhtgl_add.h"
 
 #include <QAction>
@@ -57,11 +59,6 @@ const std::pair<CodeList, const char *> CompletedLists[] = {
     {CodeList::Department, "输入的责任部门名称中不能带有引号！"},
 };
 
-bool hasDate(const QDateEdit *edit)
-{
-    return edit->date() > edit->minimumDate();
-}
-
 QString trimmed(const QLineEdit *edit)
 {
     return trimBlanks(edit->text());
@@ -82,6 +79,7 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
     connectCompletions();
     connectFiles();
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmhtgl_add::save);
+    saveOnCtrlS(ui->BtnSave);
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     recordnavigation::connectButtons(this, m_list, [this] { load(); });
     showMode();
@@ -260,6 +258,7 @@ void Tfrmhtgl_add::showMode()
         ui->DTlrrq->setDate(QDate::currentDate());  // a copy brings its own
         if (m_mode == Mode::CopyAdd && !m_list.isEmpty())
             m_binding.load(m_list);
+        EnterMovesFocus::focusFirstEditable(this);  // a proposed number moves it on
         m_autoNumber->startAdding();
         if (m_mode == Mode::Add)
             setAddDefaults();
@@ -269,6 +268,7 @@ void Tfrmhtgl_add::showMode()
     m_autoNumber->startChanging();
     ui->BtnSave->setEnabled(m_mode == Mode::Modify);
     load();
+    EnterMovesFocus::focusFirstEditable(this);
 }
 
 // The six spare columns carry the names given them in the custom-field settings.
@@ -484,8 +484,10 @@ void Tfrmhtgl_add::deleteFile()
 
 bool Tfrmhtgl_add::checked()
 {
+    if (!DateEdit::checkAll(this))
+        return false;
     const QString number = trimmed(ui->Edthtbh);
-    const bool starts = hasDate(ui->DTStartDate), ends = hasDate(ui->DTEndDate);
+    const bool starts = ui->DTStartDate->date().isValid(), ends = ui->DTEndDate->date().isValid();
     const std::tuple<bool, const char *, QWidget *> checks[] = {
         {number.isEmpty(), "请填写合同编号！", ui->Edthtbh},
         {share::substringCount(number, QStringLiteral("'")) > 0, "合同编号中不能出现引号！", ui->Edthtbh},

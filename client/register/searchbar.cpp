@@ -3,6 +3,7 @@
 #include "client/foundation/datamodule.h"
 #include "common/widgets/amountfield.h"
 #include "common/widgets/busycursor.h"
+#include "common/widgets/dateedit.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/leaving.h"
 #include "common/widgets/msg.h"
@@ -127,6 +128,8 @@ std::optional<BoundQuery> SearchBar::query(contractlist::Panel panel)
         input = ui->Edttj_value;
         break;
     case contractlist::Panel::Dates:
+        if (!DateEdit::checkAll(ui->Pel_Date))
+            return std::nullopt;
         q = contractlist::dateSearch(fieldTitle(), ui->DT_Date1->date(), ui->DT_Date2->date());
         break;
     case contractlist::Panel::Archive:

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace {
@@ -22,6 +23,15 @@ QWidget *nextControl(QWidget *from)
             return w;
     }
     return nullptr;
+}
+
+bool isEditable(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
+        return !text->isReadOnly();
+    return qobject_cast<const QComboBox *>(w) != nullptr;
 }
 
 }  // namespace
@@ -59,6 +69,16 @@ void EnterMovesFocus::chain(const QList<QWidget *> &order, QAbstractButton *pres
         new EnterMovesFocus(order[i], order.mid(i + 1), nullptr);
     if (press && !order.isEmpty())
         new EnterMovesFocus(order.last(), {}, press);
+}
+
+void EnterMovesFocus::focusFirstEditable(QWidget *window)
+{
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (window->isAncestorOf(w) && takesFocus(w) && isEditable(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)

@@ -19,6 +19,9 @@ public:
     // (disabled ones are passed); Enter in the last one clicks `press` when given (otherwise the
     // last one is left to its own Enter).
     static void chain(const QList<QWidget *> &order, QAbstractButton *press = nullptr);
+    // Gives the focus to the first field of `window` in the tab order that the operator can type
+    // into or choose in (read-only and disabled fields and buttons are passed).
+    static void focusFirstEditable(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,9 +4,9 @@
 #include "tests/support/recordfixture.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -267,7 +267,7 @@ private Q_SLOTS:
         type(editor.get(), "Edtwyyy", QStringLiteral("延期交货"));
         type(editor.get(), "Edtclcx", QStringLiteral("协商"));
         type(editor.get(), "Edtcljg", QStringLiteral("赔偿"));
-        child<QDateEdit>(editor.get(), "DTStart")->setDate(QDate(2026, 5, 1));
+        child<DateEdit>(editor.get(), "DTStart")->setDate(QDate(2026, 5, 1));
         click(editor.get(), "BtnSave");
         QCOMPARE(shown(), QStringList{"提示|该合同违约信息录入成功！"});
         const QStringList columns{"dfdsr", "htjd", "clcx", "cljg", "wyksrq"};
@@ -280,8 +280,8 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(editor.get(), "Cmbhtjd")->currentText(), QString());
         QCOMPARE(textOf(editor.get(), "Edtdfdsr"), QString());
         QCOMPARE(textOf(editor.get(), "Edtcljg"), QString());
-        const auto *start = child<QDateEdit>(editor.get(), "DTStart");
-        QCOMPARE(start->date(), start->minimumDate());  // shown empty
+        const auto *start = child<DateEdit>(editor.get(), "DTStart");
+        QVERIFY(start->text().isEmpty());  // shown empty
     }
 
     // A breach date emptied when changing the record is stored empty, not kept as it was.
@@ -290,16 +290,16 @@ private Q_SLOTS:
         DisputeFixture f(Breach);
         f.addRecord("WY-1", "HT-A", ", wyksrq, wyjsrq", {"2026-05-01", "2026-06-30"});
         const auto editor = f.open(RecordMode::Modify);
-        auto *start = child<QDateEdit>(editor.get(), "DTStart");
-        auto *end = child<QDateEdit>(editor.get(), "DTEnd");
+        auto *start = child<DateEdit>(editor.get(), "DTStart");
+        auto *end = child<DateEdit>(editor.get(), "DTEnd");
         QCOMPARE(start->date(), QDate(2026, 5, 1));
         QCOMPARE(end->date(), QDate(2026, 6, 30));
-        end->setDate(end->minimumDate());  // emptied
+        end->clear();  // emptied
         click(editor.get(), "BtnSave");
         QCOMPARE(shown(), QStringList{"提示|该合同违约信息修改成功！"});
         QVERIFY2(noDate(f.column("wyjsrq", "WY-1")), qPrintable(f.column("wyjsrq", "WY-1").toString()));
         QCOMPARE(f.column("wyksrq", "WY-1").toString(), QStringLiteral("2026-05-01"));
-        QCOMPARE(end->date(), end->minimumDate());  // reloaded as stored
+        QVERIFY(end->text().isEmpty());  // reloaded as stored
     }
 
     // Numbers are unique over all contracts; a change checks the number only when it changed.
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(editor->windowTitle(), caption);
         QCOMPARE(child<QLineEdit>(editor.get(), "Edthtzt")->text(), QStringLiteral("执行中"));
         QCOMPARE(child<QLineEdit>(editor.get(), "Edtzrr")->text(), QStringLiteral("张三"));
-        QCOMPARE(child<QLineEdit>(editor.get(), f.form.amountEdit)->text(), QStringLiteral("100.00"));
+        QCOMPARE(child<QLineEdit>(editor.get(), f.form.amountEdit)->text(), QStringLiteral("100"));
         QVERIFY(!child<QWidget>(editor.get(), "DTxgrq")->isEnabled());
         type(editor.get(), f.form.causeEdit, QStringLiteral("新原因"));
         click(editor.get(), "BtnSave");  // its own number is no duplicate

@@ -2,11 +2,11 @@
 #include "tests/support/recordfixture.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -56,7 +56,7 @@ void chooseItem(QWidget *editor, const QString &item)
 QString value(QWidget *editor, const QString &name)
 {
     QWidget *control = child<QWidget>(editor, name.toLatin1());
-    if (auto *date = qobject_cast<QDateEdit *>(control))
+    if (auto *date = qobject_cast<DateEdit *>(control))
         return date->date().toString("yyyy-MM-dd");
     if (auto *list = qobject_cast<QComboBox *>(control))
         return list->currentText();
@@ -289,7 +289,7 @@ private Q_SLOTS:
         chooseItem(editor.get(), QStringLiteral("开始日期"));
         QCOMPARE(value(editor.get(), "Pel_Date_bgq"), QStringLiteral("1900-01-01"));
         QCOMPARE(value(editor.get(), "Pel_Date_bgh"), f.today());
-        child<QDateEdit>(editor.get(), "Pel_Date_bgh")->setDate(QDate(2026, 5, 1));
+        child<DateEdit>(editor.get(), "Pel_Date_bgh")->setDate(QDate(2026, 5, 1));
         click(editor.get(), "BtnSave");
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|该合同变更信息录入成功！")});
         QCOMPARE(f.change("bgq").toString(), QStringLiteral("1900-01-01"));
@@ -330,7 +330,7 @@ private Q_SLOTS:
         ChangeFixture f;
         {
             const auto editor = f.open(RecordMode::Add);
-            auto *approved = child<QDateEdit>(editor.get(), "DTpzrq");
+            auto *approved = child<DateEdit>(editor.get(), "DTpzrq");
             QVERIFY(!approved->isEnabled());
             setValue(editor.get(), "Edtbgbh", "BG-1");
             chooseItem(editor.get(), QStringLiteral("合同金额"));

@@ -2,10 +2,10 @@
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -49,8 +49,6 @@ void set(QWidget *window, const QString &setting)
         edit->setText(value);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
         combo->isEditable() ? combo->setEditText(value) : combo->setCurrentText(value);
-    else if (auto *date = qobject_cast<QDateEdit *>(control))
-        date->setDate(QDate::fromString(value, Qt::ISODate));
     else
         static_cast<QAbstractButton *>(control)->setChecked(true);
 }
@@ -108,8 +106,8 @@ private Q_SLOTS:
         SearchFixture f;
         Tfrmhtzhsearch window(*f.dm);
         QVERIFY(child<QRadioButton>(&window, "Opt1")->isChecked());
-        QCOMPARE(child<QDateEdit>(&window, "DTP2_ksrq")->date(), QDate::currentDate());
-        QCOMPARE(child<QDateEdit>(&window, "DTP1_ksrq")->date(), QDate::currentDate().addDays(-30));
+        QCOMPARE(child<DateEdit>(&window, "DTP2_ksrq")->date(), QDate::currentDate());
+        QCOMPARE(child<DateEdit>(&window, "DTP1_ksrq")->date(), QDate::currentDate().addDays(-30));
         QVERIFY(!child<QCheckBox>(&window, "Check_htjsrq")->isChecked());
         QCOMPARE(child<QComboBox>(&window, "Cmbhtfl")->count(), 1);  // not the root
         QCOMPARE(child<QComboBox>(&window, "Cmbhtjf")->count(), 2);

@@ -14,16 +14,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 
+#include "common/widgets/dateedit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -112,8 +112,8 @@ void set(QWidget *editor, const QString &change)
         edit->setText(value);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
         combo->setEditText(value);
-    else if (auto *date = qobject_cast<QDateEdit *>(control))
-        date->setDate(value.isEmpty() ? date->minimumDate() : QDate::fromString(value, Qt::ISODate));
+    else if (auto *date = qobject_cast<DateEdit *>(control))
+        date->setDate(QDate::fromString(value, Qt::ISODate));
 }
 
 void fillRequired(QWidget *editor, const QString &number = QStringLiteral("HT-NEW"))
@@ -138,8 +138,8 @@ QString text(QWidget *editor, const char *name)
         return combo->currentText();
     if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
         return memo->toPlainText();
-    if (auto *date = qobject_cast<QDateEdit *>(control))
-        return date->date() == date->minimumDate() ? QString() : date->date().toString(Qt::ISODate);
+    if (auto *date = qobject_cast<DateEdit *>(control))
+        return date->date().toString(Qt::ISODate);
     return qobject_cast<QLineEdit *>(control)->text();
 }
 
@@ -344,7 +344,7 @@ private Q_SLOTS:
             f.t.db().exec(QStringLiteral("insert into %1 (htbh) values ('HT-A')").arg(QLatin1String(records)));
         const auto editor = f.open(Tfrmhtgl_add::Mode::Modify);
         QCOMPARE(editor->windowTitle(), QStringLiteral("修改合同信息"));
-        QCOMPARE(text(editor.get(), "Edthtje"), QStringLiteral("1200.50"));
+        QCOMPARE(text(editor.get(), "Edthtje"), QStringLiteral("1200.5"));
         QCOMPARE(text(editor.get(), "Edthtjffzr"), QStringLiteral("张三"));
         QCOMPARE(text(editor.get(), "DTqdrq"), QStringLiteral("2026-02-28"));
         QVERIFY(!child<QCheckBox>(editor.get(), "Chkautoid")->isChecked());
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QCOMPARE(editor->windowTitle(), QStringLiteral("复制--新增合同信息"));
         QCOMPARE(text(editor.get(), "Edthtbh"), automatic ? todays(1) : QStringLiteral("HT-A"));
         QCOMPARE(text(editor.get(), "Edthtmc"), QStringLiteral("采购合同"));
-        QCOMPARE(text(editor.get(), "Edthtje"), QStringLiteral("1200.50"));
+        QCOMPARE(text(editor.get(), "Edthtje"), QStringLiteral("1200.5"));
         QCOMPARE(text(editor.get(), "Edtlrr"), QStringLiteral("李四"));
         QCOMPARE(text(editor.get(), "DTlrrq"), QStringLiteral("2026-03-01"));
         QCOMPARE(text(editor.get(), "Edtxgr"), QString());

@@ -9,9 +9,9 @@
 #include "tests/support/widgets.h"
 #include "tests/support/xlsxreader.h"
 
+#include "common/widgets/dateedit.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
@@ -304,8 +304,8 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("合同数量统计分析"));
         QCOMPARE(child<QComboBox>(&w, "Cmbsflx")->currentText(), QStringLiteral("全部"));
         QCOMPARE(child<QComboBox>(&w, "Cmbsfgd")->currentText(), QStringLiteral("全部"));
-        QCOMPARE(child<QDateEdit>(&w, "DTStartDate")->date(), f.start);
-        QCOMPARE(child<QDateEdit>(&w, "DTEndDate")->date(), f.today);
+        QCOMPARE(child<DateEdit>(&w, "DTStartDate")->date(), f.start);
+        QCOMPARE(child<DateEdit>(&w, "DTEndDate")->date(), f.today);
         QVERIFY(!child<QPushButton>(&w, "ExcelBtn")->isEnabled());
         QVERIFY(child<QPushButton>(&w, "CmdExport")->isEnabled());
         QCOMPARE(child<QTabWidget>(&w, "PageControl1")->currentIndex(), 0);
@@ -356,7 +356,7 @@ private Q_SLOTS:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(list->item(again ? 0 : 9)).center());
         } else {
-            auto *date = child<QDateEdit>(&w, change.toLatin1());
+            auto *date = child<DateEdit>(&w, change.toLatin1());
             date->setDate(change == "DTStartDate" ? f.start.addDays(-1) : f.today.addDays(-1));
             leave(date);
         }

@@ -3,9 +3,9 @@
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QMap>
 #include <QProgressBar>
 #include <QTest>
@@ -105,8 +105,8 @@ QCheckBox *box(QWidget *window, const char *name)
 
 void setRange(QWidget *window, const QString &pickers, const QDate &from, const QDate &to)
 {
-    child<QDateEdit>(window, qPrintable(pickers + u'1'))->setDate(from);
-    child<QDateEdit>(window, qPrintable(pickers + u'2'))->setDate(to);
+    child<DateEdit>(window, qPrintable(pickers + u'1'))->setDate(from);
+    child<DateEdit>(window, qPrintable(pickers + u'2'))->setDate(to);
 }
 
 // The window over a filled database; message boxes are answered by the test.
@@ -218,9 +218,9 @@ private Q_SLOTS:
         QCOMPARE(f.w.findChildren<QCheckBox *>().size(), 14);
         for (const char *pickers :
              {"Chksfk_DT", "Chkhtzx_DT", "Chkhtbg_DT", "Chkhtwy_DT", "Chkhtsp_DT", "Chktongzhi_DT", "Chkhtinfo_DT"}) {
-            QCOMPARE(child<QDateEdit>(&f.w, qPrintable(pickers + QStringLiteral("1")))->date(),
+            QCOMPARE(child<DateEdit>(&f.w, qPrintable(pickers + QStringLiteral("1")))->date(),
                      QDate::currentDate().addDays(-30));
-            QCOMPARE(child<QDateEdit>(&f.w, qPrintable(pickers + QStringLiteral("2")))->date(), QDate::currentDate());
+            QCOMPARE(child<DateEdit>(&f.w, qPrintable(pickers + QStringLiteral("2")))->date(), QDate::currentDate());
         }
         box(&f.w, "Chkhtzx")->setChecked(true);
         box(&f.w, "Chkwldwfl")->setChecked(true);

@@ -2,9 +2,9 @@
 #include "common/db/dataset.h"
 #include "tests/support/testdb.h"
 
+#include "common/widgets/dateedit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -16,7 +16,7 @@ struct Editor
 {
     QLineEdit number, amount;
     QPlainTextEdit content;
-    QDateEdit signedOn, startsOn;
+    DateEdit signedOn, startsOn;
     QCheckBox archived;
     QComboBox state;
     FormBinding binding;
@@ -28,6 +28,7 @@ struct Editor
         binding.bind(&number, "htbh", FormBinding::Kind::Text);
         binding.bind(&amount, "htje", FormBinding::Kind::Money);
         binding.bind(&content, "htzynr", FormBinding::Kind::Text);
+        signedOn.setMayBeEmpty(true);
         binding.bind(&signedOn, "htqdrq", FormBinding::Kind::Date);
         binding.bind(&startsOn, "start_date", FormBinding::Kind::Date);
         binding.bind(&archived, "htsfgd", FormBinding::Kind::Bit);
@@ -66,7 +67,7 @@ private Q_SLOTS:
         Editor e;
         e.binding.load(f.ds);
         QCOMPARE(e.number.text(), QStringLiteral("HT-1"));
-        QCOMPARE(e.amount.text(), QStringLiteral("980000.50"));
+        QCOMPARE(e.amount.text(), QStringLiteral("980000.5"));
         QCOMPARE(e.content.toPlainText(), QStringLiteral("第一行\n第二行"));
         QCOMPARE(e.signedOn.date(), QDate(2026, 3, 1));
         QCOMPARE(e.startsOn.text().trimmed(), QString());  // no date: shown blank
@@ -79,10 +80,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("units");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("two decimals") << qint64(9800005000) << "980000.50";
+        QTest::newRow("one decimal") << qint64(9800005000) << "980000.5";
         QTest::newRow("four decimals") << qint64(12345) << "1.2345";
-        QTest::newRow("negative") << qint64(-50000) << "-5.00";
-        QTest::newRow("zero") << qint64(0) << "0.00";
+        QTest::newRow("negative") << qint64(-50000) << "-5";
+        QTest::newRow("zero") << qint64(0) << "0";
     }
     void amountsStayExact()
     {

@@ -25,6 +25,7 @@
 #include "common/db/schema.h"
 #include "common/db/treedefs.h"
 #include "common/text/trim.h"
+#include "common/widgets/dateedit.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
@@ -169,7 +170,9 @@ QStringList typedControls(QWidget *window)
     QStringList names;
     for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
         QWidget *owner = edit->parentWidget();
-        if (!qobject_cast<QComboBox *>(owner) && !qobject_cast<QAbstractSpinBox *>(owner))
+        // a date field takes only the characters of a date
+        if (!qobject_cast<QComboBox *>(owner) && !qobject_cast<QAbstractSpinBox *>(owner) &&
+            !qobject_cast<DateEdit *>(edit))
             names << edit->objectName();
     }
     for (QComboBox *combo : window->findChildren<QComboBox *>()) {

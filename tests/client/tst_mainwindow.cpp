@@ -20,11 +20,11 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -34,9 +34,9 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
         // the last 30 days up to today, both ends included
         child<QComboBox>(f.w.get(), "Cmbfield")->setCurrentText(QStringLiteral("签订日期"));
-        QCOMPARE(child<QDateEdit>(f.w.get(), "DT_Date1")->date(), QDate::currentDate().addDays(-30));
+        QCOMPARE(child<DateEdit>(f.w.get(), "DT_Date1")->date(), QDate::currentDate().addDays(-30));
         click(f.w.get(), "BtnSearch");
         QCOMPARE(numbers(f.list()), QStringList({"HT-2010-001", "HT-2010-002"}));
 

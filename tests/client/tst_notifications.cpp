@@ -7,10 +7,10 @@
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -217,8 +217,8 @@ private Q_SLOTS:
         QVERIFY(!child<QWidget>(&editor, "NavigationPanel")->isVisibleTo(&editor));
         QVERIFY(!child<QWidget>(&editor, "DTxgrq")->isEnabled());
         QCOMPARE(text(&editor, "Edtlrr"), QStringLiteral("系统管理员"));
-        QCOMPARE(child<QDateEdit>(&editor, "DTkstx")->date(), QDate::currentDate());
-        QCOMPARE(child<QDateEdit>(&editor, "DTjstx")->date(), QDate::currentDate().addDays(7));
+        QCOMPARE(child<DateEdit>(&editor, "DTkstx")->date(), QDate::currentDate());
+        QCOMPARE(child<DateEdit>(&editor, "DTjstx")->date(), QDate::currentDate().addDays(7));
         QCOMPARE(child<QComboBox>(&editor, "Cmbzycd")->count(), 4);
         QCOMPARE(child<QComboBox>(&editor, "Cmbtznb")->itemText(3), QStringLiteral("其它通知"));
 
@@ -227,8 +227,8 @@ private Q_SLOTS:
         child<QLineEdit>(&editor, "Edttzry")->setText(QStringLiteral(" 全体 "));
         child<QComboBox>(&editor, "Cmbzycd")->setEditText(QStringLiteral(" 很重要 "));
         child<QComboBox>(&editor, "Cmbtznb")->setEditText(QStringLiteral("会议通知"));
-        child<QDateEdit>(&editor, "DTkstx")->setDate(QDate(2026, 5, 10));
-        child<QDateEdit>(&editor, "DTjstx")->setDate(QDate(2026, 5, 1));
+        child<DateEdit>(&editor, "DTkstx")->setDate(QDate(2026, 5, 10));
+        child<DateEdit>(&editor, "DTjstx")->setDate(QDate(2026, 5, 1));
         child<QLineEdit>(&editor, "Edtbz")->setText(QStringLiteral(" 带本 "));
         click(&editor, "Btnok");
         QCOMPARE(shownTexts(), QStringList{"提示|通知〖" + todays(1) + "〗记录录入成功！"});
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(child<QPlainTextEdit>(&editor, "Edttznr")->toPlainText(), QString());
         QCOMPARE(child<QComboBox>(&editor, "Cmbzycd")->currentText(), QString());
         QCOMPARE(child<QComboBox>(&editor, "Cmbtznb")->currentText(), QString());
-        QCOMPARE(child<QDateEdit>(&editor, "DTjstx")->date(), QDate::currentDate().addDays(7));
+        QCOMPARE(child<DateEdit>(&editor, "DTjstx")->date(), QDate::currentDate().addDays(7));
         QCOMPARE(text(&editor, "Edtlrr"), QStringLiteral("系统管理员"));
         child<QCheckBox>(&editor, "Chkautoid")->setChecked(false);
         editor.reject();
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(&editor, "DTxgrq")->isEnabled());
 
         share::current_czy = QStringLiteral("李四");
-        child<QDateEdit>(&editor, "DTxgrq")->setDate(QDate(2026, 6, 2));
+        child<DateEdit>(&editor, "DTxgrq")->setDate(QDate(2026, 6, 2));
         click(&editor, "Btnok");
         QCOMPARE(f.stored("select xgr||'/'||xgrq from tongzhi").toString(), QStringLiteral("系统管理员/2026-06-02"));
         QCOMPARE(text(&editor, "Edtxgr"), QStringLiteral("系统管理员"));
@@ -292,7 +292,7 @@ private Q_SLOTS:
         Tfrmtzsjtx_add editor(*f.dm, list, RecordMode::Modify);
         QVERIFY(child<QWidget>(&editor, "NavigationPanel")->isVisibleTo(&editor));
         QCOMPARE(text(&editor, "Edttzbh"), QStringLiteral("TZ-3"));
-        QCOMPARE(child<QDateEdit>(&editor, "DTkstx")->date(), QDate(2026, 3, 1));
+        QCOMPARE(child<DateEdit>(&editor, "DTkstx")->date(), QDate(2026, 3, 1));
         QStringList seen;
         for (const char *button : {"Btnpre", "Btnnext", "Btnlast", "Btnnext", "Btnfirst"}) {
             click(&editor, button);
@@ -517,8 +517,8 @@ private Q_SLOTS:
             auto *fields = child<QComboBox>(dialog, "TiaoJianCmb");
             fields->setCurrentIndex(fields->findText(field));
             if (child<QWidget>(dialog, "DTP1")->isVisible()) {
-                child<QDateEdit>(dialog, "DTP1")->setDate(QDate::fromString(value.section(u'/', 0, 0), Qt::ISODate));
-                child<QDateEdit>(dialog, "DTP2")->setDate(QDate::fromString(value.section(u'/', 1), Qt::ISODate));
+                child<DateEdit>(dialog, "DTP1")->setDate(QDate::fromString(value.section(u'/', 0, 0), Qt::ISODate));
+                child<DateEdit>(dialog, "DTP2")->setDate(QDate::fromString(value.section(u'/', 1), Qt::ISODate));
             } else if (child<QWidget>(dialog, "Cmbdjlx")->isVisible()) {
                 child<QComboBox>(dialog, "Cmbdjlx")->setCurrentText(value);
             } else {

@@ -9,10 +9,10 @@
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -81,8 +81,6 @@ void apply(QWidget *dialog, const QStringList &settings)
             edit->setText(value);
         else if (auto *list = qobject_cast<QComboBox *>(control))
             list->setEditText(value);
-        else if (auto *date = qobject_cast<QDateEdit *>(control))
-            date->setDate(QDate::fromString(value, Qt::ISODate));
         else
             static_cast<QAbstractButton *>(control)->setChecked(true);
     }

@@ -3,9 +3,9 @@
 #include "tests/support/recordfixture.h"
 #include "tests/support/widgets.h"
 
+#include "common/widgets/dateedit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -160,7 +160,7 @@ private Q_SLOTS:
         const auto editor = f.open(RecordMode::Modify);
         QCOMPARE(editor->windowTitle(), QStringLiteral("修改收付款记录"));
         QCOMPARE(child<QLineEdit>(editor.get(), "Edthtmc")->text(), QStringLiteral("采购合同"));
-        QCOMPARE(child<QLineEdit>(editor.get(), "Edtsjje")->text(), QStringLiteral("100.00"));
+        QCOMPARE(child<QLineEdit>(editor.get(), "Edtsjje")->text(), QStringLiteral("100"));
         QVERIFY(!child<QCheckBox>(editor.get(), "Chkautoid")->isChecked());
         child<QLineEdit>(editor.get(), "Edtfpje")->setText("110");
         click(editor.get(), "BtnSave");  // the same number is no duplicate
@@ -181,13 +181,13 @@ private Q_SLOTS:
         Tfrmhtzxqk_add adding(*f.dm, f.records, RecordMode::Add);
         QCOMPARE(adding.windowTitle(), QStringLiteral("新增合同执行情况"));
         QCOMPARE(child<QComboBox>(&adding, "Cmbzrr")->count(), 1);
-        child<QDateEdit>(&adding, "DTrq")->setDate(QDate(2026, 5, 1));
+        child<DateEdit>(&adding, "DTrq")->setDate(QDate(2026, 5, 1));
         child<QComboBox>(&adding, "Cmbzrr")->setEditText(QStringLiteral("赵六"));
         click(&adding, "BtnSave");
         QCOMPARE(shownTexts(), QStringList{"提示|该合同执行情况信息录入成功！"});
         QCOMPARE(f.stored("select rq from htzxqk").toString(), QStringLiteral("2026-05-01"));
         QVERIFY(f.stored("select htzxqksm from htzxqk").toString().isEmpty());
-        QCOMPARE(child<QDateEdit>(&adding, "DTrq")->date(), QDate::currentDate());
+        QCOMPARE(child<DateEdit>(&adding, "DTrq")->date(), QDate::currentDate());
         QCOMPARE(child<QComboBox>(&adding, "Cmbzrr")->currentText(), QString());
         QCOMPARE(child<QLineEdit>(&adding, "Edthtbh")->text(), QStringLiteral("HT-A"));
         QCOMPARE(adding.focusWidget(), child<QWidget>(&adding, "DTrq"));
@@ -198,7 +198,7 @@ private Q_SLOTS:
         child<QPlainTextEdit>(&changing, "Meohtzxqksm")->setPlainText(QStringLiteral("已交货"));
         click(&changing, "BtnSave");
         QCOMPARE(f.stored("select xgrq from htzxqk").toString(), f.today());
-        child<QDateEdit>(&changing, "DTxgrq")->setDate(QDate(2026, 6, 2));
+        child<DateEdit>(&changing, "DTxgrq")->setDate(QDate(2026, 6, 2));
         click(&changing, "BtnSave");
         QCOMPARE(f.stored("select xgrq from htzxqk").toString(), QStringLiteral("2026-06-02"));
         QCOMPARE(shownTexts(), QStringList(2, QStringLiteral("提示|该合同执行情况信息修改成功！")));

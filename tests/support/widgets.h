@@ -24,6 +24,17 @@ template <typename T> T *child(QWidget *window, const char *name)
     return found;
 }
 
+// Text typed key by key; what no key of the keyboard gives arrives as an input method sends it.
+inline void typeText(QWidget *control, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(control, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 inline void click(QWidget *window, const char *button)
 {
     QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
