@@ -162,12 +162,26 @@ void DataGrid::layOutColumns()
 {
     m_footerModel->setColumnCount(int(m_columns.size()));
     for (int p = 0; p < m_columns.size(); ++p) {
-        m_view->setColumnWidth(p, m_columns[p].width);
-        m_footer->setColumnWidth(p, m_columns[p].width);
+        const int width = fittedWidth(p);
+        m_view->setColumnWidth(p, width);
+        m_footer->setColumnWidth(p, width);
         m_view->setColumnHidden(p, !isShown(p));
         m_footer->setColumnHidden(p, !isShown(p));
     }
     refreshFooter();
+}
+
+int DataGrid::fittedWidth(int position) const
+{
+    const int width = m_columns[position].width;
+    if (!m_fitsContents || !isShown(position))
+        return width;
+    // a long text beyond this is read in its record
+    const int limit = std::max(width, 40 * m_view->fontMetrics().averageCharWidth());
+    const QAbstractItemView *cells = m_view;  // QTableView keeps its size hint protected
+    const int content =
+        std::max(m_view->horizontalHeader()->sectionSizeHint(position), cells->sizeHintForColumn(position));
+    return std::clamp(content, width, limit);
 }
 
 QList<int> DataGrid::shownPositions() const

@@ -63,6 +63,10 @@ public:
     // Visible columns with a field, in the order on screen, with their current widths.
     QList<Column> exportedColumns() const;
 
+    // Each time rows are loaded, columns are widened to show their title and values whole (long
+    // texts up to a limit); a column is never made narrower than its width.
+    void setFitsContents(bool fits) { m_fitsContents = fits; }
+
     // Rows drawn in a colour of their own (records of unarchived contracts in red).
     void setRowColour(const std::function<QColor(const Dataset &, int row)> &colour);
 
@@ -85,6 +89,7 @@ private:
     // The positions shown, in the order on screen.
     QList<int> shownPositions() const;
     void layOutColumns();
+    int fittedWidth(int position) const;
     void followCurrentRow(int row);
     void rememberSelection(const QItemSelection &selected, const QItemSelection &deselected);
 
@@ -97,4 +102,5 @@ private:
     QList<std::optional<Qt::SortOrder>> m_markers;  // per position; none until the first click
     QList<QPersistentModelIndex> m_selectionOrder;
     FindDialog *m_find = nullptr;
+    bool m_fitsContents = false;
 };

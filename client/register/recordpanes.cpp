@@ -256,6 +256,7 @@ QWidget *RecordPaneTabs::page(int pane)
     auto *grid = new DataGrid(page);
     grid->setObjectName(recordpanes::gridName(def));
     grid->setDataset(&m_panes->records(pane));
+    grid->setFitsContents(true);
     grid->setColumns(def.columns);
     // only a data row is double-clicked: the title row sorts
     if (def.kind)

@@ -414,6 +414,26 @@ private Q_SLOTS:
             QCOMPARE(grid->footerText(sumAt), sum);
     }
 
+    // A long number and the other columns are shown whole where the grid has room.
+    void columnsFitWhatTheyShow()
+    {
+        PaneFixture f;
+        const QString number = QStringLiteral("HT-20261214-0001");
+        f.t.db().exec("update pactinfo set htbh=? where htbh='HT-B'", {number});
+        f.t.db().exec("update sfkjl set htbh=?, sfbh='SF-20261214-0001', jsfs='银行承兑汇票结算' where htbh='HT-B'",
+                      {number});
+        f.list().open("select * from pactinfo order by id");
+        f.moveTo(number);
+        f.choose(0);
+        QTableView *view = f.grid(0)->view();
+        QCOMPARE(view->model()->rowCount(), 1);
+        for (int column : {0, 1, 2}) {
+            const QString text = view->model()->index(0, column).data().toString();
+            QVERIFY2(view->columnWidth(column) >= view->fontMetrics().horizontalAdvance(text) + 6, qPrintable(text));
+        }
+        QCOMPARE(view->columnWidth(5), 90);  // never narrower than it was set
+    }
+
     // 变更历史 shows the current contract's history newest first, reads it again when the list's
     // contract is changed, and offers only export and print (the print preview is gridprinter's).
     void historyPane()
