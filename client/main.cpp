@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     const QString dir =
         QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())
             .absolutePath();
-    installChineseTranslations(app);
+    useChineseInterface(app);
     SingleInstance instance(programTitle() + u'|' + dir);
     if (!instance.isFirst())
         return 0;

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(QStringLiteral("init")))
         return commandline::init(parser);
-    installChineseTranslations(*app);
+    useChineseInterface(*app);
     const QString dir = commandline::settingsDir(parser);
     SingleInstance instance(serverTitle() + u'|' + dir);
     if (!instance.isFirst()) {
