@@ -11,11 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -223,6 +226,7 @@ private Q_SLOTS:
             f.enter(todays(k, proposed), *other);
         }
         click(editor.get(), k.saveButton);
+        QCOMPARE(taken, duringTheSave);
         QCOMPARE(f.saved(todays(k, proposed)), 1);  // the other workstation's
 
         if (savedAs.isEmpty()) {
