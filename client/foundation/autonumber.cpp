@@ -2,7 +2,9 @@
 
 #include "common/db/dailynumber.h"
 #include "common/db/database.h"
+#include "common/text/trim.h"
 #include "common/widgets/guarded.h"
+#include "common/widgets/msg.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -34,6 +36,8 @@ void AutoNumber::startChanging()
 
 void AutoNumber::prepareNext()
 {
+    m_proposed.clear();
+    m_taken.clear();
     if (!m_box->isChecked()) {
         m_number->clear();
         m_number->setFocus();
@@ -43,14 +47,47 @@ void AutoNumber::prepareNext()
     m_afterNumber->setFocus();
 }
 
-// Nothing is proposed after the day's last serial: the box keeps what it holds.
+// When no number can follow the day's latest, the box keeps what it holds and the operator is
+// told why.
 void AutoNumber::propose()
 {
     guarded(m_box->window(), [this] {
-        if (const auto next = dailynumber::next(m_db, QLatin1String(m_source.table), QLatin1String(m_source.column),
-                                                QLatin1String(m_source.prefix)))
-            m_number->setText(*next);
+        const QString prefix = QLatin1String(m_source.prefix);
+        const auto next =
+            dailynumber::next(m_db, QLatin1String(m_source.table), QLatin1String(m_source.column), prefix);
+        if (!next) {
+            const QString last = dailynumber::format(prefix, QDate::currentDate(), dailynumber::LastSerial);
+            return Msg::information(m_box->window(),
+                                    QStringLiteral("今天的自动编号已用到“%1”，请手工填写编号。").arg(last));
+        }
+        m_proposed = *next;
+        m_number->setText(*next);
     });
+}
+
+bool AutoNumber::moveOn()
+{
+    const QString number = trimBlanks(m_number->text());
+    if (!m_adding || !m_box->isChecked() || m_proposed.isEmpty() || number != m_proposed)
+        return false;
+    std::optional<QString> free;
+    guarded(m_box->window(), [&] {
+        free = dailynumber::nextFree(m_db, QLatin1String(m_source.table), QLatin1String(m_source.column), number);
+    });
+    if (!free)
+        return false;
+    if (m_taken.isEmpty())
+        m_taken = number;
+    m_proposed = *free;
+    m_number->setText(*free);
+    return true;
+}
+
+QString AutoNumber::savedText(const QString &usual) const
+{
+    if (m_taken.isEmpty() || trimBlanks(m_number->text()) != m_proposed)
+        return usual;
+    return usual + QStringLiteral("\n编号“%1”已被占用，已改用“%2”保存。").arg(m_taken, m_proposed);
 }
 
 void AutoNumber::keep()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 
 class Database;
 class QCheckBox;
@@ -10,6 +11,10 @@ class QWidget;
 // setting; checked, it proposes the next number of the day and moves on, unchecked it empties the
 // number for typing; closing keeps its state as the setting for every workstation. An editor
 // that changes saved records leaves it unchecked and out of use.
+//
+// A proposal is not a reservation: another workstation may save the same number first. Saving
+// then moves on to the next free number of the day, as long as the box is checked and the number
+// is still the one proposed (a number the operator typed is theirs, and is refused when taken).
 class AutoNumber : public QObject
 {
     Q_OBJECT
@@ -33,6 +38,12 @@ public:
     // The box's state into the setting, when adding.
     void keep();
 
+    // The number being saved is in use. True when the next free number of the day has taken the
+    // proposal's place in the number box, to be saved instead.
+    bool moveOn();
+    // What to say after a save: `usual`, and which number was saved when the proposal was taken.
+    QString savedText(const QString &usual) const;
+
 private:
     void propose();
 
@@ -42,4 +53,6 @@ private:
     QLineEdit *m_number;
     QWidget *m_afterNumber;
     bool m_adding = false;
+    QString m_proposed;  // the number the box was given
+    QString m_taken;     // the first proposal another record took, while saving moved on
 };

@@ -171,16 +171,45 @@ void RecordEditor::save()
 {
     if (!DateEdit::checkAll(this) || !checked())
         return;
-    enum class Outcome { Failed, Saved, Duplicate, Refused } outcome = Outcome::Failed;
+    Outcome outcome = write();
+    while (outcome == Outcome::Duplicate && m_autoNumber && m_autoNumber->moveOn())
+        outcome = write();  // the proposed number was taken: again with the next free one
+    switch (outcome) {
+    case Outcome::Failed:
+        return;
+    case Outcome::Duplicate:
+        Msg::error(this,
+                   QString::fromUtf8(adding() ? m_config.numbering->duplicateOnAdd
+                                              : m_config.numbering->duplicateOnModify),
+                   QStringLiteral("提示"));
+        m_number->setFocus();
+        return;
+    case Outcome::Refused:
+        refuse();
+        return;
+    case Outcome::Saved:
+        saved();
+        Msg::information(this, m_autoNumber ? m_autoNumber->savedText(savedText()) : savedText());
+        adding() ? prepareNext() : load();
+        return;
+    }
+}
+
+// The number is checked before the transaction starts: on SQLite a transaction that has read
+// cannot write any more once another workstation has written, whereas one that starts by writing
+// meets that workstation's number in the unique index, a duplicate like any other.
+RecordEditor::Outcome RecordEditor::write()
+{
+    Outcome outcome = Outcome::Failed;
     guarded(this, [&] {
         Database &db = m_dm.db();
+        if (m_number && numberTaken(db, trimBlanks(m_number->text()))) {
+            outcome = Outcome::Duplicate;
+            return;
+        }
         bool posted = false;
         try {
             Transaction transaction(db, transactionKind());
-            if (m_number && numberTaken(db, trimBlanks(m_number->text()))) {
-                outcome = Outcome::Duplicate;
-                return;
-            }
             if (!mayWrite(db)) {
                 outcome = Outcome::Refused;
                 return;
@@ -206,25 +235,7 @@ void RecordEditor::save()
             throw;
         }
     });
-    switch (outcome) {
-    case Outcome::Failed:
-        return;
-    case Outcome::Duplicate:
-        Msg::error(this,
-                   QString::fromUtf8(adding() ? m_config.numbering->duplicateOnAdd
-                                              : m_config.numbering->duplicateOnModify),
-                   QStringLiteral("提示"));
-        m_number->setFocus();
-        return;
-    case Outcome::Refused:
-        refuse();
-        return;
-    case Outcome::Saved:
-        saved();
-        Msg::information(this, savedText());
-        adding() ? prepareNext() : load();
-        return;
-    }
+    return outcome;
 }
 
 void RecordEditor::prepareNext()

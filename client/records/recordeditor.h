@@ -104,6 +104,8 @@ private:
     void loadHeader();
     void load();
     void save();
+    enum class Outcome { Failed, Saved, Duplicate, Refused };
+    Outcome write();
     // True when the number is in use by another record; an unchanged number is not checked.
     bool numberTaken(Database &db, const QString &number) const;
     void stamp();

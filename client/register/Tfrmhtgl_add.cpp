@@ -515,12 +515,29 @@ void Tfrmhtgl_add::save()
 {
     if (!checked())
         return;
-    const QString number = trimmed(ui->Edthtbh);
-    adding() ? insert(number) : modify(number);
+    adding() ? insert() : modify(trimmed(ui->Edthtbh));
+}
+
+void Tfrmhtgl_add::insert()
+{
+    Written written = writeNew(trimmed(ui->Edthtbh));
+    while (written == Written::Duplicate && m_autoNumber->moveOn())
+        written = writeNew(trimmed(ui->Edthtbh));  // the proposed number was taken: again with the next free one
+    if (written == Written::Duplicate)
+        return refuseDuplicate();
+    if (written == Written::Failed)
+        return;
+    Msg::information(this,
+                     m_autoNumber->savedText(QStringLiteral("合同〖%1〗信息录入成功！").arg(trimmed(ui->Edthtmc))));
+    m_files.clear();
+    showFiles();
+    m_binding.clear({ui->Edtlrr, ui->DTlrrq});
+    ui->Edthtje->setText(QStringLiteral("0"));
+    m_autoNumber->prepareNext();
 }
 
 // The files waiting for the contract are kept in its transaction: all of it is saved or none.
-void Tfrmhtgl_add::insert(const QString &number)
+Tfrmhtgl_add::Written Tfrmhtgl_add::writeNew(const QString &number)
 {
     bool duplicate = false, posted = false;
     const bool saved = guarded(this, [&] {
@@ -540,18 +557,13 @@ void Tfrmhtgl_add::insert(const QString &number)
         transaction.commit();
     });
     if (duplicate)
-        return refuseDuplicate();
+        return Written::Duplicate;
     if (!saved) {
         if (posted)  // the list shows the row that was undone
             guarded(this, [this] { m_list.refetchCurrent(); });
-        return;
+        return Written::Failed;
     }
-    Msg::information(this, QStringLiteral("合同〖%1〗信息录入成功！").arg(trimmed(ui->Edthtmc)));
-    m_files.clear();
-    showFiles();
-    m_binding.clear({ui->Edtlrr, ui->DTlrrq});
-    ui->Edthtje->setText(QStringLiteral("0"));
-    m_autoNumber->prepareNext();
+    return Written::Saved;
 }
 
 // A new number takes the contract's follow-up records and files along, in the same transaction.

@@ -72,7 +72,9 @@ private:
     void save();
     // The checks before writing; false (after saying why) when one fails.
     bool checked();
-    void insert(const QString &number);
+    void insert();
+    enum class Written { Saved, Duplicate, Failed };
+    Written writeNew(const QString &number);
     void modify(const QString &number);
     void refuseDuplicate();
 
