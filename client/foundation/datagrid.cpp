@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -103,6 +104,21 @@ DataGrid::DataGrid(QWidget *parent)
             });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer,
             [this](int logical, int, int size) { m_footer->setColumnWidth(logical, size); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowChosen(index.row()); });
+    m_view->installEventFilter(this);
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_view->currentIndex().isValid()) {
+            emit rowChosen(m_view->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DataGrid::setDataset(Dataset *dataset)

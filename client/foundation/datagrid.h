@@ -79,10 +79,19 @@ public:
     QString footerText(int position) const;
     void refreshFooter();
 
+Q_SIGNALS:
+    // A data row double-clicked, or Enter pressed on the current row: what a mouse does, the
+    // keyboard can do too.
+    void rowChosen(int row);
+
+public:
     // Makes the next cell holding the text current, among the columns shown; false when none does.
     bool find(const cellsearch::Query &query);
     // The find dialog (also Ctrl+F).
     void openFind();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool isShown(int position) const;

@@ -9,7 +9,6 @@
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -252,15 +251,16 @@ QWidget *RecordPaneTabs::page(int pane)
         QAction *action = bar->addAction(recordpanes::buttonCaption(command));
         action->setObjectName(recordpanes::buttonName(def, command));
         connect(action, &QAction::triggered, this, [this, pane, command] { run(pane, command); });
+        bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);  // reached with Tab as well
     }
     auto *grid = new DataGrid(page);
     grid->setObjectName(recordpanes::gridName(def));
     grid->setDataset(&m_panes->records(pane));
     grid->setFitsContents(true);
     grid->setColumns(def.columns);
-    // only a data row is double-clicked: the title row sorts
+    // only a data row is chosen: the title row sorts
     if (def.kind)
-        connect(grid->view(), &QAbstractItemView::doubleClicked, this, [this, pane] { run(pane, Command::Modify); });
+        connect(grid, &DataGrid::rowChosen, this, [this, pane] { run(pane, Command::Modify); });
     layout->addWidget(bar);
     layout->addWidget(grid);
     m_grids.push_back(grid);

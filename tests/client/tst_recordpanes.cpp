@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -148,6 +150,21 @@ private Q_SLOTS:
         answer();
         f.press(pane, "Edit");
         QCOMPARE(seen, modifying + QStringLiteral("|HT-A"));
+
+        // with the keyboard alone: Enter on a record, and the buttons reached with Tab
+        QTableView *grid = f.grid(pane)->view();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        answer();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(seen, modifying + QStringLiteral("|HT-A"));
+        for (const char *command : {"_Add", "_Edit", "_Delete", "_Export"}) {
+            const QByteArray name = QByteArray(Panes[pane].buttons) + command;
+            const QList<QObject *> shown = child<QAction>(f.w.get(), name.constData())->associatedObjects();
+            QVERIFY(std::any_of(shown.begin(), shown.end(), [](QObject *o) {
+                auto *button = qobject_cast<QToolButton *>(o);
+                return button && (button->focusPolicy() & Qt::TabFocus);
+            }));
+        }
     }
 
     void tabsAndButtonsAsCaptioned()
