@@ -55,9 +55,9 @@ Database &TDM::db()
     if (!m_db)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库未连接"));
     constexpr qint64 PauseMs = 1000;
-    const bool paused = m_sinceUse.isValid() && m_sinceUse.elapsed() > PauseMs && !m_db->inTransaction();
+    const bool paused = m_sinceUse.isValid() && m_sinceUse.elapsed() > PauseMs;
     m_sinceUse.start();
-    if (!m_db->connection().isOpen() || (paused && !m_db->responds())) {
+    if (!m_db->inTransaction() && (!m_db->connection().isOpen() || (paused && !m_db->responds()))) {
         try {
             m_db->reconnect();  // in place: the windows keep the Database they hold
         } catch (const DbError &) {

@@ -76,7 +76,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // The same connection opened again (after it was lost), with these settings; throws DbError.
+    // The same connection opened again (after it was lost), with these settings; throws DbError,
+    // also while a transaction is open.
     void reconnect(const ConnectionSettings &settings);
 
     const Dialect &dialect() const { return m_dialect; }
@@ -110,11 +111,16 @@ private:
     static std::unique_ptr<Database> connectTo(const ConnectionSettings &settings);
     void connect();
     void openWith(QSqlDatabase &db);
+    void close();
     qint64 version();
     void checkVersion();
     void upgrade(const QString &workstationUser);
     static void dropHalfMade(const ConnectionSettings &settings);
     [[noreturn]] void fail(const QSqlError &error) const;
+    // A session that fail() found lost and closed is opened again before the next statement, in
+    // place, so that whatever holds this Database goes on. Not within the transaction the session
+    // took along: that one fails to its end.
+    void reopenIfLost();
     // The session is gone (the database server stopped or ended it), not just the statement.
     bool sessionLost(const QSqlError &error) const;
 
