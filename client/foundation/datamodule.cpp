@@ -104,8 +104,9 @@ void TDM::openDatabase(const protocol::Credentials &credentials)
     const ConnectionSettings settings =
         ConnectionSettings::fromHandOver(credentials.server, credentials.user, credentials.password);
     if (m_db) {
-        // the login asked for again after a lost connection
-        guarded(nullptr, [&] { m_db->reconnect(settings); });
+        // Asked for again, or the server is back after a restart: the session stays unless the
+        // login changed; the next use opens one with the new login (and reports when it fails).
+        guarded(nullptr, [&] { m_db->useSettings(settings); });
         return;
     }
     m_contracts.close();

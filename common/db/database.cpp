@@ -111,6 +111,12 @@ ConnectionSettings ConnectionSettings::fromHandOver(const QString &name, const Q
     return postgres(host, port, user, password, database);
 }
 
+bool ConnectionSettings::operator==(const ConnectionSettings &other) const
+{
+    return engine == other.engine && sqliteFile == other.sqliteFile && host == other.host && port == other.port &&
+        user == other.user && password == other.password && database == other.database;
+}
+
 DbError::DbError(Kind kind, const QString &text) : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text)
 {}
 
@@ -218,15 +224,23 @@ void Database::applyIdentity()
         &m_identity);
 }
 
-void Database::reconnect(const ConnectionSettings &settings)
+void Database::useSettings(const ConnectionSettings &settings)
 {
     if (settings.engine != m_settings.engine)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库类型不同，请重新启动程序"));
+    if (settings == m_settings)
+        return;
+    m_settings = settings;
+    if (m_depth == 0)
+        close();
+}
+
+void Database::reconnect()
+{
     // the statements after it would run outside the transaction that is open
     if (m_depth > 0)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库事务未结束，不能重新连接"));
     close();
-    m_settings = settings;
     QSqlDatabase db = connection();
     openWith(db);
 }
