@@ -88,16 +88,6 @@ int rowOf(const Dataset &ds, const QString &number)
     return -1;
 }
 
-// Runs `fill` on the modal dialog of type T once it is shown by what the caller does next.
-template <typename T> void whenDialogOpens(QObject *context, const std::function<void(T *)> &fill)
-{
-    QTimer::singleShot(0, context, [fill] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        fill(dialog);
-    });
-}
-
 void selectRows(DataGrid *grid, const QList<int> &rows)
 {
     auto *view = grid->view();
