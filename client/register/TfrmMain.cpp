@@ -391,8 +391,7 @@ void TfrmMain::showContents()
             m_dm.db().exec(QStringLiteral("select softname, gs_name, main_treeview_width, httx_alert, httx_days from baseset"));
         const bool found = settings.next();
         if (found) {
-            setWindowTitle(settings.value(0).toString() + QStringLiteral("    [") + settings.value(1).toString() +
-                           u']');
+            setWindowTitle(titleWithCompany(settings.value(0).toString(), settings.value(1).toString(), 4));
             m_pendingTreeWidth = std::max(settings.value(2).toInt(), 0);
             if (isVisible())
                 applyTreeWidth();

@@ -443,6 +443,48 @@ private Q_SLOTS:
         QCOMPARE(f.w->windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版   [测试公司]"));
     }
 
+    // A database made without a company name: the titles show the program title alone.
+    void emptyCompanyNameLeavesTheTitleAlone()
+    {
+        MainFixture f;
+        f.t.db().exec("update baseset set gs_name='', softname=?", {QStringLiteral("合同管家")});
+        f.w->showContents();
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("合同管家"));
+        whenDialogOpens<Tfrmsystemset>(f.w.get(), [](Tfrmsystemset *d) { click(d, "BitBtn1"); });
+        child<QAction>(f.w.get(), "Menu_system_xtcs_set")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|系统参数保存成功！"});
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("合同管家"));
+    }
+
+    // The company information gives such a database its name; from then on the name is fixed.
+    void emptyCompanyNameIsFilledOnce()
+    {
+        MainFixture f;
+        f.t.db().exec("update baseset set gs_name=''");
+        bool editable = false;
+        whenDialogOpens<Tfrmgsxx>(f.w.get(), [&editable](Tfrmgsxx *d) {
+            auto *name = child<QLineEdit>(d, "GsNameEdt");
+            editable = name->isEnabled();
+            name->setText(QStringLiteral(" 新公司 "));
+            click(d, "SureBtn");
+            if (d->isVisible())
+                d->reject();
+        });
+        child<QAction>(f.w.get(), "Menu_base_gsxxedit")->trigger();
+        QVERIFY(editable);
+        QCOMPARE(shownTexts(), QStringList{"成功|公司信息修改成功！"});
+        QCOMPARE(f.t.db().scalar("select gs_name from baseset").toString(), QStringLiteral("新公司"));
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版   [新公司]"));
+
+        bool fixed = false;
+        whenDialogOpens<Tfrmgsxx>(f.w.get(), [&fixed](Tfrmgsxx *d) {
+            fixed = !child<QLineEdit>(d, "GsNameEdt")->isEnabled();
+            d->reject();
+        });
+        child<QAction>(f.w.get(), "Menu_base_gsxxedit")->trigger();
+        QVERIFY(fixed);
+    }
+
     void batchClassEditChangesTheChosenContracts()
     {
         MainFixture f;
