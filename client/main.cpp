@@ -14,14 +14,20 @@
 
 int main(int argc, char **argv)
 {
+    QCommandLineParser parser;
+    describeClientOptions(parser);
+    // before the application, which needs a display
+    if (asksForUsage(parser, argc, argv)) {
+        const QCoreApplication app(argc, argv);
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pactclient"));
     if (!gbk::available()) {
         std::fprintf(stderr, "This Qt cannot convert GBK text (ICU missing).\n");
         return 1;
     }
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("dir"), QStringLiteral("folder of Cli_PactIni.ini"), QStringLiteral("dir")});
     parser.process(app);
     const QString dir =
         QDir(parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : defaultSettingsFolder())

@@ -55,9 +55,9 @@ Database &TDM::db()
     if (!m_db)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库未连接"));
     constexpr qint64 PauseMs = 1000;
-    const bool paused = m_sinceUse.isValid() && m_sinceUse.elapsed() > PauseMs && !m_db->inTransaction();
+    const bool paused = m_sinceUse.isValid() && m_sinceUse.elapsed() > PauseMs;
     m_sinceUse.start();
-    if (!m_db->connection().isOpen() || (paused && !m_db->responds())) {
+    if (!m_db->inTransaction() && (!m_db->connection().isOpen() || (paused && !m_db->responds()))) {
         try {
             m_db->reconnect();  // in place: the windows keep the Database they hold
         } catch (const DbError &) {
@@ -104,8 +104,9 @@ void TDM::openDatabase(const protocol::Credentials &credentials)
     const ConnectionSettings settings =
         ConnectionSettings::fromHandOver(credentials.server, credentials.user, credentials.password);
     if (m_db) {
-        // the login asked for again after a lost connection
-        guarded(nullptr, [&] { m_db->reconnect(settings); });
+        // Asked for again, or the server is back after a restart: the session stays unless the
+        // login changed; the next use opens one with the new login (and reports when it fails).
+        guarded(nullptr, [&] { m_db->useSettings(settings); });
         return;
     }
     m_contracts.close();

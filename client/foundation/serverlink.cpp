@@ -4,8 +4,13 @@
 
 #include <QHostInfo>
 
-ServerLink::ServerLink(QObject *parent) : QObject(parent)
+#include <algorithm>
+
+ServerLink::ServerLink(QObject *parent) : QObject(parent), m_reconnect(this)
 {
+    m_reconnect.setObjectName(QStringLiteral("reconnectTimer"));
+    m_reconnect.setSingleShot(true);
+    connect(&m_reconnect, &QTimer::timeout, this, &ServerLink::retry);
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
         share::link_ok = 1;
         m_linked = true;
@@ -13,8 +18,20 @@ ServerLink::ServerLink(QObject *parent) : QObject(parent)
         emit connected();
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, &ServerLink::read);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError error) { emit failed(failureOf(error)); });
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (!m_retrying)
+            emit failed(failureOf(error));
+    });
+    connect(&m_socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            socketClosed();
+    });
+}
+
+// The socket goes before this object's other members: nothing it says then is heard.
+ServerLink::~ServerLink()
+{
+    m_socket.disconnect(this);
 }
 
 QString ServerLink::hostName()
@@ -28,8 +45,29 @@ void ServerLink::connectTo(const QString &host, quint16 port)
     m_host = host;
     m_port = port;
     m_linked = false;
+    m_retrying = false;
+    m_leaving = false;
+    m_retryMs = FirstRetryMs;
+    m_reconnect.stop();
     m_socket.abort();
     m_socket.connectToHost(host, port);
+}
+
+// A link that had worked, or a try to get it back, has ended: the next try, each later than the
+// one before.
+void ServerLink::socketClosed()
+{
+    if (m_leaving || !(m_linked || m_retrying))
+        return;
+    m_retrying = true;
+    m_reconnect.start(m_retryMs);
+    m_retryMs = std::min(m_retryMs * 2, LongestRetryMs);
+}
+
+void ServerLink::retry()
+{
+    m_socket.abort();
+    m_socket.connectToHost(m_host, m_port);
 }
 
 void ServerLink::askAgain()
@@ -47,6 +85,9 @@ bool ServerLink::isConnected() const
 
 void ServerLink::sendClose()
 {
+    m_leaving = true;
+    m_retrying = false;
+    m_reconnect.stop();
     if (isConnected() && (m_socket.write(protocol::close()) < 0 || !m_socket.flush()))
         emit failed(protocol::SocketFailure::Disconnect);
 }
@@ -82,9 +123,13 @@ void ServerLink::read()
     const protocol::ClientInbound in = protocol::readAtClient(m_socket.readAll());
     switch (in.kind) {
     case protocol::ClientInbound::Kind::Credentials:
+        // the server knows this computer again: a later drop starts with a short wait
+        m_retrying = false;
+        m_retryMs = FirstRetryMs;
         emit credentialsReceived(in.credentials);
         break;
     case protocol::ClientInbound::Kind::Disconnect:
+        m_leaving = true;
         emit disconnectOrdered();
         break;
     case protocol::ClientInbound::Kind::Message:

@@ -80,6 +80,8 @@ void SheetImportDialog::runImport()
         return;
     }
     m_imported += outcome.imported;
+    if (outcome.imported > 0)
+        emit rowsImported(outcome.imported);
     Msg::information(this, QStringLiteral("数据导入成功！本次共导入数据%1条。").arg(outcome.imported),
                      QStringLiteral("提醒"));
     m_path->clear();

@@ -16,6 +16,10 @@ public:
     // Rows imported since the window opened.
     int imported() const { return m_imported; }
 
+Q_SIGNALS:
+    // An import wrote `rows` rows (more than none), while the window stays open for another file.
+    void rowsImported(int rows);
+
 protected:
     SheetImportDialog(Database &db, const sheetimport::Table &table, const QString &templateFile,
                       QWidget *parent = nullptr);

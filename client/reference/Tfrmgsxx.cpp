@@ -30,6 +30,8 @@ void Tfrmgsxx::load()
     if (!row.next())
         throw missingSettingsRow();
     ui->GsNameEdt->setText(row.value(0).toString());
+    // a database made without a company name gets it here, once
+    ui->GsNameEdt->setEnabled(trimBlanks(ui->GsNameEdt->text()).isEmpty());
     ui->FrEdt->setText(row.value(1).toString());
     ui->PhoneEdt->setText(row.value(2).toString());
     ui->AddressEdt->setText(row.value(3).toString());
@@ -51,5 +53,5 @@ void Tfrmgsxx::save()
 
 QString Tfrmgsxx::mainWindowTitle() const
 {
-    return programTitle() + QStringLiteral("   [") + trimBlanks(ui->GsNameEdt->text()) + u']';
+    return titleWithCompany(programTitle(), trimBlanks(ui->GsNameEdt->text()), 3);
 }

@@ -6,7 +6,8 @@ class Tfrmgsxx;
 }
 class TDM;
 
-// The company's legal representative, telephone and address; the name is shown, not edited.
+// The company's legal representative, telephone and address; the name is shown, not edited, once
+// the installation has one.
 class Tfrmgsxx : public QDialog
 {
     Q_OBJECT

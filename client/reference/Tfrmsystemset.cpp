@@ -85,5 +85,5 @@ void Tfrmsystemset::save()
 
 QString Tfrmsystemset::mainWindowTitle() const
 {
-    return trimBlanks(ui->Edtsoftname->text()) + QStringLiteral("    [") + m_company + u']';
+    return titleWithCompany(trimBlanks(ui->Edtsoftname->text()), m_company, 4);
 }

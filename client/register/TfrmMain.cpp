@@ -160,13 +160,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
              "htgl_batcheditzrbm",
              &TfrmMain::batchEdit<Tfrmeditzrbmbatch>,
              {"pop_BatchEditZrbm"}},
-            {"BtnHt_In_Excel",
-             "htgl_ht_inexcel",
-             [](TfrmMain &w) {
-                 if (Tfrmht_in_excel::importContracts(w.m_dm, &w))
-                     w.openList(w.m_dm.UniQry1().sql(), w.m_listValues);
-             },
-             {}},
+            {"BtnHt_In_Excel", "htgl_ht_inexcel", &TfrmMain::importContracts, {}},
             {"Btnzuhe_search", nullptr, &TfrmMain::combinedSearch, {}},
             {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
             {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
@@ -397,8 +391,7 @@ void TfrmMain::showContents()
             m_dm.db().exec(QStringLiteral("select softname, gs_name, main_treeview_width, httx_alert, httx_days from baseset"));
         const bool found = settings.next();
         if (found) {
-            setWindowTitle(settings.value(0).toString() + QStringLiteral("    [") + settings.value(1).toString() +
-                           u']');
+            setWindowTitle(titleWithCompany(settings.value(0).toString(), settings.value(1).toString(), 4));
             m_pendingTreeWidth = std::max(settings.value(2).toInt(), 0);
             if (isVisible())
                 applyTreeWidth();
@@ -598,6 +591,14 @@ void TfrmMain::exportList()
     if (!Msg::question(this, QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？")))
         return;
     guarded(this, [this] { m_export->ExportGrid(ui->DBGridEh2); });
+}
+
+// The list is read again after each import, so the new contracts show behind the import window.
+void TfrmMain::importContracts()
+{
+    Tfrmht_in_excel window(m_dm, this);
+    connect(&window, &SheetImportDialog::rowsImported, this, [this] { openList(m_dm.UniQry1().sql(), m_listValues); });
+    window.exec();
 }
 
 void TfrmMain::printContract(const ContractPrint &print)

@@ -90,6 +90,7 @@ private:
     void exitProgram();
     void deleteContracts();
     void exportList();
+    void importContracts();
     void printContract(const ContractPrint &print);
     void saveTreeWidth();
 

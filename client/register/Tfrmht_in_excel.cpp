@@ -16,10 +16,3 @@ Tfrmht_in_excel::~Tfrmht_in_excel()
 {
     delete ui;
 }
-
-bool Tfrmht_in_excel::importContracts(TDM &dm, QWidget *parent)
-{
-    Tfrmht_in_excel window(dm, parent);
-    window.exec();
-    return window.imported() > 0;
-}

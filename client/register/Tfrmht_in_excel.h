@@ -14,9 +14,6 @@ public:
     explicit Tfrmht_in_excel(TDM &dm, QWidget *parent = nullptr);
     ~Tfrmht_in_excel() override;
 
-    // Shows the window; true when it imported anything, so the main list is read again.
-    static bool importContracts(TDM &dm, QWidget *parent);
-
 private:
     Ui::Tfrmht_in_excel *ui;
 };

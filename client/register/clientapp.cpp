@@ -4,6 +4,7 @@
 #include "client/register/TfrmMain.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 namespace {
 
@@ -11,6 +12,22 @@ namespace {
 constexpr int StartWaitMilliseconds = 10000;
 
 }  // namespace
+
+void describeClientOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("pactclient: the contract register's workstation program"));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder of Cli_PactIni.ini."), QStringLiteral("dir")});
+}
+
+bool asksForUsage(QCommandLineParser &parser, int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);  // an option it does not know may be Qt's: no refusal here
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+}
 
 int runClient(const QString &settingsDir)
 {

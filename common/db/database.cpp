@@ -33,6 +33,11 @@ QString describe(const QSqlError &error)
     return text.trimmed();
 }
 
+QString lostSessionText()
+{
+    return QStringLiteral("与数据库服务器的连接已中断（数据库服务器可能已停止或重新启动），请稍后再试。");
+}
+
 // The operator reads the plain reason; the driver's words follow for whoever looks into it.
 QString withDetail(const QString &reason, const QSqlError &error)
 {
@@ -106,6 +111,12 @@ ConnectionSettings ConnectionSettings::fromHandOver(const QString &name, const Q
     return postgres(host, port, user, password, database);
 }
 
+bool ConnectionSettings::operator==(const ConnectionSettings &other) const
+{
+    return engine == other.engine && sqliteFile == other.sqliteFile && host == other.host && port == other.port &&
+        user == other.user && password == other.password && database == other.database;
+}
+
 DbError::DbError(Kind kind, const QString &text) : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text)
 {}
 
@@ -116,12 +127,7 @@ Database::Database(const ConnectionSettings &settings)
 
 Database::~Database()
 {
-    m_writes.clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
-    }
+    close();
     QSqlDatabase::removeDatabase(m_name);
 }
 
@@ -218,17 +224,41 @@ void Database::applyIdentity()
         &m_identity);
 }
 
-void Database::reconnect(const ConnectionSettings &settings)
+void Database::useSettings(const ConnectionSettings &settings)
 {
     if (settings.engine != m_settings.engine)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库类型不同，请重新启动程序"));
-    m_writes.clear();
-    QSqlDatabase db = connection();
-    db.close();
+    if (settings == m_settings)
+        return;
     m_settings = settings;
-    m_depth = 0;
-    m_rollbackOnly = false;
+    if (m_depth == 0)
+        close();
+}
+
+void Database::reconnect()
+{
+    // the statements after it would run outside the transaction that is open
+    if (m_depth > 0)
+        throw DbError(DbError::Kind::Connection, QStringLiteral("数据库事务未结束，不能重新连接"));
+    close();
+    QSqlDatabase db = connection();
     openWith(db);
+}
+
+// The statements kept go first, while their session can still free them.
+void Database::close()
+{
+    m_writes.clear();
+    connection().close();
+}
+
+void Database::reopenIfLost()
+{
+    if (connection().isOpen())
+        return;
+    if (m_depth > 0)
+        throw DbError(DbError::Kind::Connection, lostSessionText());
+    reconnect();
 }
 
 bool Database::sessionLost(const QSqlError &error) const
@@ -418,10 +448,7 @@ void Database::fail(const QSqlError &error) const
     if (sessionLost(error)) {
         // closed, so that the next use opens it again
         connection().close();
-        throw DbError(
-            DbError::Kind::Connection,
-            withDetail(QStringLiteral("与数据库服务器的连接已中断（数据库服务器可能已停止或重新启动），请稍后再试。"),
-                       error));
+        throw DbError(DbError::Kind::Connection, withDetail(lostSessionText(), error));
     }
     if (m_dialect.isUniqueViolation(error))
         throw DbError(DbError::Kind::Duplicate, describe(error));
@@ -430,6 +457,7 @@ void Database::fail(const QSqlError &error) const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
 {
+    reopenIfLost();
     if (values.isEmpty()) {
         // PostgreSQL cannot prepare DDL such as "create database"; nothing to bind anyway.
         QSqlQuery query(connection());
@@ -496,6 +524,7 @@ qint64 Database::count(const QString &sql, const QVariantList &values)
 Transaction::Transaction(Database &db, Kind kind) : m_db(db)
 {
     if (m_db.m_depth == 0) {
+        m_db.reopenIfLost();
         if (kind == Kind::Write && m_db.dialect().engine() == Engine::SQLite)
             m_db.exec(QStringLiteral("begin immediate"));  // the driver's commit and rollback end it
         else if (!m_db.connection().transaction())

@@ -29,6 +29,9 @@ struct ConnectionSettings
     // literal with a port in brackets: [::1]:5434), with "/" + database when it is not ltpact22.
     QString handOverName() const;
     static ConnectionSettings fromHandOver(const QString &name, const QString &user, const QString &password);
+
+    bool operator==(const ConnectionSettings &other) const;
+    bool operator!=(const ConnectionSettings &other) const { return !(*this == other); }
 };
 
 // A failed database operation. Duplicate: a unique index refused the row (windows show their own
@@ -76,8 +79,10 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // The same connection opened again (after it was lost), with these settings; throws DbError.
-    void reconnect(const ConnectionSettings &settings);
+    // Another login to the same database, used from the next statement on: the session open now
+    // is closed for it, unless a transaction is open (a later session uses it then). Throws
+    // DbError for another kind of database.
+    void useSettings(const ConnectionSettings &settings);
 
     const Dialect &dialect() const { return m_dialect; }
     const ConnectionSettings &settings() const { return m_settings; }
@@ -94,8 +99,9 @@ public:
 
     // False when even a trivial statement fails: the session is gone (ended, or the server down).
     bool responds() const;
-    // The same connection opened again with the same settings after its session was lost.
-    void reconnect() { reconnect(ConnectionSettings(m_settings)); }
+    // The same connection opened again after its session was lost; throws DbError, also while a
+    // transaction is open.
+    void reconnect();
 
     // Who works on this connection: the contract history records them, with this computer's name,
     // with each change. Kept across a reconnect; until set, no operator. Throws DbError.
@@ -110,11 +116,16 @@ private:
     static std::unique_ptr<Database> connectTo(const ConnectionSettings &settings);
     void connect();
     void openWith(QSqlDatabase &db);
+    void close();
     qint64 version();
     void checkVersion();
     void upgrade(const QString &workstationUser);
     static void dropHalfMade(const ConnectionSettings &settings);
     [[noreturn]] void fail(const QSqlError &error) const;
+    // A session that fail() found lost and closed is opened again before the next statement, in
+    // place, so that whatever holds this Database goes on. Not within the transaction the session
+    // took along: that one fails to its end.
+    void reopenIfLost();
     // The session is gone (the database server stopped or ended it), not just the statement.
     bool sessionLost(const QSqlError &error) const;
 

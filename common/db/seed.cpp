@@ -88,6 +88,13 @@ QString programTitle()
         QString::fromUtf8(ProgramEdition);
 }
 
+QString titleWithCompany(const QString &title, const QString &company, int gap)
+{
+    if (company.trimmed().isEmpty())
+        return title;
+    return title + QString(gap, u' ') + u'[' + company + u']';
+}
+
 void writeInitialRows(Database &db, const SeedOptions &seed)
 {
     treeRoots(db);

@@ -17,6 +17,9 @@ inline const char *const ProgramEdition = "SQL网络版";
 // "岚拓合同管理系统 V2.2 SQL网络版": the client's single-instance name and main-window caption, and the
 // softname of a new database.
 QString programTitle();
+// The main window's caption: `title`, then `gap` blanks and the company name in brackets; the
+// title alone while the installation has no company name yet.
+QString titleWithCompany(const QString &title, const QString &company, int gap);
 
 // Rows a new database starts with: tree roots, the administrator, the settings row, custom-field
 // names, the main grid's columns and a few entries of the code lists that the user may delete.

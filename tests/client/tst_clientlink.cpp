@@ -1,4 +1,5 @@
 #include "client/foundation/Tfrmlogin_net_set.h"
+#include "common/db/workstationlogin.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/ports.h"
 #include "tests/support/widgets.h"
@@ -26,6 +27,36 @@ QList<Msg::Shown> nextBoxes()
         return !boxes.isEmpty();
     });
     return shown ? boxes : QList<Msg::Shown>();
+}
+
+// As when the server process is killed: its connections drop without a word, nothing listens.
+void endAbruptly(ServerCore &core)
+{
+    core.stopListening();
+    for (QTcpSocket *socket : core.findChildren<QTcpSocket *>())
+        socket->abort();
+}
+
+// What tries the link again after it dropped; null when there is none.
+QTimer *reconnectTimer(TDM &dm)
+{
+    return dm.link().findChild<QTimer *>(QStringLiteral("reconnectTimer"));
+}
+
+// Something only this session of the database keeps: a connection opened again forgets it.
+void markSession(Database &db)
+{
+    if (db.dialect().engine() == Engine::PostgreSQL)
+        db.exec("select set_config('pact.test_mark', 'kept', false)");
+    else
+        db.exec("pragma cache_size=-1234");
+}
+
+bool sessionMarked(Database &db)
+{
+    if (db.dialect().engine() == Engine::PostgreSQL)
+        return db.scalar("select current_setting('pact.test_mark', true)").toString() == QLatin1String("kept");
+    return db.scalar("pragma cache_size").toInt() == -1234;
 }
 
 }  // namespace
@@ -56,6 +87,69 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), QStringList{"提示|服务器端已经中止您的使用！程序将退出！"});
         QVERIFY(!f.dm->isDatabaseOpen());
         QCOMPARE(f.core.registryCount(), 0);
+    }
+
+    // The server ended without its closing sequence and started again on its port: the workstation
+    // comes back into its registry by itself, without a box; its database session stays when the
+    // login is the same, a new login is taken.
+    void workstationReturnsToARestartedServer_data()
+    {
+        QTest::addColumn<bool>("newLogin");
+        QTest::newRow("same login") << false;
+        QTest::newRow("new login") << true;
+    }
+    void workstationReturnsToARestartedServer()
+    {
+        QFETCH(bool, newLogin);
+        if (newLogin && TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("an embedded database has no login to change");
+        ClientFixture f;
+        Database &db = f.dm->db();
+        markSession(db);
+        const quint16 port = f.core.port();
+        endAbruptly(f.core);
+        QTRY_VERIFY(!f.dm->link().isConnected());
+        if (newLogin)
+            workstationlogin::handOut(f.t.owner(), workstationlogin::defaultName(f.t.settings().database));
+        ServerCore restarted(f.t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+        QSignalSpy answered(&f.dm->link(), &ServerLink::credentialsReceived);
+        QVERIFY(restarted.start(port));
+        QVERIFY(answered.wait(10000));
+        QCOMPARE(restarted.registryCount(), 1);
+        QCOMPARE(f.t.owner().scalar("select Client_Port from cstate").toString(),
+                 QString::number(f.dm->link().localPort()));
+        QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), ServerLink::hostName());
+        QCOMPARE(&f.dm->db(), &db);
+        QCOMPARE(db.settings().password, workstationlogin::handedOut(f.t.owner()).password);
+        QCOMPARE(sessionMarked(db), !newLogin);
+        QCOMPARE(db.count("select count(*) from operator"), 1);
+        QVERIFY(shownTexts().isEmpty());
+    }
+
+    // Sent off by the server, or leaving as the program ends: the link stays down.
+    void linkLeftOnPurposeStaysDown_data()
+    {
+        QTest::addColumn<bool>("ordered");
+        QTest::newRow("server's order") << true;
+        QTest::newRow("program ending") << false;
+    }
+    void linkLeftOnPurposeStaysDown()
+    {
+        QFETCH(bool, ordered);
+        ClientFixture f;
+        if (ordered) {
+            QSignalSpy end(f.dm.get(), &TDM::endRequested);
+            f.core.disconnectAll();
+            QVERIFY(end.wait(5000));
+        } else {
+            f.dm->finish();
+            QTRY_COMPARE(f.core.registryCount(), 0);
+            endAbruptly(f.core);
+        }
+        QTRY_VERIFY(!f.dm->link().isConnected());
+        QTimer *retry = reconnectTimer(*f.dm);
+        QVERIFY(retry);
+        QVERIFY(!retry->isActive());
     }
 
     void messagesBothWays()
@@ -171,11 +265,13 @@ private Q_SLOTS:
         ClientFixture f;
         f.dm->UniQry1().open("select * from pactinfo");
         Database *before = &f.dm->db();
+        markSession(*before);
         QSignalSpy answered(&f.dm->link(), &ServerLink::credentialsReceived);
         f.dm->link().askAgain();
         QVERIFY(answered.wait(5000));
         QVERIFY(f.dm->UniQry1().isOpen());  // the windows' lists and their Database stay
         QCOMPARE(&f.dm->db(), before);
+        QVERIFY(sessionMarked(*before));  // the same login: the session stays
         QCOMPARE(f.dm->db().count("select count(*) from operator"), 1);
         QTRY_COMPARE(f.core.registryCount(), 1);  // left, then arrived again
         QVERIFY(shownTexts().isEmpty());

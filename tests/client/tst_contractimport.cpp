@@ -1,8 +1,11 @@
+#include "client/foundation/datagrid.h"
 #include "client/output/sheetimport.h"
 #include "client/output/workbook.h"
+#include "client/register/TfrmMain.h"
 #include "client/register/Tfrmht_in_excel.h"
 #include "client/register/contractimport.h"
 #include "common/db/money.h"
+#include "common/db/seed.h"
 #include "common/widgets/filedialog.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/testdb.h"
@@ -238,6 +241,32 @@ private Q_SLOTS:
         }
         if (file.startsWith(QStringLiteral("contracts-bad-signing-date")))
             QVERIFY(stored(f.t.db(), "htqdrq", QStringLiteral("HT-20260301-0002")).toString().isEmpty());
+    }
+
+    // Opened from the main window: the imported contracts are in its list while the import window
+    // is still open, for another file.
+    void importedContractsShowInTheMainListAtOnce()
+    {
+        ClientFixture f;
+        share::current_czy = QString::fromUtf8(AdministratorName);
+        TfrmMain w(*f.dm);
+        share::login_ok = 1;
+        w.showContents();
+        QCOMPARE(f.dm->UniQry1().count(), 0);
+        QStringList listed;
+        whenDialogOpens<Tfrmht_in_excel>(&w, [&](Tfrmht_in_excel *form) {
+            FileDialog::setNextFileName(QDir(QStringLiteral(TEST_DATA)).filePath(QStringLiteral("contracts-ok.xlsx")));
+            click(form, "BitBtn1");
+            click(form, "Btnok");
+            const QAbstractItemModel *grid = child<DataGrid>(&w, "DBGridEh1")->view()->model();
+            for (int row = 0; row < grid->rowCount(); ++row)
+                listed << grid->index(row, 0).data().toString();
+            form->reject();
+        });
+        click(&w, "BtnHt_In_Excel");
+        QCOMPARE(shownTexts(), QStringList{"提醒|数据导入成功！本次共导入数据3条。"});
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"HT-20260301-0001", "HT-20260301-0002", "HT-20260301-0003"}));
     }
 };
 

@@ -211,12 +211,12 @@ private Q_SLOTS:
         QVERIFY(!failed.first().text.trimmed().isEmpty());  // the error's own text
         QVERIFY(!f.grid()->view()->isColumnHidden(0));      // the grid keeps its columns
 
-        Tfrmrelogin relogin(*f.dm);  // the next action opens the connection again
-        QCOMPARE(child<QComboBox>(&relogin, "UserCmb")->count(), 1);
-        click(f.w.get(), "BtnAll");
+        click(f.w.get(), "BtnAll");  // the next action opens the connection again, no new login needed
         QVERIFY(shownTexts().isEmpty());
         QCOMPARE(f.dm->UniQry1().count(), 2);
         QVERIFY(cellAt(*f.grid(), 0, 0).startsWith(QStringLiteral("HT-")));
+        Tfrmrelogin relogin(*f.dm);
+        QCOMPARE(child<QComboBox>(&relogin, "UserCmb")->count(), 1);
     }
 
     void exportAsksWithoutTheBusyCursor()

@@ -88,16 +88,6 @@ int rowOf(const Dataset &ds, const QString &number)
     return -1;
 }
 
-// Runs `fill` on the modal dialog of type T once it is shown by what the caller does next.
-template <typename T> void whenDialogOpens(QObject *context, const std::function<void(T *)> &fill)
-{
-    QTimer::singleShot(0, context, [fill] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        fill(dialog);
-    });
-}
-
 void selectRows(DataGrid *grid, const QList<int> &rows)
 {
     auto *view = grid->view();
@@ -451,6 +441,48 @@ private Q_SLOTS:
         QCOMPARE(row.value(2).toString(), QStringLiteral("北京市海淀区"));
         // the product's own name, not the program title
         QCOMPARE(f.w->windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版   [测试公司]"));
+    }
+
+    // A database made without a company name: the titles show the program title alone.
+    void emptyCompanyNameLeavesTheTitleAlone()
+    {
+        MainFixture f;
+        f.t.db().exec("update baseset set gs_name='', softname=?", {QStringLiteral("合同管家")});
+        f.w->showContents();
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("合同管家"));
+        whenDialogOpens<Tfrmsystemset>(f.w.get(), [](Tfrmsystemset *d) { click(d, "BitBtn1"); });
+        child<QAction>(f.w.get(), "Menu_system_xtcs_set")->trigger();
+        QCOMPARE(shownTexts(), QStringList{"提示|系统参数保存成功！"});
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("合同管家"));
+    }
+
+    // The company information gives such a database its name; from then on the name is fixed.
+    void emptyCompanyNameIsFilledOnce()
+    {
+        MainFixture f;
+        f.t.db().exec("update baseset set gs_name=''");
+        bool editable = false;
+        whenDialogOpens<Tfrmgsxx>(f.w.get(), [&editable](Tfrmgsxx *d) {
+            auto *name = child<QLineEdit>(d, "GsNameEdt");
+            editable = name->isEnabled();
+            name->setText(QStringLiteral(" 新公司 "));
+            click(d, "SureBtn");
+            if (d->isVisible())
+                d->reject();
+        });
+        child<QAction>(f.w.get(), "Menu_base_gsxxedit")->trigger();
+        QVERIFY(editable);
+        QCOMPARE(shownTexts(), QStringList{"成功|公司信息修改成功！"});
+        QCOMPARE(f.t.db().scalar("select gs_name from baseset").toString(), QStringLiteral("新公司"));
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("岚拓合同管理系统 V2.2 SQL网络版   [新公司]"));
+
+        bool fixed = false;
+        whenDialogOpens<Tfrmgsxx>(f.w.get(), [&fixed](Tfrmgsxx *d) {
+            fixed = !child<QLineEdit>(d, "GsNameEdt")->isEnabled();
+            d->reject();
+        });
+        child<QAction>(f.w.get(), "Menu_base_gsxxedit")->trigger();
+        QVERIFY(fixed);
     }
 
     void batchClassEditChangesTheChosenContracts()

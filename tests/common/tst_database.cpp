@@ -198,7 +198,8 @@ private Q_SLOTS:
     }
 
     // A session the database server ended (a stop, a restart) is said plainly, in and out of a
-    // transaction, and closed, so that the next use opens it again.
+    // transaction. The next statement opens it again, but not within the transaction that was lost:
+    // its remaining statements fail until it ends.
     void lostSessionIsSaidPlainly_data()
     {
         QTest::addColumn<bool>("inTransaction");
@@ -217,7 +218,7 @@ private Q_SLOTS:
         if (inTransaction)
             transaction.emplace(db);
         t.owner().exec("select pg_terminate_backend(?)", {backend});
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 0; attempt < (inTransaction ? 2 : 1); ++attempt) {
             try {
                 db.exec("select count(*) from pactinfo");
                 QFAIL("a statement ran on an ended session");
@@ -228,8 +229,8 @@ private Q_SLOTS:
             QVERIFY(!db.connection().isOpen());
         }
         transaction.reset();
-        db.reconnect();
         QCOMPARE(db.count("select count(*) from pactinfo"), qint64(0));
+        QVERIFY(db.scalar("select pg_backend_pid()") != backend);
     }
 
     // While one workstation's write transaction holds a contract, another cannot take it; it can

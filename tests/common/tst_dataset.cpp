@@ -5,7 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <limits>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -212,6 +214,61 @@ private Q_SLOTS:
             QCOMPARE(e.kind(), DbError::Kind::RowMissing);
         }
         QCOMPARE(ds.count(), 2);
+    }
+
+    // The database restarted under a workstation: the first use after it fails, then the same
+    // Database goes on as before: statements, lists read again and written through.
+    void lostSessionFailsOnceThenWorks_data()
+    {
+        QTest::addColumn<QString>("failingFirst");
+        QTest::newRow("statement") << "statement";
+        QTest::newRow("list read again") << "reload";
+        QTest::newRow("kept write") << "write";
+    }
+
+    void lostSessionFailsOnceThenWorks()
+    {
+        QFETCH(QString, failingFirst);
+        TestDatabase t;
+        if (t.db().dialect().engine() != Engine::PostgreSQL)
+            QSKIP("an embedded database has no session to lose");
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.open("select * from pactinfo order by id");
+        ds.edit();  // its statement is prepared now and kept for the next write
+        ds.setField("htmc", "改");
+        ds.post();
+        t.owner().exec("select pg_terminate_backend(?)", {t.db().scalar("select pg_backend_pid()")});
+
+        const std::map<QString, std::function<void()>> uses = {
+            {"statement", [&] { t.db().count("select count(*) from pactinfo"); }},
+            {"reload", [&] { ds.open("select * from pactinfo order by id"); }},
+            {"write",
+             [&] {
+                 ds.edit();
+                 ds.setField("htmc", "再改");
+                 ds.post();
+             }},
+        };
+        try {
+            uses.at(failingFirst)();
+            QFAIL("a statement ran on an ended session");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Connection);
+        }
+
+        QCOMPARE(t.db().count("select count(*) from pactinfo"), qint64(1));
+        if (ds.state() == Dataset::State::Edit)
+            ds.post();  // saved again
+        ds.open("select * from pactinfo order by id");
+        ds.edit();
+        ds.setField("htmc", "再改");
+        ds.post();
+        ds.append();
+        ds.setField("htbh", "HT-2");
+        ds.post();
+        QCOMPARE(t.owner().scalar("select count(*) from pactinfo where htmc='再改'").toInt(), 1);
+        QCOMPARE(t.owner().count("select count(*) from pactinfo"), qint64(2));
     }
 
     void sortsInMemory()

@@ -72,6 +72,17 @@ dpkg-deb -e "$server_deb" "$root/control"
 sh -n "$root/control/postinst" && sh -n "$root/control/prerm" && sh -n "$root/control/postrm"
 sh -n "$root/usr/sbin/pactserver-setup"
 
+echo "== usage, without a display"
+# each program with an option its usage must name
+for program_option in usr/bin/pactclient:--dir usr/bin/pactserver:--init usr/sbin/pactserver-setup:--password-env; do
+  program=${program_option%%:*}
+  option=${program_option#*:}
+  usage=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/$program" --help 2>&1) ||
+    fail "/$program --help ended with $?: $usage"
+  grep -q "^Usage: .*$(basename "$program")" <<<"$usage" || fail "/$program --help printed: $usage"
+  grep -q -- "$option" <<<"$usage" || fail "/$program --help does not name $option: $usage"
+done
+
 echo "== desktop entries and unit"
 desktop-file-validate "$root"/usr/share/applications/pactclient.desktop "$root"/usr/share/applications/pactserver.desktop
 grep -qx "Name\[zh_CN\]=岚拓合同管理系统" "$root/usr/share/applications/pactclient.desktop" || fail "client entry has no Chinese name"

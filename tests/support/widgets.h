@@ -1,10 +1,14 @@
 #pragma once
 #include "common/widgets/msg.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 // The message boxes shown since the last call, as "caption|text".
 inline QStringList shownTexts()
@@ -38,4 +42,14 @@ inline void typeText(QWidget *control, const QString &text)
 inline void click(QWidget *window, const char *button)
 {
     QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// Runs `fill` on the modal dialog of type T once it is shown by what the caller does next.
+template <typename T> void whenDialogOpens(QObject *context, const std::function<void(T *)> &fill)
+{
+    QTimer::singleShot(0, context, [fill] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        fill(dialog);
+    });
 }
