@@ -1,6 +1,8 @@
 #pragma once
 #include "common/widgets/msg.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -27,4 +29,22 @@ template <typename T> T *child(QWidget *window, const char *name)
 inline void click(QWidget *window, const char *button)
 {
     QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// Types `text` where the focus is, the way an input method hands over what the operator composed
+// (Qt Test's key clicks carry Latin-1 only); a control that takes no typing (read-only) gets none.
+inline void typeText(const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    QInputMethodEvent composed;
+    composed.setCommitString(text);
+    QApplication::sendEvent(focus, &composed);
+}
+
+// A key pressed where the focus is.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
