@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pact: deps | build | run | test [ctest options] | bench [name...] | fuzz [seconds] | package
+# pact: deps | build | run | test [--sanitize] [ctest options] | bench [name...] | fuzz [seconds] | package
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -119,6 +119,17 @@ run_tests() {
   return $status
 }
 
+# `test --sanitize`: the same suites built with AddressSanitizer and UndefinedBehaviorSanitizer in
+# a folder of their own. The first finding ends its test with a report on stderr; leaks that only
+# third-party libraries make are listed, each with its reason, in tests/sanitize/lsan.supp.
+use_sanitizers() {
+  BUILD=${BUILD%/}-sanitize
+  PACT_CMAKE_ARGS="-DPACT_SANITIZE=ON ${PACT_CMAKE_ARGS:-}"
+  export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:${ASAN_OPTIONS:-}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitize/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+}
+
 # The embedded default: a SQLite installation in run/ on first use, the server (with its window, in
 # the background, left running when the client closes) and a client connected to it. Without a
 # display the server runs as a service in the foreground.
@@ -167,9 +178,12 @@ case "${1:-}" in
   deps) deps ;;
   build) deps; build ;;
   run) deps; build; run_system ;;
-  test) shift; deps; build; run_tests "$@" ;;
+  test)
+    shift
+    if [ "${1:-}" = --sanitize ]; then shift; use_sanitizers; fi
+    deps; build; run_tests "$@" ;;
   bench) shift; deps; build; run_benchmarks "$@" ;;
   fuzz) shift; deps; fuzz "$@" ;;
   package) deps; build; package ;;
-  *) echo "usage: ./pact deps|build|run|test [ctest options]|bench [name...]|fuzz [seconds]|package" >&2; exit 2 ;;
+  *) echo "usage: ./pact deps|build|run|test [--sanitize] [ctest options]|bench [name...]|fuzz [seconds]|package" >&2; exit 2 ;;
 esac

@@ -9,6 +9,19 @@ target_link_libraries(pact_base INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6::Netwo
 target_compile_options(pact_base INTERFACE -Wall -Wextra -Werror)
 target_compile_definitions(pact_base INTERFACE QT_USE_QSTRINGBUILDER)
 
+# `./pact test --sanitize`: every target of ours with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer; undefined behaviour ends the test instead of printing and going on.
+# The instrumentation makes GCC's flow-based warnings (array-bounds, maybe-uninitialized) report
+# paths that cannot run, and GCC advises against -Werror with sanitizers: here warnings stay
+# warnings; the ordinary build keeps them errors.
+option(PACT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(PACT_SANITIZE)
+  set(pact_sanitizers -fsanitize=address,undefined,float-cast-overflow)
+  target_compile_options(pact_base INTERFACE ${pact_sanitizers} -fno-sanitize-recover=undefined,float-cast-overflow
+                         -fno-omit-frame-pointer -Wno-error)
+  target_link_options(pact_base INTERFACE ${pact_sanitizers})
+endif()
+
 add_library(pact_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(pact_pch PUBLIC pact_base)
 if(PACT_PCH)

@@ -158,7 +158,7 @@ void showActive(QWidget *window)
 void typeInto(DateEdit *field, const QString &text)
 {
     field->setFocus(Qt::TabFocusReason);
-    typeText(field, text);
+    typeKeys(field, text);
 }
 
 void saveWithKeys(QWidget *editor)
@@ -318,7 +318,7 @@ private Q_SLOTS:
         showActive(window.get());
         auto *start = child<DateEdit>(window.get(), "DTStart");
         start->setFocus(Qt::TabFocusReason);
-        typeText(start, QStringLiteral("2026-02-30"));
+        typeKeys(start, QStringLiteral("2026-02-30"));
         saveWithKeys(window.get());
         const QStringList shown = shownTexts();
         QCOMPARE(shown.size(), 1);

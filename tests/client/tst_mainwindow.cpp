@@ -88,6 +88,24 @@ int rowOf(const Dataset &ds, const QString &number)
     return -1;
 }
 
+// The window goes while `box` still holds the focus, as when the window system has not yet told
+// the program that another window is active: the box is deleted with it.
+void goWithTheFocus(QDialog *window, QWidget *box)
+{
+    delete box;
+    window->reject();
+}
+
+// Every contract's number, class and department, in number order.
+QStringList registerRows(Database &db)
+{
+    QStringList rows;
+    QSqlQuery q = db.exec("select htbh, htfl, zrbm from pactinfo order by htbh");
+    while (q.next())
+        rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+    return rows;
+}
+
 void selectRows(DataGrid *grid, const QList<int> &rows)
 {
     auto *view = grid->view();
@@ -537,6 +555,97 @@ private Q_SLOTS:
                               "提示|确实要将选择的1个合同分类全部修改成新的责任部门：财务部 吗？",
                               "提醒|责任部门批量修改成功！"}));
         QCOMPARE(f.t.db().count("select count(*) from pactinfo where zrbm=?", {QStringLiteral("财务部")}), 1);
+    }
+
+    // A window closed right after its name box was completed or refused: nothing more is said or
+    // written, whichever way it closes (the operator may still be in the box). Once a department
+    // batch crashed here: 财务'部 typed, refused, 财务部 typed, 取消.
+    void closingAfterCompletion_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<int>("leave");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("retyped");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QStringList>("shown");
+        struct Window
+        {
+            const char *name, *action, *field, *cancel;
+            Qt::Key leave;
+            const char *typed, *retyped;
+            const char *shown;  // what leaving said, if anything
+        };
+        const Window windows[] = {
+            {"department batch, Enter", "pop_BatchEditZrbm", "Cmbzrbm", "BtnExit", Qt::Key_Return, "财务'部", "财务部",
+             "提示|输入的责任部门名称中不能出现引号！"},
+            {"department batch, Tab", "pop_BatchEditZrbm", "Cmbzrbm", "BtnExit", Qt::Key_Tab, "财务'部", "财务部",
+             "提示|输入的责任部门名称中不能带有引号！"},
+            // chosen from the tree only: typing leaves the box empty
+            {"class batch", "pop_BatchEditHtfl", "Edthtfl", "BtnExit", Qt::Key_Return, "办公'用品", "办公用品",
+             "提醒|请选择要修改成的合同分类！"},
+            {"contract department", "Menu_htgl_add", "Cmbzrbm", "BtnExit", Qt::Key_Tab, "财务'部", "财务部",
+             "提示|输入的责任部门名称中不能带有引号！"},
+            {"contract party", "Menu_htgl_add", "Edthtjf", "BtnExit", Qt::Key_Tab, "华'联", "华联公司",
+             "提示|输入的单位名称中不能带有引号！"},
+            {"combined search department", "Btnzuhe_search", "Cmbzrbm", "CancelBtn", Qt::Key_Tab, "财务'部", "财务部",
+             nullptr},
+        };
+        for (const Window &w : windows) {
+            for (const char *closing : {"取消", "Esc", "window closed", "box deleted"}) {
+                QTest::addRow("%s, %s", w.name, closing)
+                    << w.action << w.field << w.cancel << int(w.leave) << QString::fromUtf8(w.typed)
+                    << QString::fromUtf8(w.retyped) << QString::fromUtf8(closing)
+                    << (w.shown ? QStringList{QString::fromUtf8(w.shown)} : QStringList());
+            }
+        }
+    }
+
+    void closingAfterCompletion()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, field);
+        QFETCH(QString, cancel);
+        QFETCH(int, leave);
+        QFETCH(QString, typed);
+        QFETCH(QString, retyped);
+        QFETCH(QString, closing);
+        QFETCH(QStringList, shown);
+        MainFixture f;
+        f.t.db().exec("insert into departset (departname, pyjm) values (?, 'CWB')", {QStringLiteral("财务部")});
+        f.t.db().exec("insert into wldwzl (dwmc, pyjm, lxr) values (?, 'HLGS', ?)",
+                      {QStringLiteral("华联公司"), QStringLiteral("李四")});
+        const QStringList before = registerRows(f.t.db());
+        selectRows(child<DataGrid>(f.w.get(), "DBGridEh1"), {0, 1});
+        bool driven = false;
+        whenDialogOpens<QDialog>(f.w.get(), [&](QDialog *d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *box = child<QWidget>(d, field.toLatin1());
+            box->setFocus(Qt::MouseFocusReason);
+            typeText(typed);
+            pressKey(Qt::Key(leave));
+            box->setFocus(Qt::MouseFocusReason);  // back in the box, if the refusal did not bring it there
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeText(retyped);
+            QVERIFY(box->hasFocus());
+            if (closing == QLatin1String("取消"))
+                click(d, cancel.toLatin1());
+            else if (closing == QLatin1String("Esc"))
+                pressKey(Qt::Key_Escape);
+            else if (closing == QLatin1String("window closed"))
+                d->close();
+            else
+                goWithTheFocus(d, box);
+            driven = true;
+        });
+        if (auto *menuItem = f.w->findChild<QAction *>(action))
+            menuItem->trigger();
+        else
+            click(f.w.get(), action.toLatin1());
+        QVERIFY(driven);
+        QCOMPARE(shownTexts(), shown);
+        QCOMPARE(registerRows(f.t.db()), before);
     }
 
     void customFieldNamesReachTheGrid()

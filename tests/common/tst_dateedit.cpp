@@ -40,7 +40,7 @@ struct Form
     void type(const QString &text)
     {
         enter();
-        typeText(date, text);
+        typeKeys(date, text);
         QTest::keyClick(date, Qt::Key_Tab);
     }
 };
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.date, Qt::LeftButton, {}, QPoint(5, f.date->height() / 2));
         QVERIFY(f.date->hasFocus());
         QCOMPARE(f.date->selectedText(), QStringLiteral("2025-01-15"));
-        typeText(f.date, QStringLiteral("2027-03-04"));
+        typeKeys(f.date, QStringLiteral("2027-03-04"));
         QCOMPARE(f.date->date(), QDate(2027, 3, 4));
     }
 
@@ -135,7 +135,7 @@ private Q_SLOTS:
         Form f(QDate(2025, 1, 15), mayBeEmpty);
         f.enter();
         QTest::keyClick(f.date, Qt::Key_Backspace);  // the selected date goes
-        typeText(f.date, typed);
+        typeKeys(f.date, typed);
         QTest::keyClick(f.date, Qt::Key_Tab);
         const QStringList texts = shown();
         QCOMPARE(texts.size(), 1);

@@ -3,6 +3,7 @@
 #include "common/widgets/singleinstance.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <memory>
 
 class TestWidgets : public QObject
 {
@@ -64,6 +67,54 @@ private Q_SLOTS:
             QApplication::sendEvent(&field, &out);
         }
         QCOMPARE(left, 2);
+    }
+
+    // A field deleted with the focus in it (its window going while the operator is still in it) has
+    // not been left: by then the field is half gone, and so may be what the handler uses.
+    void goingWithTheFocusIsNotLeaving_data()
+    {
+        QTest::addColumn<bool>("combo");
+        QTest::addColumn<QString>("going");
+        for (const bool combo : {false, true}) {
+            const char *kind = combo ? "combo box" : "line edit";
+            QTest::addRow("%s, window deleted", kind) << combo << "window";
+            QTest::addRow("%s, window closed then deleted", kind) << combo << "closed window";
+            QTest::addRow("%s, field deleted", kind) << combo << "field";
+        }
+    }
+
+    void goingWithTheFocusIsNotLeaving()
+    {
+        QFETCH(bool, combo);
+        QFETCH(QString, going);
+        auto window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        QWidget *field = new QLineEdit(window.get());
+        if (combo) {
+            auto *box = new QComboBox(window.get());
+            box->setEditable(true);
+            field = box;
+        }
+        auto *other = new QLineEdit(window.get());
+        layout->addWidget(field);
+        layout->addWidget(other);
+        int left = 0;
+        whenLeft(field, [&left] { ++left; });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        other->setFocus();  // leaving for real counts
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        if (going == QLatin1String("field")) {
+            delete field;
+        } else {
+            if (going == QLatin1String("closed window"))
+                window->close();
+            window.reset();
+        }
+        QCOMPARE(left, 1);
     }
 
     // A chain passes a field that is disabled for the moment and ends on its button.

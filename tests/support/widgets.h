@@ -2,6 +2,7 @@
 #include "common/widgets/msg.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -28,8 +29,9 @@ template <typename T> T *child(QWidget *window, const char *name)
     return found;
 }
 
-// Text typed key by key; what no key of the keyboard gives arrives as an input method sends it.
-inline void typeText(QWidget *control, const QString &text)
+// Text typed into `control` key by key, each character a key press of its own, as a keyboard
+// sends it (Qt Test's own key clicks carry Latin-1 only).
+inline void typeKeys(QWidget *control, const QString &text)
 {
     for (const QChar c : text) {
         if (c.unicode() < 0x80)
@@ -52,4 +54,22 @@ template <typename T> void whenDialogOpens(QObject *context, const std::function
         QVERIFY(dialog);
         fill(dialog);
     });
+}
+
+// Types `text` where the focus is, the way an input method hands over what the operator composed
+// (Qt Test's key clicks carry Latin-1 only); a control that takes no typing (read-only) gets none.
+inline void typeText(const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    QInputMethodEvent composed;
+    composed.setCommitString(text);
+    QApplication::sendEvent(focus, &composed);
+}
+
+// A key pressed where the focus is.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
