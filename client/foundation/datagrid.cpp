@@ -96,6 +96,9 @@ DataGrid::DataGrid(QWidget *parent)
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, &DataGrid::refreshFooter);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::refreshFooter);
+    // a record added or changed in place may be wider than the rows loaded
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::widenToContents);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::widenToContents);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::rememberSelection);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -185,6 +188,16 @@ void DataGrid::layOutColumns()
         m_footer->setColumnHidden(p, !isShown(p));
     }
     refreshFooter();
+}
+
+void DataGrid::widenToContents()
+{
+    if (!m_fitsContents)
+        return;
+    for (int p = 0; p < m_columns.size(); ++p) {
+        if (const int width = fittedWidth(p); width > m_view->columnWidth(p))
+            m_view->setColumnWidth(p, width);  // the footer follows
+    }
 }
 
 int DataGrid::fittedWidth(int position) const

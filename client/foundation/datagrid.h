@@ -99,6 +99,7 @@ private:
     QList<int> shownPositions() const;
     void layOutColumns();
     int fittedWidth(int position) const;
+    void widenToContents();
     void followCurrentRow(int row);
     void rememberSelection(const QItemSelection &selected, const QItemSelection &deselected);
 

@@ -449,6 +449,14 @@ private Q_SLOTS:
             QVERIFY2(view->columnWidth(column) >= view->fontMetrics().horizontalAdvance(text) + 6, qPrintable(text));
         }
         QCOMPARE(view->columnWidth(5), 90);  // never narrower than it was set
+
+        Dataset &records = *f.grid(0)->dataset();  // a record added as an editor adds it
+        records.append();
+        records.setField("htbh", number);
+        records.setField("jsfs", QStringLiteral("银行承兑汇票结算（六个月期）"));
+        records.post();
+        const QString wider = view->model()->index(1, 2).data().toString();
+        QVERIFY2(view->columnWidth(2) >= view->fontMetrics().horizontalAdvance(wider) + 6, qPrintable(wider));
     }
 
     // 变更历史 shows the current contract's history newest first, reads it again when the list's
