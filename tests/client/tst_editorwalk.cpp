@@ -349,6 +349,34 @@ private Q_SLOTS:
         QVERIFY2(isEditable(focused), qPrintable(focused->objectName()));
     }
 
+    // Tab goes on from a memo to the next field, as from every other field; it types no tab.
+    void tabLeavesEveryMemo_data()
+    {
+        QTest::addColumn<QString>("editor");
+        for (const Editor &editor : editors()) {
+            if (QLatin1String(editor.name) != QLatin1String("payment"))  // it has none
+                QTest::addRow("%s", editor.name) << QString::fromLatin1(editor.name);
+        }
+    }
+    void tabLeavesEveryMemo()
+    {
+        QFETCH(QString, editor);
+        WalkFixture f(editorNamed(editor));
+        auto window = f.open(RecordMode::Modify);
+        showActive(window.get());
+        const QList<QPlainTextEdit *> memos = window->findChildren<QPlainTextEdit *>();
+        QVERIFY(!memos.isEmpty());
+        for (QPlainTextEdit *memo : memos) {
+            if (!memo->isVisibleTo(window.get()))
+                continue;
+            memo->setFocus(Qt::TabFocusReason);
+            const QString before = memo->toPlainText();
+            QTest::keyClick(memo, Qt::Key_Tab);
+            QVERIFY2(!memo->hasFocus(), qPrintable(memo->objectName()));
+            QCOMPARE(memo->toPlainText(), before);
+        }
+    }
+
     // Amounts read as the operator wrote them: no added zeros.
     void amountsAreShownPlain_data()
     {
