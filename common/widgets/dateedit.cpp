@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
@@ -20,9 +19,6 @@
 namespace {
 
 const QString Shown = QStringLiteral("yyyy-MM-dd");
-
-// What may be typed: digits, the separators of the accepted forms and blanks.
-const QRegularExpression Typeable(QStringLiteral(R"([0-9\-/.年月日\s]*)"));
 
 // Year, month and day with separators, or the eight digits of yyyyMMdd.
 const QRegularExpression Separated(QStringLiteral(R"(^(\d{4})\s*[-/.年]\s*(\d{1,2})\s*[-/.月]\s*(\d{1,2})\s*日?$)"));
@@ -67,7 +63,7 @@ QIcon DateEdit::dropDownIcon() const
 
 DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(Typeable, this));
+    // no validator: a key it refused would be lost without a word; leaving names what is no date
     setPlaceholderText(QStringLiteral("年-月-日"));
     QAction *drop = addAction(dropDownIcon(), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("选择日期（F4）"));

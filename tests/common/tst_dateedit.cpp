@@ -124,6 +124,10 @@ private Q_SLOTS:
                                      << "“2026120120261201”不是正确的日期！";
         QTest::newRow("two-digit year") << true << "26-11-30"
                                         << "“26-11-30”不是正确的日期！";
+        QTest::newRow("letters") << true << "abc"
+                                 << "“abc”不是正确的日期！";
+        QTest::newRow("words typed into the wrong field") << false << "合同标的"
+                                                          << "“合同标的”不是正确的日期！";
         QTest::newRow("empty where a date is needed") << false << ""
                                                       << "日期不能为空！";
     }
