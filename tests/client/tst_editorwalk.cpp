@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // One kind of editor: the table it writes and a complete record of it, which the checks of the
@@ -374,6 +376,52 @@ private Q_SLOTS:
             QTest::keyClick(memo, Qt::Key_Tab);
             QVERIFY2(!memo->hasFocus(), qPrintable(memo->objectName()));
             QCOMPARE(memo->toPlainText(), before);
+        }
+    }
+
+    // Tab meets the fields that take typing in the order they are read: row by row, left to right.
+    void tabFollowsTheReadingOrder_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<bool>("adding");
+        for (const Editor &editor : editors()) {
+            QTest::addRow("%s adding", editor.name) << QString::fromLatin1(editor.name) << true;
+            QTest::addRow("%s changing", editor.name) << QString::fromLatin1(editor.name) << false;
+        }
+    }
+    void tabFollowsTheReadingOrder()
+    {
+        QFETCH(QString, editor);
+        QFETCH(bool, adding);
+        WalkFixture f(editorNamed(editor));
+        auto window = f.open(adding ? RecordMode::Add : RecordMode::Modify);
+        showActive(window.get());
+        QList<QWidget *> met;
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first);
+        for (int presses = 0; presses < 200; ++presses) {
+            QWidget *w = QApplication::focusWidget();
+            if (presses > 0 && w == first)
+                break;
+            if (isEditable(w) && !met.contains(w))
+                met << w;
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        QVERIFY(met.size() > 2);
+        const auto at = [&](const QWidget *w) { return w->mapTo(window.get(), QPoint(0, 0)); };
+        // first in reading order: the higher row, then the left; fields of one row share their middle
+        const auto before = [&](const QWidget *a, const QWidget *b) {
+            const int middleA = at(a).y() + std::min(a->height(), b->height()) / 2;
+            const int middleB = at(b).y() + std::min(a->height(), b->height()) / 2;
+            if (std::abs(middleA - middleB) > std::min(a->height(), b->height()) / 2)
+                return middleA < middleB;
+            return at(a).x() < at(b).x();
+        };
+        const int start = int(std::min_element(met.begin(), met.end(), before) - met.begin());
+        std::rotate(met.begin(), met.begin() + start, met.end());  // Tab wraps round
+        for (int i = 0; i + 1 < met.size(); ++i) {
+            QVERIFY2(before(met[i], met[i + 1]),
+                     qPrintable(met[i]->objectName() + QStringLiteral(" before ") + met[i + 1]->objectName()));
         }
     }
 
