@@ -9,7 +9,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libxlsxwriter-dev libminizip-dev libgsf-1-dev nettle-dev libsqlite3-dev libicu-dev
+  libxlsxwriter-dev libminizip-dev libgsf-1-dev nettle-dev libsqlite3-dev libicu-dev libpq-dev
   fonts-wqy-microhei xvfb xdotool poppler-utils postgresql
   dpkg-dev file desktop-file-utils
 )

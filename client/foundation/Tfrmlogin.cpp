@@ -4,7 +4,6 @@
 #include "client/foundation/loginsupport.h"
 #include "client/foundation/share.h"
 #include "common/widgets/entermovesfocus.h"
-#include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmlogin.h"
 
@@ -55,12 +54,10 @@ void Tfrmlogin::login()
     if (!ui->SureBtn->isEnabled())
         return;
     const QString name = ui->UserCmb->currentText().trimmed();
-    const auto check = checkTypedPassword(this, m_dm.db(), name, ui->PasswordEdt->text());
+    const auto check = signInTyped(this, m_dm.db(), name, ui->PasswordEdt->text());
     if (!check)
         return;
     if (*check == operators::Check::Right) {
-        if (!guarded(this, [&] { signIn(m_dm.db(), name); }))
-            return;
         share::login_ok = 1;
         accept();
         return;

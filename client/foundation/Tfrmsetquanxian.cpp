@@ -67,7 +67,12 @@ void Tfrmsetquanxian::load()
     const QString name = m_operators.field(QStringLiteral("czy")).toString();
     BusyCursor busy;
     try {
-        QSqlQuery row = m_dm.db().exec(QStringLiteral("select * from operator where czy=?"), {name});
+        QStringList columns;
+        for (const Permission &p : permissions())
+            columns << QLatin1String(p.column);
+        // the names come from the fixed list
+        QSqlQuery row = m_dm.db().exec(
+            QStringLiteral("select %1 from operator where czy=?").arg(columns.join(QStringLiteral(", "))), {name});
         const bool found = row.next();
         for (const Permission &p : permissions())
             itemOf(QLatin1String(p.column))
@@ -88,24 +93,20 @@ void Tfrmsetquanxian::grant()
     }
     if (!Msg::question(this, QStringLiteral("确实要给操作员【") + name + QStringLiteral("】授权吗？")))
         return;
-    QStringList assignments;
-    QVariantList values;
+    QStringList granted;
     for (const Permission &p : permissions()) {
-        assignments << QLatin1String(p.column) + QStringLiteral("=?");
-        values << (itemOf(QLatin1String(p.column))->checkState(0) == Qt::Checked ? 1 : 0);
+        if (itemOf(QLatin1String(p.column))->checkState(0) == Qt::Checked)
+            granted << QLatin1String(p.column);
     }
-    values << name;
-    int written = 0;
+    bool written = false;
     try {
         BusyCursor busy;
-        written = m_dm.db()
-                      .exec(QStringLiteral("update operator set %1 where czy=?").arg(assignments.join(u',')), values)
-                      .numRowsAffected();
+        written = operators::setPermissions(m_dm.db(), name, granted);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;
     }
-    if (written != 1) {
+    if (!written) {
         Msg::error(this, QStringLiteral("操作员【") + name + QStringLiteral("】不存在，可能已经被其它客户端删除！"),
                    QStringLiteral("授权失败"));
         return;

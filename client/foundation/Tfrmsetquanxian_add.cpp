@@ -9,6 +9,8 @@
 #include "common/widgets/msg.h"
 #include "ui_Tfrmsetquanxian_add.h"
 
+#include <algorithm>
+
 Tfrmsetquanxian_add::Tfrmsetquanxian_add(TDM &dm, QWidget *parent)
     : QDialog(parent), ui(new Ui::Tfrmsetquanxian_add), m_dm(dm), m_operators(&dm.db(), QStringLiteral("operator"))
 {
@@ -48,12 +50,10 @@ void Tfrmsetquanxian_add::add()
     try {
         if (m_dm.db().count(QStringLiteral("select count(*) from operator where czy=?"), {name}) > 0)
             return refuse(duplicate, ui->UserEdt, true);
-        m_operators.append();
-        m_operators.setField(QStringLiteral("czy"), name);
-        m_operators.setField(QStringLiteral("pass"), passwords::hash(password));
-        m_operators.post();
+        operators::add(m_dm.db(), name, password);
+        m_operators.open(m_operators.sql());
+        m_operators.setCurrentRow(m_operators.count() - 1);  // the newest, in creation order
     } catch (const DbError &e) {
-        m_operators.cancel();
         if (e.kind() == DbError::Kind::Duplicate)
             return refuse(duplicate, ui->UserEdt, true);
         Msg::error(this, e.text());
@@ -84,7 +84,10 @@ void Tfrmsetquanxian_add::remove()
     if (!Msg::question(this, QStringLiteral("确实要删除操作员〖") + name + QStringLiteral("〗吗？")))
         return;
     try {
-        m_operators.deleteCurrent();
+        operators::remove(m_dm.db(), name);
+        const int row = m_operators.currentRow();
+        m_operators.open(m_operators.sql());
+        m_operators.setCurrentRow(std::min(row, int(m_operators.count()) - 1));
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }

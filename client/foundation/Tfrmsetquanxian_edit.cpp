@@ -48,7 +48,7 @@ void Tfrmsetquanxian_edit::change()
             ui->Edtnewpass1->setFocus();
             return;
         }
-        operators::setPassword(m_dm.db(), name, first);
+        operators::changePassword(m_dm.db(), name, first);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;

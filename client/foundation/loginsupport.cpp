@@ -23,7 +23,7 @@ void fillOperatorList(QComboBox *list, Database &db)
 void showOperators(QTableView *grid, Dataset &operators, const QString &title)
 {
     try {
-        operators.open(QStringLiteral("select id, czy, pass from operator order by id"));
+        operators.open(QStringLiteral("select id, czy from operator order by id"));
     } catch (const DbError &e) {
         Msg::error(grid, e.text());
     }
@@ -60,8 +60,15 @@ bool WrongPasswords::tryAgain(QWidget *window, QLineEdit *password)
     return true;
 }
 
-void signIn(Database &db, const QString &name)
+std::optional<operators::Check> signInTyped(QWidget *parent, Database &db, const QString &name, const QString &typed)
 {
-    db.setOperator(name);
-    share::current_czy = name;
+    try {
+        const operators::Check check = operators::signIn(db, name, typed);
+        if (check == operators::Check::Right)
+            share::current_czy = name;
+        return check;
+    } catch (const DbError &e) {
+        Msg::error(parent, e.text());
+        return std::nullopt;
+    }
 }

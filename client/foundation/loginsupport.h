@@ -27,9 +27,10 @@ void showOperators(QTableView *grid, Dataset &operators, const QString &title);
 std::optional<operators::Check> checkTypedPassword(QWidget *parent, Database &db, const QString &name,
                                                    const QString &typed);
 
-// The operator who logged in becomes the program's and the connection's, whose changes the
-// contract history records. Throws DbError.
-void signIn(Database &db, const QString &name);
+// The same, and on a right password the operator becomes the program's and the connection's:
+// the contract history records them, and on PostgreSQL the database itself knows them.
+std::optional<operators::Check> signInTyped(QWidget *parent, Database &db, const QString &name,
+                                            const QString &typed);
 
 // Wrong passwords in a row at login and at a change of operator: the first two are refused and
 // asked again, the third ends the window (its caller then ends the program).

@@ -190,7 +190,6 @@ void moveRecords(Database &db, const QString &from, const QString &to)
 {
     for (const char *records : RecordTables)
         db.exec(QStringLiteral("update %1 set htbh=? where htbh=?").arg(QLatin1String(records)), {to, from});
-    db.exec(QStringLiteral("update htls set htbh=? where htbh=?"), {to, from});
 }
 
 bool deleteContracts(Database &db, const QStringList &numbers, QString *missing)

@@ -51,8 +51,9 @@ std::optional<QString> completion(Database &db, const QString &title, const QStr
 
 // Whether a contract has this number.
 bool numberTaken(Database &db, const QString &number);
-// Moves every follow-up record, file and the change history of contract `from` to contract `to`
-// (the caller's transaction holds it together with the contract's own change). Throws DbError.
+// Moves every follow-up record and file of contract `from` to contract `to` (the caller's
+// transaction holds it together with the contract's own change, which carries its history
+// along). Throws DbError.
 void moveRecords(Database &db, const QString &from, const QString &to);
 
 // Deletes the contracts, their follow-up records and their files in one transaction. Every number is checked

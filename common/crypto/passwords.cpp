@@ -82,6 +82,15 @@ bool needsRehash(const QString &stored)
     return isCipherValue(stored) || roundsOf(partsOf(stored)) < Rounds;
 }
 
+QString hashWith(const QString &roundsAndSalt, const QString &typed)
+{
+    const QStringList parts = QString(roundsAndSalt + u'$').split(u'$');
+    const int rounds = roundsOf(parts);
+    if (rounds == 0)
+        return {};
+    return QString::fromLatin1(derive(typed, QByteArray::fromBase64(parts[1].toLatin1()), rounds).toBase64());
+}
+
 bool verify(const QString &stored, const QString &typed)
 {
     if (isCipherValue(stored))

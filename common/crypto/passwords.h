@@ -15,6 +15,9 @@ bool verify(const QString &stored, const QString &typed);
 // A cipher value or a hash with fewer rounds than today's: to be hashed anew once the password is
 // known to be right.
 bool needsRehash(const QString &stored);
+// The Base64 hash part a stored hash with these rounds and salt ("rounds$salt") has for `typed`;
+// empty when they are no such thing.
+QString hashWith(const QString &roundsAndSalt, const QString &typed);
 // Leading and trailing blanks and control characters off.
 QString trimmed(const QString &password);
 

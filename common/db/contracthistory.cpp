@@ -104,6 +104,9 @@ QString changeTable(Engine engine)
 
 const char *const Columns = "htbh, czlx, zd, zdmc, jz, xz, czy, czsj, gzz";
 
+// A contract that takes a new number keeps its history.
+const char *const CarryToNewNumber = "update htls set htbh=new.htbh where htbh=old.htbh and new.htbh<>old.htbh";
+
 // The row of an added or deleted contract: its name stands for it.
 QString wholeContract(const QString &row, const char *operation, const QString &who, const QString &now,
                       const QString &where)
@@ -132,27 +135,31 @@ QStringList sqliteTriggers()
     };
     return {trigger("htls_pactinfo_insert", "insert", wholeContract(QStringLiteral("new"), Added, who, now, where)),
             trigger("htls_pactinfo_update", "update", changedFields(Engine::SQLite, who, now, where)),
-            trigger("htls_pactinfo_delete", "delete", wholeContract(QStringLiteral("old"), Deleted, who, now, where))};
+            trigger("htls_pactinfo_delete", "delete", wholeContract(QStringLiteral("old"), Deleted, who, now, where)),
+            trigger("htls_pactinfo_renumber", "update of htbh", QLatin1String(CarryToNewNumber))};
 }
 
 QStringList postgresTriggers()
 {
     const QString who = QStringLiteral("who"), where = QStringLiteral("place"),
                   now = QStringLiteral("localtimestamp(0)");
+    // Run as the owner, since nobody else may write the history; the operator is the one whose
+    // login the database checked, whatever a session says of itself.
     const QString function =
-        QStringLiteral("create or replace function htls_pactinfo() returns trigger language plpgsql as $body$\n"
+        QStringLiteral("create or replace function htls_pactinfo() returns trigger language plpgsql "
+                       "security definer set search_path = public, pg_temp as $body$\n"
                        "declare\n"
-                       "  who text := coalesce(current_setting('pact.operator', true), '');\n"
+                       "  who text := coalesce((select czy from operator where id = pact_operator_id()), '');\n"
                        "  place text := coalesce(current_setting('pact.workstation', true), '');\n"
                        "begin\n"
                        "  if tg_op = 'INSERT' then\n    %1;\n"
                        "  elsif tg_op = 'DELETE' then\n    %2;\n"
-                       "  else\n    %3;\n"
+                       "  else\n    %3;\n    %4;\n"
                        "  end if;\n"
                        "  return null;\n"
                        "end\n$body$")
             .arg(wholeContract(QStringLiteral("new"), Added, who, now, where),
-                 wholeContract(QStringLiteral("old"), Deleted, who, now, where),
+                 wholeContract(QStringLiteral("old"), Deleted, who, now, where), QLatin1String(CarryToNewNumber),
                  changedFields(Engine::PostgreSQL, who, now, where));
     return {function,
             QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
@@ -171,7 +178,8 @@ QStringList uninstallStatements(const Dialect &dialect)
         return {QStringLiteral("drop trigger if exists htls_pactinfo on pactinfo")};
     return {QStringLiteral("drop trigger if exists htls_pactinfo_insert"),
             QStringLiteral("drop trigger if exists htls_pactinfo_update"),
-            QStringLiteral("drop trigger if exists htls_pactinfo_delete")};
+            QStringLiteral("drop trigger if exists htls_pactinfo_delete"),
+            QStringLiteral("drop trigger if exists htls_pactinfo_renumber")};
 }
 
 QStringList installStatements(const Dialect &dialect)
@@ -195,6 +203,10 @@ void uninstall(Database &db)
 
 void forgetDeleted(Database &db)
 {
+    if (db.dialect().engine() == Engine::PostgreSQL) {
+        db.exec(QStringLiteral("select pact_forget_deleted_history()"));  // checks the operator's right
+        return;
+    }
     db.exec(QStringLiteral("delete from htls where not exists (select 1 from pactinfo where pactinfo.htbh=htls.htbh)"));
 }
 

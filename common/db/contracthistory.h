@@ -6,8 +6,10 @@
 class Database;
 
 // Every change of a contract, kept in htls by triggers on pactinfo: whichever program or window
-// writes a contract, its change is recorded in the same transaction. The operator and the
-// workstation come from the connection (Database::setOperator).
+// writes a contract, its change is recorded in the same transaction, and a contract's new number
+// takes its history along. The workstation comes from the connection (Database::setOperator), and
+// so does the operator on SQLite; on PostgreSQL the operator is the one whose login the database
+// checked, and only the triggers' function, run as the owner, may write the history.
 namespace contracthistory {
 
 // Makes the triggers (and on PostgreSQL their function), replacing earlier ones: they follow
@@ -17,8 +19,8 @@ void install(Database &db);
 // Drops them, as a database from before the history has none. Throws DbError.
 void uninstall(Database &db);
 
-// Drops the history of contracts that no longer exist: data initialisation starts over. Throws
-// DbError.
+// Drops the history of contracts that no longer exist: data initialisation starts over. On
+// PostgreSQL through a function that checks the operator's right to it. Throws DbError.
 void forgetDeleted(Database &db);
 
 struct FieldChange

@@ -2,6 +2,7 @@
 
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
+#include "common/db/identity.h"
 #include "common/db/seed.h"
 #include "common/db/workstationlogin.h"
 
@@ -142,36 +143,122 @@ void Database::connect()
     openWith(db);
 }
 
-void Database::openWith(QSqlDatabase &db)
+void Database::configure(QSqlDatabase &db, const ConnectionSettings &settings)
 {
-    if (m_settings.engine == Engine::SQLite) {
-        db.setDatabaseName(m_settings.sqliteFile);
+    if (settings.engine == Engine::SQLite) {
+        db.setDatabaseName(settings.sqliteFile);
         // Server and clients on one computer share the file: wait for a lock instead of failing.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    } else {
-        db.setHostName(m_settings.host);
-        db.setPort(m_settings.port);
-        db.setUserName(m_settings.user);
-        db.setPassword(m_settings.password);
-        db.setDatabaseName(m_settings.database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        return;
     }
-    if (!db.open()) {
-        if (m_settings.engine == Engine::SQLite)
-            throw DbError(DbError::Kind::Connection, describe(db.lastError()));
-        throw DbError(DbError::Kind::Connection,
-                      withDetail(QStringLiteral("无法连接数据库服务器 %1:%2，请检查数据库服务器是否在运行。")
-                                     .arg(m_settings.host)
-                                     .arg(m_settings.port),
-                                 db.lastError()));
-    }
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setDatabaseName(settings.database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+DbError Database::unreachable(const QSqlError &error) const
+{
+    if (m_settings.engine == Engine::SQLite)
+        return DbError(DbError::Kind::Connection, describe(error));
+    return DbError(DbError::Kind::Connection,
+                   withDetail(QStringLiteral("无法连接数据库服务器 %1:%2，请检查数据库服务器是否在运行。")
+                                  .arg(m_settings.host)
+                                  .arg(m_settings.port),
+                              error));
+}
+
+void Database::openWith(QSqlDatabase &db)
+{
+    configure(db, m_settings);
+    if (!db.open())
+        throw unreachable(db.lastError());
+    prepareSession();
+}
+
+void Database::prepareSession()
+{
     if (m_settings.engine == Engine::SQLite) {
         exec(QStringLiteral("pragma journal_mode=wal"));
         // 64 MB of page cache: large transactions and the 100,000-row lists stay in memory.
         exec(QStringLiteral("pragma cache_size=-65536"));
     }
     applyIdentity();
+}
+
+QString Database::tryLogin(const QString &user, const QString &password, QSqlError *refusal) const
+{
+    ConnectionSettings trial = m_settings;
+    trial.user = user;
+    trial.password = password;
+    const QString name = newConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), name);
+        configure(db, trial);
+        if (db.open())
+            return name;
+        *refusal = db.lastError();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return {};
+}
+
+// A login the database refused, or a database that cannot be reached: the session open now tells.
+void Database::ensureReachable(const QSqlError &refusal)
+{
+    if (responds())
+        return;
+    try {
+        reconnect();
+    } catch (const DbError &) {
+        throw unreachable(refusal);
+    }
+}
+
+bool Database::signIn(const QString &user, const QString &password)
+{
+    if (m_depth > 0)
+        throw DbError(DbError::Kind::Connection, QStringLiteral("数据库事务未结束，不能更换登录"));
+    QSqlError refusal;
+    const QString session = tryLogin(user, password, &refusal);
+    if (session.isEmpty()) {
+        ensureReachable(refusal);
+        return false;
+    }
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+    m_name = session;
+    m_settings.user = user;
+    m_settings.password = password;
+    m_signedIn = true;
+    prepareSession();
+    return true;
+}
+
+bool Database::acceptsLogin(const QString &user, const QString &password)
+{
+    QSqlError refusal;
+    const QString session = tryLogin(user, password, &refusal);
+    if (session.isEmpty()) {
+        ensureReachable(refusal);
+        return false;
+    }
+    QSqlDatabase::database(session, false).close();
+    QSqlDatabase::removeDatabase(session);
+    return true;
+}
+
+void Database::setOwnPassword(const QString &password, const QString &verifier)
+{
+    // the verifier holds base64 text and separators only (the caller made it), so it may stand
+    // as a literal: alter role takes no bound values
+    if (verifier.contains(u'\'') || verifier.contains(u'\\'))
+        throw DbError(DbError::Kind::Statement, QStringLiteral("口令校验值格式不对"));
+    exec(QStringLiteral("alter role %1 password '%2'").arg(quotedIdentifier(m_settings.user), verifier));
+    m_settings.password = password;
 }
 
 namespace {
@@ -202,8 +289,9 @@ void Database::setOperator(const QString &operatorName)
 void Database::applyIdentity()
 {
     if (m_settings.engine == Engine::PostgreSQL) {
-        exec(QStringLiteral("select set_config('pact.operator', ?, false), set_config('pact.workstation', ?, false)"),
-             {QString::fromUtf8(m_identity.operatorName), QString::fromUtf8(m_identity.workstation)});
+        // who it is, the database knows from the login
+        exec(QStringLiteral("select set_config('pact.workstation', ?, false)"),
+             {QString::fromUtf8(m_identity.workstation)});
         return;
     }
     const QVariant handle = connection().driver()->handle();
@@ -228,9 +316,14 @@ void Database::useSettings(const ConnectionSettings &settings)
 {
     if (settings.engine != m_settings.engine)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库类型不同，请重新启动程序"));
-    if (settings == m_settings)
+    ConnectionSettings next = settings;
+    if (m_signedIn) {  // the operator stays who the database knows
+        next.user = m_settings.user;
+        next.password = m_settings.password;
+    }
+    if (next == m_settings)
         return;
-    m_settings = settings;
+    m_settings = next;
     if (m_depth == 0)
         close();
 }
@@ -329,8 +422,19 @@ bool Database::exists(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite)
         return QFileInfo::exists(settings.sqliteFile);
-    return openMaintenance(settings)->count(QStringLiteral("select count(*) from pg_database where datname=?"),
-                                            {settings.database}) > 0;
+    try {
+        return openMaintenance(settings)->count(QStringLiteral("select count(*) from pg_database where datname=?"),
+                                                {settings.database}) > 0;
+    } catch (const DbError &) {
+        // a login that may not connect to "postgres" (a set-up before withdrew that) still
+        // finds its own database
+        try {
+            connectTo(settings);
+            return true;
+        } catch (const DbError &) {
+        }
+        throw;
+    }
 }
 
 std::unique_ptr<Database> Database::openMaintenance(const ConnectionSettings &settings)
@@ -368,9 +472,13 @@ void Database::create(const ConnectionSettings &settings, const SeedOptions &see
         contracthistory::install(db);
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);
-        workstationlogin::handOut(db,
-                                  seed.workstationUser.isEmpty() ? workstationlogin::defaultName(settings.database)
-                                                                 : seed.workstationUser);
+        const QString workstation =
+            seed.workstationUser.isEmpty() ? workstationlogin::defaultName(settings.database) : seed.workstationUser;
+        workstationlogin::handOut(db, workstation);
+        if (settings.engine == Engine::PostgreSQL) {
+            identity::install(db, workstation);
+            identity::setPassword(db, QString::fromUtf8(AdministratorName), seed.adminPassword);
+        }
         tx.commit();
     } catch (const DbError &) {
         dropHalfMade(settings);
@@ -387,6 +495,9 @@ void Database::dropHalfMade(const ConnectionSettings &settings)
     }
     const auto admin = openMaintenance(settings);
     admin->exec(QStringLiteral("drop database if exists %1").arg(admin->quotedIdentifier(settings.database)));
+    // the roles went with the transaction that made them; a role left by an earlier try goes too
+    for (const QString &role : identity::roles(*admin, settings.database))
+        admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
 }
 
 qint64 Database::version()
@@ -427,6 +538,15 @@ const UpgradeStep upgradeSteps[] = {
         contracthistory::install(db);
         addFileSettings(db);
         workstationlogin::grantRights(db, workstationUser);
+    },
+    // 4: on PostgreSQL each operator logs in as a role of their own, and the database enforces
+    // the write permissions; the history follows a contract's new number
+    [](Database &db, const QString &workstationUser) {
+        contracthistory::install(db);
+        if (db.settings().engine != Engine::PostgreSQL)
+            return;
+        workstationlogin::grantRights(db, workstationUser);
+        identity::install(db, workstationUser);
     },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");

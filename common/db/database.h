@@ -104,8 +104,21 @@ public:
     void reconnect();
 
     // Who works on this connection: the contract history records them, with this computer's name,
-    // with each change. Kept across a reconnect; until set, no operator. Throws DbError.
+    // with each change. Kept across a reconnect; until set, no operator. On PostgreSQL the history
+    // records the operator of the login the database checked (signIn) instead. Throws DbError.
     void setOperator(const QString &operatorName);
+
+    // PostgreSQL: this connection works as the login `user` from now on, which the database
+    // checks with `password`; the login is kept across reconnects and a new location
+    // (useSettings). False, with the session open before kept, when the database refuses the
+    // login; throws DbError when it cannot be reached, and within a transaction.
+    bool signIn(const QString &user, const QString &password);
+    // PostgreSQL: whether the database accepts `user` with `password`, tried on a session of its
+    // own; throws DbError when it cannot be reached.
+    bool acceptsLogin(const QString &user, const QString &password);
+    // PostgreSQL: the signed-in login takes a new password, given to the database as its SCRAM
+    // verifier only; later sessions log in with `password`. Throws DbError.
+    void setOwnPassword(const QString &password, const QString &verifier);
 
     // Transactions are taken by Transaction; these are its primitives.
     bool inTransaction() const { return m_depth > 0; }
@@ -115,7 +128,13 @@ private:
     Database(const ConnectionSettings &settings);
     static std::unique_ptr<Database> connectTo(const ConnectionSettings &settings);
     void connect();
+    static void configure(QSqlDatabase &db, const ConnectionSettings &settings);
+    DbError unreachable(const QSqlError &error) const;
     void openWith(QSqlDatabase &db);
+    void prepareSession();
+    // A session of its own for `user`: its connection name, or empty with the refusal.
+    QString tryLogin(const QString &user, const QString &password, QSqlError *refusal) const;
+    void ensureReachable(const QSqlError &refusal);
     void close();
     qint64 version();
     void checkVersion();
@@ -147,6 +166,7 @@ private:
     QString m_name;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_signedIn = false;
 };
 
 // Starts a transaction unless one is open; the outermost scope commits when commit() is called

@@ -44,7 +44,7 @@ struct TableDef
 
 namespace schema {
 
-constexpr int Version = 3;
+constexpr int Version = 4;
 constexpr const char *DatabaseName = "ltpact22";
 
 const std::vector<TableDef> &tables();

@@ -2,13 +2,11 @@
 
 #include "common/crypto/storedcipher.h"
 #include "common/db/database.h"
+#include "common/db/identity.h"
 #include "common/db/seed.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
+#include <QHash>
 #include <QRandomGenerator>
-#include <QSqlRecord>
 #include <QStringList>
 
 namespace workstationlogin {
@@ -19,14 +17,6 @@ constexpr int MaxNameBytes = 63;
 // Held while the rights on the shared databases change (any number of our own: "pact").
 constexpr qint64 SharedDatabasesLock = 0x70616374;
 
-// Tables a workstation reads but may not write, or may not touch at all.
-const QStringList ReadOnlyTables{QStringLiteral("dbversion")};
-const QStringList ServerOnlyTables{QStringLiteral("cstate")};
-// The columns of baseset a workstation may change: every setting but where the database is and
-// how to log in, which other workstations are handed.
-const QStringList HandOverColumns{QStringLiteral("id"), QStringLiteral("fwqmc"), QStringLiteral("user_name"),
-                                  QStringLiteral("pwd_str")};
-
 QString randomPassword()
 {
     static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
@@ -34,29 +24,6 @@ QString randomPassword()
     for (int i = 0; i < 32; ++i)
         password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
     return password;
-}
-
-QByteArray hmac(const QByteArray &key, const QByteArray &message)
-{
-    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
-}
-
-// The SCRAM-SHA-256 verifier PostgreSQL stores, made here so that the password itself never
-// appears in a statement the database server may log.
-QString scramVerifier(const QString &password)
-{
-    constexpr int Iterations = 4096;
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    const QByteArray salted =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, Iterations, 32);
-    const QByteArray storedKey =
-        QCryptographicHash::hash(hmac(salted, QByteArrayLiteral("Client Key")), QCryptographicHash::Sha256);
-    const QByteArray serverKey = hmac(salted, QByteArrayLiteral("Server Key"));
-    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
-        .arg(Iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
-             QString::fromLatin1(serverKey.toBase64()));
 }
 
 void checkUsable(Database &owner, const QString &role)
@@ -77,13 +44,25 @@ void checkUsable(Database &owner, const QString &role)
                       QStringLiteral("角色 %1 另有权限或拥有数据库对象，不能做工作站登录，请另选名称").arg(role));
 }
 
-// A login with no rights of its own beyond connecting; the verifier holds only base64 text.
-void createOrReset(Database &owner, const QString &role, const QString &password)
+// The verifier of a password made once: handing out restores it, and making it costs a key
+// derivation.
+QString verifierOf(Database &owner, const QString &password)
+{
+    static QHash<QString, QString> made;
+    if (!made.contains(password))
+        made.insert(password, identity::verifier(owner, password));
+    return made.value(password);
+}
+
+// A login with no rights of its own beyond connecting (a new role has none; checkUsable refused
+// one that has more); the verifier holds only base64 text. Only a superuser may name the
+// attributes a role lacks, so none are named.
+void setLogin(Database &owner, const QString &role, const QString &password)
 {
     const bool exists = owner.count(QStringLiteral("select count(*) from pg_roles where rolname=?"), {role}) > 0;
-    owner.exec(QStringLiteral("%1 role %2 with login nosuperuser nocreatedb nocreaterole noreplication password '%3'")
+    owner.exec(QStringLiteral("%1 role %2 with login password '%3'")
                    .arg(exists ? QStringLiteral("alter") : QStringLiteral("create"), owner.quotedIdentifier(role),
-                        scramVerifier(password)));
+                        verifierOf(owner, password)));
 }
 
 // The maintenance databases everyone may still connect to, where this login may withdraw that:
@@ -127,40 +106,6 @@ void confineToDatabase(Database &owner, const QString &role)
     owner.exec(QStringLiteral("grant usage on schema public to %1").arg(owner.quotedIdentifier(role)));
 }
 
-// During an upgrade, the columns a later version adds are not there yet.
-QString updatableSettings(Database &owner, const TableDef &settings)
-{
-    const QSqlRecord existing = owner.connection().record(settings.name);
-    QStringList columns;
-    for (const ColumnDef &c : settings.columns) {
-        if (!HandOverColumns.contains(c.name, Qt::CaseInsensitive) && existing.contains(c.name))
-            columns << c.name;
-    }
-    return columns.join(u',');
-}
-
-void grantOnTable(Database &owner, const TableDef &table, const QString &role)
-{
-    const QString grantee = owner.quotedIdentifier(role);
-    owner.exec(QStringLiteral("revoke all on table %1 from %2").arg(table.name, grantee));
-    if (ServerOnlyTables.contains(table.name))
-        return;
-    if (ReadOnlyTables.contains(table.name)) {
-        owner.exec(QStringLiteral("grant select on table %1 to %2").arg(table.name, grantee));
-        return;
-    }
-    if (table.name == QLatin1String("baseset")) {
-        owner.exec(QStringLiteral("grant select, update (%1) on table %2 to %3")
-                       .arg(updatableSettings(owner, table), table.name, grantee));
-        return;
-    }
-    owner.exec(QStringLiteral("grant select, insert, update, delete on table %1 to %2").arg(table.name, grantee));
-    const QString sequence =
-        owner.scalar(QStringLiteral("select pg_get_serial_sequence(?, 'id')"), {table.name}).toString();
-    if (!sequence.isEmpty())
-        owner.exec(QStringLiteral("grant usage, select on sequence %1 to %2").arg(sequence, grantee));
-}
-
 }  // namespace
 
 QString defaultName(const QString &database)
@@ -176,11 +121,23 @@ void grantRights(Database &owner, const QString &role)
 {
     if (owner.settings().engine != Engine::PostgreSQL)
         return;
-    for (const TableDef &table : schema::tables()) {
-        // during an upgrade, a later version's tables are not made yet
-        if (owner.scalar(QStringLiteral("select to_regclass(?) is not null"), {table.name}).toBool())
-            grantOnTable(owner, table, role);
-    }
+    const QString grantee = owner.quotedIdentifier(role);
+    owner.exec(QStringLiteral("revoke all on all tables in schema public from %1").arg(grantee));
+    owner.exec(QStringLiteral("revoke all on all sequences in schema public from %1").arg(grantee));
+    // what the login window shows, and the check that the schema is this program's
+    owner.exec(QStringLiteral("grant select (id, czy) on table operator to %1").arg(grantee));
+    owner.exec(QStringLiteral("grant select on table dbversion to %1").arg(grantee));
+}
+
+void restore(Database &owner)
+{
+    if (owner.settings().engine != Engine::PostgreSQL)
+        return;
+    const HandOver handOver = handedOut(owner);
+    // a database from before hands out the owner's own login: that one is not ours to reset
+    if (handOver.user.isEmpty() || handOver.user == owner.settings().user)
+        return;
+    setLogin(owner, handOver.user, handOver.password);
 }
 
 HandOver handedOut(Database &db)
@@ -201,7 +158,7 @@ void handOut(Database &owner, const QString &role)
         checkUsable(owner, role);
         user = role;
         password = randomPassword();
-        createOrReset(owner, role, password);
+        setLogin(owner, role, password);
         confineToDatabase(owner, role);
         grantRights(owner, role);
     }

@@ -4,8 +4,9 @@
 class Database;
 
 // On PostgreSQL the server hands workstations a login of their own, in plain text as the protocol
-// requires, so it may read and change business rows and nothing else; the owner's login never
-// leaves the server. SQLite has no logins: workstations on the server's computer open the file.
+// requires, so it may read the operator names for the login window and nothing else: the
+// operators' own logins do the work (identity.h). The owner's login never leaves the server.
+// SQLite has no logins: workstations on the server's computer open the file.
 namespace workstationlogin {
 
 // The role a database's workstations use when the settings name none: "<database>_workstation".
@@ -25,7 +26,11 @@ struct HandOver
 };
 HandOver handedOut(Database &db);
 
-// PostgreSQL: the rights of `role` on the tables there are, again after a schema change.
+// PostgreSQL: the rights of `role`, again after a schema change.
 void grantRights(Database &owner, const QString &role);
+
+// PostgreSQL: the handed-out login's password as baseset keeps it, again: a workstation that
+// changed it would lock the others out. Throws DbError.
+void restore(Database &owner);
 
 }  // namespace workstationlogin

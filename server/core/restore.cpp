@@ -1,6 +1,7 @@
 #include "server/core/restore.h"
 
 #include "common/db/database.h"
+#include "common/db/identity.h"
 #include "common/db/schema.h"
 #include "common/db/workstationlogin.h"
 #include "server/core/servercore.h"
@@ -155,15 +156,18 @@ HandOverRow handOverRow(Database &db)
 }
 
 // The restored database is opened as the server opens it (an older schema is brought up to date)
-// and gets this installation's hand-over row and the workstation login's rights back.
+// and gets this installation's hand-over row, the workstation login's rights and the operators'
+// roles and rights back.
 void keepInstallation(const ConnectionSettings &settings, const HandOverRow &handOver)
 {
     const QString role = handOver.values.value(1).toString().trimmed();
     const auto restored = Database::openAsOwner(settings, settings.engine == Engine::PostgreSQL ? role : QString());
     if (!handOver.values.isEmpty())
         restored->exec(QStringLiteral("update baseset set fwqmc=?, user_name=?, pwd_str=?"), handOver.values);
-    if (!role.isEmpty())
-        workstationlogin::grantRights(*restored, role);
+    if (role.isEmpty())
+        return;
+    workstationlogin::grantRights(*restored, role);
+    identity::install(*restored, role);
 }
 
 }  // namespace

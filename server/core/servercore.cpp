@@ -180,6 +180,8 @@ QByteArray ServerCore::credentialsReply()
 {
     if (!m_replyAge.isValid() || m_replyAge.elapsed() > 1000) {
         m_reply = withDatabase([this] {
+            // what is handed out works, even if a workstation changed the login's password
+            workstationlogin::restore(m_db);
             const workstationlogin::HandOver handOver = workstationlogin::handedOut(m_db);
             protocol::Credentials credentials;
             credentials.user = handOver.user;
@@ -364,7 +366,10 @@ void ServerCore::logMessage(const QString &text)
 bool ServerCore::start(quint16 port, QString *error)
 {
     try {
-        withDatabase([this] { m_db.exec(QStringLiteral("delete from cstate")); });
+        withDatabase([this] {
+            m_db.exec(QStringLiteral("delete from cstate"));
+            workstationlogin::restore(m_db);
+        });
     } catch (const DbError &e) {
         if (error)
             *error = e.text();

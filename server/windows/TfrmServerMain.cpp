@@ -9,6 +9,7 @@
 #include "common/db/operators.h"
 #include "common/widgets/help.h"
 #include "server/windows/TfrmLocatPort_Set.h"
+#include "server/windows/TfrmSerData_Set.h"
 #include "server/windows/TfrmServerAbout.h"
 #include "server/windows/Tfrmdatabackup.h"
 #include "server/windows/Tfrmdatarestore.h"
@@ -72,6 +73,7 @@ TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &se
     connect(ui->Menu_System_exit, &QAction::triggered, this, &QWidget::close);
     connect(ui->Menu_DataBase_backup, &QAction::triggered, this, &TfrmServerMain::backUp);
     connect(ui->Menu_DataBase_restore, &QAction::triggered, this, &TfrmServerMain::restoreDatabase);
+    connect(ui->Menu_DataBase_set, &QAction::triggered, this, &TfrmServerMain::databaseSettings);
     connect(ui->Menu_Message_send, &QAction::triggered, this, &TfrmServerMain::sendMessage);
     connect(ui->Menu_Message_recive, &QAction::triggered, this,
             [this] { TfrmServerRecvMsg(m_core, m_dir, this).exec(); });
@@ -202,6 +204,17 @@ void TfrmServerMain::sendMessage()
         }
         m_sendWindow->exec();
     });
+}
+
+// Also the way to hand workstations a new login: saving gives it a new password.
+void TfrmServerMain::databaseSettings()
+{
+    TfrmSerData_Set window(m_dir, this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    const auto saved = serversettings::load(m_dir);
+    if (saved && saved->dsn != serversettings::connectionString(m_db.settings()))
+        Msg::information(this, QStringLiteral("新的数据库连接设置在服务器程序重新启动后生效。"));
 }
 
 void TfrmServerMain::backUp()

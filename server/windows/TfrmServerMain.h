@@ -43,6 +43,7 @@ private:
     void disconnectAll();
     void setPort();
     void sendMessage();
+    void databaseSettings();
     void backUp();
     // The administrator's password first: a restore replaces every row and throws everyone out.
     void restoreDatabase();

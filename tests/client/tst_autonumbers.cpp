@@ -80,7 +80,7 @@ struct NumbersFixture : ClientFixture
 
     NumbersFixture(const NumberedKind &numbered, bool automatic) : kind(numbered)
     {
-        signIn(dm->db(), QStringLiteral("系统管理员"));
+        signInAdministrator(dm->db());
         share::login_ok = 1;
         dm->db().exec("insert into pactinfo (htbh, htmc, htje, money_type, htzt, htjf, htyf, sfklx) values ('HT-A', "
                       "'采购合同', ?, '人民币', '执行中', '甲公司', '乙公司', '收款')",

@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QString, permission);
         QFETCH(QString, refusal);
         ChangeFixture f;
-        f.dm->db().exec(QStringLiteral("update operator set %1=0").arg(permission));
+        f.t.owner().exec(QStringLiteral("update operator set %1=0").arg(permission));
         const auto editor = f.open(RecordMode::Add);
         chooseItem(editor.get(), item);
         for (const char *side : {"Pel_BtnEdit_bgq", "Pel_BtnEdit_bgh"})

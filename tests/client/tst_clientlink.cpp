@@ -92,19 +92,25 @@ private Q_SLOTS:
     // The server ended without its closing sequence and started again on its port: the workstation
     // comes back into its registry by itself, without a box; its database session stays when the
     // login is the same, a new login is taken.
+    // Before the login the workstation works with the login handed out, and takes a new one; once
+    // an operator logged in, the session is theirs and stays.
     void workstationReturnsToARestartedServer_data()
     {
         QTest::addColumn<bool>("newLogin");
-        QTest::newRow("same login") << false;
-        QTest::newRow("new login") << true;
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("same login") << false << false;
+        QTest::newRow("new login") << true << false;
+        QTest::newRow("new login, an operator logged in") << true << true;
     }
     void workstationReturnsToARestartedServer()
     {
         QFETCH(bool, newLogin);
+        QFETCH(bool, loggedIn);
         if (newLogin && TestDatabase::engine() != Engine::PostgreSQL)
             QSKIP("an embedded database has no login to change");
-        ClientFixture f;
+        ClientFixture f(true, loggedIn ? ClientFixture::Login::Administrator : ClientFixture::Login::None);
         Database &db = f.dm->db();
+        const ConnectionSettings before = db.settings();
         markSession(db);
         const quint16 port = f.core.port();
         endAbruptly(f.core);
@@ -120,8 +126,9 @@ private Q_SLOTS:
                  QString::number(f.dm->link().localPort()));
         QCOMPARE(f.t.owner().scalar("select Client_User from cstate").toString(), ServerLink::hostName());
         QCOMPARE(&f.dm->db(), &db);
-        QCOMPARE(db.settings().password, workstationlogin::handedOut(f.t.owner()).password);
-        QCOMPARE(sessionMarked(db), !newLogin);
+        QCOMPARE(db.settings().password,
+                 loggedIn ? before.password : workstationlogin::handedOut(f.t.owner()).password);
+        QCOMPARE(sessionMarked(db), !newLogin || loggedIn);
         QCOMPARE(db.count("select count(*) from operator"), 1);
         QVERIFY(shownTexts().isEmpty());
     }

@@ -28,9 +28,11 @@ void type(QWidget *window, const char *field, const QString &text)
     child<QLineEdit>(window, field)->setText(text);
 }
 
-void addOperator(Database &db, const QString &name, const QString &password)
+// Kept as a hash, as a database from before keeps it: on PostgreSQL the first login proves it
+// and makes it the operator's database password.
+void addOperator(TestDatabase &t, const QString &name, const QString &password)
 {
-    db.exec("insert into operator (czy, pass) values (?, ?)", {name, passwords::hash(password)});
+    t.owner().exec("insert into operator (czy, pass) values (?, ?)", {name, passwords::hash(password)});
 }
 
 enum class Window { Login, ChangeOperator, PasswordChange };
@@ -112,7 +114,7 @@ private Q_SLOTS:
     void changeOfOperator()
     {
         ClientFixture f;
-        addOperator(f.t.db(), QStringLiteral("张三"), QStringLiteral("zs"));
+        addOperator(f.t, QStringLiteral("张三"), QStringLiteral("zs"));
         share::current_czy = QStringLiteral("系统管理员");
         {
             Tfrmrelogin w(*f.dm);
@@ -139,7 +141,7 @@ private Q_SLOTS:
     void lockTakesOnlyTheCurrentOperatorsPassword()
     {
         ClientFixture f;
-        addOperator(f.t.db(), QStringLiteral("张三"), QStringLiteral("zs"));
+        addOperator(f.t, QStringLiteral("张三"), QStringLiteral("zs"));
         share::current_czy = QStringLiteral("张三");
         Tfrmlikai w(*f.dm);
         w.show();
@@ -157,11 +159,11 @@ private Q_SLOTS:
     void lockOfAnOperatorDeletedElsewhereEndsTheRun()
     {
         ClientFixture f;
-        addOperator(f.t.db(), QStringLiteral("张三"), QStringLiteral("zs"));
+        addOperator(f.t, QStringLiteral("张三"), QStringLiteral("zs"));
         share::current_czy = QStringLiteral("张三");
         Tfrmlikai w(*f.dm);
         w.show();
-        f.t.openAnother()->exec("delete from operator where czy=?", {QStringLiteral("张三")});
+        f.t.owner().exec("delete from operator where czy=?", {QStringLiteral("张三")});
         QSignalSpy end(f.dm.get(), &TDM::endRequested);
         type(&w, "Edtpass", "zs");
         click(&w, "BitBtn1");
@@ -281,7 +283,7 @@ private Q_SLOTS:
     void grantingAndTheNextClick()
     {
         ClientFixture f;
-        addOperator(f.t.db(), QStringLiteral("张三"), QStringLiteral("zs"));
+        addOperator(f.t, QStringLiteral("张三"), QStringLiteral("zs"));
         {
             Tfrmsetquanxian w(*f.dm);
             auto *tree = child<QTreeWidget>(&w, "RzCheckTree");
@@ -304,10 +306,10 @@ private Q_SLOTS:
         }
         QVERIFY(operators::isAllowed(f.t.db(), QStringLiteral("张三"), "xtgl_setquanxian"));
         {
-            addOperator(f.t.db(), QStringLiteral("李四"), QStringLiteral("ls"));
+            addOperator(f.t, QStringLiteral("李四"), QStringLiteral("ls"));
             Tfrmsetquanxian w(*f.dm);
             child<QTableView>(&w, "DBGrid1")->selectRow(2);
-            f.t.openAnother()->exec("delete from operator where czy=?", {QStringLiteral("李四")});
+            f.t.owner().exec("delete from operator where czy=?", {QStringLiteral("李四")});
             Msg::setNextAnswer(QMessageBox::Yes);
             click(&w, "BitBtn1");
             QCOMPARE(shownTexts(),

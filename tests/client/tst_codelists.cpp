@@ -321,14 +321,14 @@ private Q_SLOTS:
 
         // choosing asks the list's permission first
         const QString permission = QStringLiteral("update operator set %1=?").arg(QLatin1String(f.def.permission));
-        f.t.db().exec(permission, {0});
+        f.t.owner().exec(permission, {0});
         std::optional<CodePick> picked;
         QVERIFY(!whileOpen(
             QLatin1String(f.def.listWindow), [&] { picked = pickCode(nullptr, *f.dm, list); },
             [](QDialog *window) { window->reject(); }));
         QVERIFY(!picked);
         QCOMPARE(shownTexts(), choice ? QStringList{"提示|对不起，您没有这个权限！"} : QStringList());
-        f.t.db().exec(permission, {1});
+        f.t.owner().exec(permission, {1});
 
         // choose: the chosen name and the names in the order the grid shows after a title click
         QStringList order;

@@ -43,16 +43,17 @@ struct EditorFixture : ClientFixture
 {
     EditorFixture()
     {
-        signIn(dm->db(), QStringLiteral("系统管理员"));
+        signInAdministrator(dm->db());
         share::login_ok = 1;
         const QString insert = QStringLiteral("insert into pactinfo (htbh, htmc, htje, htjf, htjf_fzr, htyf, sfklx, "
                                               "htzt, lrr, htlrrq, htqdrq) values (?, ?, ?, '甲公司', ?, '乙公司', "
                                               "'收款', '执行中', '李四', ?, ?)");
         const auto amount = [](const char *text) { return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value()); };
-        t.db().exec(insert, {"HT-A", QStringLiteral("采购合同"), amount("1200.5"), QStringLiteral("张三"), "2026-03-01",
-                             "2026-02-28"});
-        t.db().exec(insert, {"HT-B", QStringLiteral("销售合同"), amount("10"), "", "2026-03-02", QVariant()});
-        t.db().exec(insert, {"HT-C", QStringLiteral("服务合同"), amount("0"), "", "2026-03-03", QVariant()});
+        // entered before, by no operator of this workstation
+        t.owner().exec(insert, {"HT-A", QStringLiteral("采购合同"), amount("1200.5"), QStringLiteral("张三"),
+                                "2026-03-01", "2026-02-28"});
+        t.owner().exec(insert, {"HT-B", QStringLiteral("销售合同"), amount("10"), "", "2026-03-02", QVariant()});
+        t.owner().exec(insert, {"HT-C", QStringLiteral("服务合同"), amount("0"), "", "2026-03-03", QVariant()});
         list().open("select * from pactinfo order by id");
     }
     Dataset &list() { return dm->UniQry1(); }
@@ -526,7 +527,7 @@ private Q_SLOTS:
         QCOMPARE(text(editor.get(), "Edthtyffzr"), QStringLiteral("赵六"));
 
         // without the permission nothing opens
-        f.t.db().exec("update operator set base_htfl=0, base_zdy_set=0");
+        f.t.owner().exec("update operator set base_htfl=0, base_zdy_set=0");
         child<QLineEdit>(editor.get(), "Edthtfl")->actions().first()->trigger();
         click(editor.get(), "BtnEditzdy");
         QCOMPARE(shownTexts(), QStringList(2, QStringLiteral("提示|对不起，您没有这个权限！")));
@@ -736,7 +737,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(int, remaining);
         EditorFixture f;
-        f.t.db().exec("update operator set htgl_deleteht=?", {permitted ? 1 : 0});
+        f.t.owner().exec("update operator set htgl_deleteht=?", {permitted ? 1 : 0});
         const auto editor = f.open(Tfrmhtgl_add::Mode::Modify);
         FileDialog::setNextFileName(f.writeFile(QStringLiteral("合同 扫描.pdf"), Scan));
         click(editor.get(), "BtnFileAdd");

@@ -106,6 +106,7 @@ private Q_SLOTS:
         dm.start();
         dm.waitForDatabase(10000);
         QVERIFY(dm.isDatabaseOpen());
+        signInAdministrator(dm.db());
         Tfrmdatabackup w(dm);
         w.setAnswerTimeout(300);
         Msg::setNextAnswer(QMessageBox::Yes);

@@ -189,6 +189,26 @@ private Q_SLOTS:
         QCOMPARE(t.db().count("select count(*) from htls"), t.db().count("select count(*) from pactinfo"));
     }
 
+    // The right to initialise the data is all an operator needs to clear every kind; on
+    // PostgreSQL the database refuses an operator without it, whatever program asks.
+    void theRightIsAllItTakes()
+    {
+        TestDatabase t;
+        fill(t.db());
+        t.addOperator(QStringLiteral("张三"), QStringLiteral("pw"));
+        const auto operatorOnly = t.openAs(QStringLiteral("张三"), QStringLiteral("pw"));
+        std::vector<dataclear::Choice> all;
+        for (const dataclear::Kind &k : dataclear::kinds())
+            all.push_back({&k, QDate(2000, 1, 1), QDate(2100, 1, 1)});
+        if (t.engine() == Engine::PostgreSQL)
+            QVERIFY_THROWS_EXCEPTION(DbError, dataclear::clear(*operatorOnly, all));
+        t.owner().exec("update operator set sjwh_sjcsh=1 where czy=?", {QStringLiteral("张三")});
+        dataclear::clear(*operatorOnly, all);
+        QCOMPARE(t.db().count("select count(*) from pactinfo where htqdrq<>''"), 0);  // undated ones stay
+        QCOMPARE(t.db().count("select count(*) from htls"), t.db().count("select count(*) from pactinfo"));
+        QCOMPARE(t.db().count("select count(*) from ywyset"), 0);
+    }
+
     // A failing statement, the last of fourteen, undoes the thirteen before it.
     void failureUndoesEveryKind()
     {

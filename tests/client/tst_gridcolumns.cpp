@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         MainFixture f;
         // the first two positions both name the contract's name
-        f.t.db().exec("update fieldshow set field='htmc', f_name=? where field='htbh'", {QStringLiteral("名称")});
+        f.t.owner().exec("update fieldshow set field='htmc', f_name=? where field='htbh'", {QStringLiteral("名称")});
         f.w->applyDisplaySettings();
         DataGrid *grid = f.grid();
         for (int position : {0, 1}) {

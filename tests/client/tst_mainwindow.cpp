@@ -744,7 +744,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         MainFixture f;
-        f.t.db().exec("insert into operator (czy, pass) values (?, '')", {QStringLiteral("录入员")});
+        f.t.owner().exec("insert into operator (czy, pass) values (?, '')", {QStringLiteral("录入员")});
         share::current_czy = QStringLiteral("录入员");
         Msg::setNextAnswer(QMessageBox::Yes);
         f.w->findChild<QAction *>(action)->trigger();

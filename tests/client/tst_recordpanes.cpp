@@ -76,7 +76,7 @@ struct PaneFixture : ClientFixture
     PaneFixture()
     {
         addRegister(t.db());
-        signIn(dm->db(), QStringLiteral("系统管理员"));
+        signInAdministrator(dm->db());
         w = std::make_unique<TfrmMain>(*dm);
         share::login_ok = 1;
         w->showContents();
@@ -339,9 +339,9 @@ private Q_SLOTS:
     {
         QFETCH(int, pane);
         PaneFixture f;
-        f.t.db().exec("insert into operator (czy, pass) values (?, '')", {QStringLiteral("录入员")});
+        f.t.owner().exec("insert into operator (czy, pass) values (?, '')", {QStringLiteral("录入员")});
         const QLatin1String stem(Panes[pane].permissions);
-        f.t.db().exec(QStringLiteral("update operator set %1_add=0, %1_edit=0, %1_delete=0").arg(stem));
+        f.t.owner().exec(QStringLiteral("update operator set %1_add=0, %1_edit=0, %1_delete=0").arg(stem));
         share::current_czy = QStringLiteral("录入员");
         f.choose(pane);
         const QString refusal = QStringLiteral("提示|对不起，您没有这个权限！");
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), QStringList(4, refusal));
 
         // the delete asks its own column (adding and modifying would open the editors)
-        f.t.db().exec(QStringLiteral("update operator set %1_delete=1").arg(stem));
+        f.t.owner().exec(QStringLiteral("update operator set %1_delete=1").arg(stem));
         Msg::setNextAnswer(QMessageBox::No);
         f.press(pane, "Delete");
         const QStringList shown = shownTexts();

@@ -554,7 +554,7 @@ private Q_SLOTS:
         QFETCH(int, granted);
         QFETCH(bool, enabled);
         TreeFixture f(tree);
-        f.t.db().exec("insert into operator (czy, pass, base_wldwfl) values ('张三', '', ?)", {granted});
+        f.t.owner().exec("insert into operator (czy, pass, base_wldwfl) values ('张三', '', ?)", {granted});
         share::current_czy = QStringLiteral("张三");
         f.open();
         for (const char *button : {"BtnAddlb", "BtnEdtlb", "BtnDeletelb"})

@@ -8,14 +8,15 @@
 #include <QTest>
 
 // The history is kept by the database itself: these tests write contracts with plain statements on
-// the workstation's connection, as any program would.
+// the connection of a workstation where 张三 logged in, as any program would.
 class TestContractHistory : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<TestDatabase> m_test;
-    Database &db() { return m_test->db(); }
+    std::unique_ptr<Database> m_session;
+    Database &db() { return *m_session; }
 
     void addContract(const QString &number, const QString &name)
     {
@@ -39,9 +40,15 @@ private slots:
     void init()
     {
         m_test = std::make_unique<TestDatabase>();
-        db().setOperator(QStringLiteral("张三"));
+        m_test->addOperator(QStringLiteral("张三"), QStringLiteral("pw3"));
+        m_test->owner().exec(QStringLiteral("update operator set htgl_deleteht=1 where czy=?"), {QStringLiteral("张三")});
+        m_session = m_test->openAs(QStringLiteral("张三"), QStringLiteral("pw3"));
     }
-    void cleanup() { m_test.reset(); }
+    void cleanup()
+    {
+        m_session.reset();
+        m_test.reset();
+    }
 
     void addingAndDeletingAreOneRowEach()
     {
@@ -92,7 +99,7 @@ private slots:
         QFETCH(QVariant, after);
         addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
         db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {before});
-        db().exec(QStringLiteral("delete from htls"));
+        m_test->owner().exec(QStringLiteral("delete from htls"));
         db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {after});
         QSqlQuery q = db().exec(QStringLiteral("select htbh, czlx, zd, zdmc, jz, xz, czy, gzz, czsj from htls"));
         QVERIFY(q.next());
@@ -143,14 +150,13 @@ private slots:
                  QStringLiteral("采购合同"));
     }
 
-    // A reconnect keeps who works on the connection.
+    // A reconnect keeps who works on the connection; the server's own connection writes no one.
     void theOperatorOutlivesAReconnect()
     {
         db().reconnect();
         addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
         QCOMPARE(db().scalar(QStringLiteral("select czy from htls")).toString(), QStringLiteral("张三"));
-        auto other = m_test->openAnother();
-        other->exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("改名")});
+        m_test->owner().exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("改名")});
         QCOMPARE(db().scalar(QStringLiteral("select czy from htls where czlx=?"), {QStringLiteral("修改")}).toString(),
                  QString());
     }
@@ -159,9 +165,9 @@ private slots:
     {
         addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
         db().exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("第二名")});
-        db().setOperator(QStringLiteral("李四"));
-        db().exec(QStringLiteral("update pactinfo set htmc=?, htzt=?"),
-                  {QStringLiteral("第三名"), QStringLiteral("执行中")});
+        m_test->addOperator(QStringLiteral("李四"), QStringLiteral("pw4"));
+        m_test->openAs(QStringLiteral("李四"), QStringLiteral("pw4"))
+            ->exec(QStringLiteral("update pactinfo set htmc=?, htzt=?"), {QStringLiteral("第三名"), QStringLiteral("执行中")});
         const QHash<QString, contracthistory::FieldChange> last =
             contracthistory::lastChanges(db(), QStringLiteral("HT-1"));
         QCOMPARE(last.keys().size(), 2);

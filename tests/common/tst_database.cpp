@@ -1,6 +1,6 @@
-#include "common/crypto/passwords.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
+#include "common/db/operators.h"
 #include "common/db/permissions.h"
 #include "common/db/seed.h"
 #include "tests/support/testdb.h"
@@ -99,9 +99,10 @@ private Q_SLOTS:
         QCOMPARE(db.scalar("select fl_name from dwfl where pid=-1").toString(), QStringLiteral("往来单位分类"));
         QCOMPARE(db.scalar("select xm_name from xmgl where pid=-1").toString(), QStringLiteral("项目分类"));
 
-        QSqlQuery admin = db.exec("select * from operator where czy=?", {QStringLiteral("系统管理员")});
+        QSqlQuery admin = t.owner().exec("select * from operator where czy=?", {QStringLiteral("系统管理员")});
         QVERIFY(admin.next());
-        QVERIFY(passwords::verify(admin.value("pass").toString(), QString::fromLatin1(InitialAdminPassword)));
+        QCOMPARE(operators::checkPassword(db, QStringLiteral("系统管理员"), QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
         for (const Permission &p : permissions())
             QVERIFY2(admin.value(p.column).toInt() == 1, p.column);
 
@@ -144,8 +145,8 @@ private Q_SLOTS:
     void newOperatorTakesTheDefaults()
     {
         TestDatabase t;
-        t.db().exec("insert into operator (czy, pass) values (?, ?)", {QStringLiteral("张三"), QString()});
-        QSqlQuery row = t.db().exec("select * from operator where czy=?", {QStringLiteral("张三")});
+        t.owner().exec("insert into operator (czy, pass) values (?, ?)", {QStringLiteral("张三"), QString()});
+        QSqlQuery row = t.owner().exec("select * from operator where czy=?", {QStringLiteral("张三")});
         QVERIFY(row.next());
         for (const Permission &p : permissions())
             QVERIFY2(row.value(p.column).toInt() == (p.grantedToNewOperator ? 1 : 0), p.column);

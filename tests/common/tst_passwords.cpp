@@ -94,6 +94,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         TestDatabase t;
+        if (t.settings().engine == Engine::PostgreSQL)
+            QSKIP("on PostgreSQL the database checks passwords; the upgrade test covers these");
         Database &db = t.db();
         const auto storedNow = [&db] {
             return db.scalar("select pass from operator where czy=?", {QStringLiteral("老用户")}).toString();
@@ -110,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(storedNow(), upgraded);  // hashed once, not at every login
         QCOMPARE(operators::checkPassword(db, QStringLiteral("没有这人"), "pw"), operators::Check::NoOperator);
 
-        operators::setPassword(db, QStringLiteral("老用户"), QStringLiteral("  new one  "));
+        operators::changePassword(db, QStringLiteral("老用户"), QStringLiteral("  new one  "));
         QCOMPARE(operators::checkPassword(db, QStringLiteral("老用户"), "new one"), operators::Check::Right);
     }
 
@@ -118,10 +120,10 @@ private Q_SLOTS:
     {
         TestDatabase t;
         Database &db = t.db();
-        db.exec("insert into operator (czy, pass) values (?, ?)", {QStringLiteral("张三"), QString()});
+        t.owner().exec("insert into operator (czy, pass) values (?, ?)", {QStringLiteral("张三"), QString()});
         QVERIFY(operators::isAllowed(db, QStringLiteral("张三"), "htgl_addht"));
         QVERIFY(!operators::isAllowed(db, QStringLiteral("张三"), "htgl_deleteht"));
-        db.exec("update operator set htgl_addht=0 where czy=?", {QStringLiteral("张三")});
+        t.owner().exec("update operator set htgl_addht=0 where czy=?", {QStringLiteral("张三")});
         QVERIFY(!operators::isAllowed(db, QStringLiteral("张三"), "htgl_addht"));
         QVERIFY(!operators::isAllowed(db, QStringLiteral("无此人"), "htgl_addht"));
         QVERIFY(!operators::isAllowed(db, QStringLiteral("系统管理员"), "pass"));  // not a permission column

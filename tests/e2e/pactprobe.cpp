@@ -126,7 +126,7 @@ private:
     {
         bool right = false;
         guarded(nullptr,
-                [&] { right = operators::checkPassword(m_dm.db(), name, password) == operators::Check::Right; });
+                [&] { right = operators::signIn(m_dm.db(), name, password) == operators::Check::Right; });
         if (right) {
             share::current_czy = name;
             share::login_ok = 1;

@@ -292,7 +292,7 @@ private Q_SLOTS:
     }
 
     // Each workstation is in the registry by its own address and port, and reads what the other
-    // saved, both with the login the server handed them.
+    // saved, both with the administrator logged in on the login the server handed them.
     void workstationsShareTheRegister()
     {
         QTRY_COMPARE(registry(), (QStringList{"127.0.0.1:" + m_firstPort, "127.0.0.1:" + m_secondPort}));

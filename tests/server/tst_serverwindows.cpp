@@ -1,6 +1,6 @@
 #include "common/db/backup.h"
-#include "common/db/operators.h"
 #include "common/db/seed.h"
+#include "common/db/workstationlogin.h"
 #include "common/protocol/messages.h"
 #include "common/text/inifile.h"
 #include "common/widgets/filedialog.h"
@@ -368,6 +368,39 @@ private Q_SLOTS:
         QCOMPARE(row.value(1).toString(), QStringLiteral("岚拓科技"));
     }
 
+    // The settings window opens from the running server's menu too: saving the same connection
+    // hands workstations a new login password, at once.
+    void runningServerIssuesANewWorkstationLogin()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("SQLite has no logins");
+        ServerFixture f;
+        const workstationlogin::HandOver before = workstationlogin::handedOut(f.t.owner());
+        const ConnectionSettings &owner = f.t.settings();
+        bool saved = false;
+        QTimer::singleShot(0, &f.w, [&] {
+            auto *window = qobject_cast<TfrmSerData_Set *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            child<QComboBox>(window, "CmbEngine")->setCurrentIndex(1);
+            child<QLineEdit>(window, "Edtdataname")->setText(owner.host + u':' + QString::number(owner.port));
+            child<QLineEdit>(window, "Edtdata")->setText(owner.database);
+            child<QLineEdit>(window, "Edtuser")->setText(owner.user);
+            child<QLineEdit>(window, "Edtpass")->setText(owner.password);
+            QTest::mouseClick(child<QPushButton>(window, "BtnTest"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(window, "BtnSaveInI"), Qt::LeftButton);
+            saved = window->result() == QDialog::Accepted;
+            if (!saved)
+                window->reject();
+        });
+        child<QAction>(&f.w, "Menu_DataBase_set")->trigger();
+        QVERIFY(saved);
+        QCOMPARE(shownTexts(), QStringList({"提醒|与服务器数据库连接成功，请保存设置！", "提示|连接参数保存成功，请重新登陆软件！"}));
+        const workstationlogin::HandOver after = workstationlogin::handedOut(f.t.owner());
+        QCOMPARE(after.user, before.user);
+        QVERIFY(after.password != before.password);
+        QVERIFY(Database::open(ConnectionSettings::fromHandOver(after.server, after.user, after.password))->responds());
+    }
+
     void settingsWindowChecksAndLoginPair()
     {
         QTemporaryDir dir;
@@ -527,7 +560,7 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         QFETCH(bool, opens);
         ServerFixture f;
-        operators::setPassword(f.t.owner(), QStringLiteral("系统管理员"), QStringLiteral("恢复口令"));
+        f.t.setPassword(QStringLiteral("系统管理员"), QStringLiteral("恢复口令"));
         QCOMPARE(f.restoreThroughMenu(typed), opens);
         QCOMPARE(shownTexts(), boxes);
     }

@@ -1,5 +1,9 @@
+#include "common/crypto/passwords.h"
 #include "common/crypto/storedcipher.h"
 #include "common/db/contracthistory.h"
+#include "common/db/identity.h"
+#include "common/db/operators.h"
+#include "common/db/seed.h"
 #include "common/db/workstationlogin.h"
 #include "server/core/serversettings.h"
 #include "server/core/setup.h"
@@ -12,9 +16,33 @@
 
 namespace {
 
+// Before version 4 operators had no roles: their passwords were hashes in table operator.
+void forgetOperatorRoles(TestDatabase &t)
+{
+    Database &owner = t.owner();
+    owner.exec("update operator set pass=? where czy=?",
+               {passwords::hash(QString::fromLatin1(InitialAdminPassword)), QString::fromUtf8(AdministratorName)});
+    if (t.engine() != Engine::PostgreSQL)
+        return;
+    owner.exec("drop trigger pact_operator_roles on operator");
+    QSqlQuery functions = owner.exec("select p.oid::regprocedure::text from pg_proc p join pg_namespace n on "
+                                     "n.oid=p.pronamespace where n.nspname='public' and p.proname like 'pact\\_%'");
+    QStringList names;
+    while (functions.next())
+        names << functions.value(0).toString();
+    for (const QString &f : names)
+        owner.exec(QStringLiteral("drop function %1").arg(f));
+    for (const QString &role : identity::roles(owner, t.settings().database)) {
+        owner.exec(QStringLiteral("drop owned by %1").arg(owner.quotedIdentifier(role)));
+        owner.exec(QStringLiteral("drop role %1").arg(owner.quotedIdentifier(role)));
+    }
+}
+
 // A database as an earlier release left it: without the tables and settings later versions added.
 void makeRelease(TestDatabase &t, int version)
 {
+    if (version < 4)
+        forgetOperatorRoles(t);
     if (version < 3)
         contracthistory::uninstall(t.owner());
     for (int later = version + 1; later <= schema::Version; ++later) {
@@ -64,7 +92,9 @@ class TestWorkstationLogin : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void changesBusinessRowsOnly_data()
+    // The login every allowed address is handed, in plain text: it may read the operator names for
+    // the login window, and nothing else.
+    void handedOutLoginReadsOnlyTheOperatorNames_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::newRow("drop a table") << "drop table pactinfo";
@@ -81,15 +111,28 @@ private Q_SLOTS:
         QTest::newRow("add a settings row") << "insert into baseset (softname) values ('x')";
         QTest::newRow("read a server file") << "select pg_read_file('PG_VERSION')";
         QTest::newRow("run a program") << "copy pactinfo to program 'true'";
+        QTest::newRow("read the contracts") << "select count(*) from pactinfo";
+        QTest::newRow("add a contract") << "insert into pactinfo (htbh) values ('HT-9')";
+        QTest::newRow("read the settings") << "select gs_name from baseset";
+        QTest::newRow("move the backups") << "update baseset set BackPath='/tmp/elsewhere'";
+        QTest::newRow("read the password hashes") << "select czy, pass from operator";
+        QTest::newRow("add an operator") << "insert into operator (czy) values ('闯入者')";
+        QTest::newRow("delete the operators") << "delete from operator";
+        QTest::newRow("read the history") << "select count(*) from htls";
+        QTest::newRow("lock out everyone") << "lock table pactinfo in access exclusive mode";
     }
-    void changesBusinessRowsOnly()
+    void handedOutLoginReadsOnlyTheOperatorNames()
     {
         QFETCH(QString, sql);
         if (TestDatabase::engine() != Engine::PostgreSQL)
             QSKIP("SQLite has no logins");
         TestDatabase t;
         QVERIFY(t.workstationSettings().user != t.settings().user);
-        QVERIFY_THROWS_EXCEPTION(DbError, t.db().exec(sql));
+        const auto handedOut = t.openHandedOut();
+        QCOMPARE(handedOut->scalar("select czy from operator order by id").toString(),
+                 QString::fromUtf8(AdministratorName));
+        Transaction tx(*handedOut);
+        QVERIFY_THROWS_EXCEPTION(DbError, handedOut->exec(sql));
     }
 
     void businessRowsAndSettingsAreWritable()
@@ -115,9 +158,11 @@ private Q_SLOTS:
             elsewhere.database = QLatin1String(other);
             QVERIFY_THROWS_EXCEPTION(DbError, Database::openMaintenance(elsewhere));
         }
-        // the owner's password is nowhere a workstation can read it
+        // the owner's password is nowhere an operator can read it
         QVERIFY(!workstationlogin::handedOut(t.db()).password.contains(t.settings().password));
         QVERIFY(workstationlogin::handedOut(t.db()).user != t.settings().user);
+        // nor another operator's: the database checks them, no row keeps them
+        QCOMPARE(t.owner().count("select count(*) from operator where pass<>''"), qint64(0));
     }
 
     void oldInstallationIsUpgradedAtStart()
@@ -143,13 +188,47 @@ private Q_SLOTS:
             QCOMPARE(start.maintenance.user, t.settings().user);  // backup and restore as the owner
         }
         const auto workstation = Database::open(handed);
+        QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(AdministratorName),
+                                   QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
         QVERIFY(workstation->scalar("select gs_name from baseset").isValid());
         if (t.engine() == Engine::PostgreSQL)
             QVERIFY_THROWS_EXCEPTION(DbError, workstation->exec("update baseset set user_name='x'"));
     }
 
+    // After the upgrade every operator logs in with the password they had: an old cipher value
+    // or a hash, of today's rounds or fewer; on PostgreSQL none is left in the table once used,
+    // and a wrong password changes nothing.
+    void operatorsOfAnOlderDatabaseKeepTheirPasswords()
+    {
+        TestDatabase t;
+        makeRelease(t, 2);
+        const std::pair<QString, QString> kept[] = {
+            {QStringLiteral("旧密文"), encipherStored(QStringLiteral("pw1"))},
+            {QStringLiteral("新散列"), passwords::hash(QStringLiteral("pw2"))},
+        };
+        for (const auto &[name, stored] : kept)
+            t.owner().exec("insert into operator (czy, pass) values (?, ?)", {name, stored});
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings());
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::Ready));
+        const std::pair<const char *, const char *> logins[] = {
+            {"系统管理员", InitialAdminPassword}, {"旧密文", "pw1"}, {"新散列", " pw2 "}};
+        for (const auto &[name, password] : logins) {
+            const auto workstation = Database::open(handedOutSettings(*start.db));
+            QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(name), QStringLiteral("wrong")),
+                     operators::Check::Wrong);
+            QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(name), QString::fromLatin1(password)),
+                     operators::Check::Right);
+            workstation->exec("update pactinfo set htmc=htmc");  // works as the operator
+        }
+        if (t.engine() == Engine::PostgreSQL)
+            QCOMPARE(t.owner().count("select count(*) from operator where pass<>''"), qint64(0));
+    }
+
     // Version 2 databases (the release before contract files and history) keep every row and get
-    // the new tables, which workstations may use, in one step at the server's start.
+    // the new tables, which operators may use, in one step at the server's start.
     void secondReleaseIsUpgradedKeepingEveryRow()
     {
         TestDatabase t;
@@ -175,6 +254,9 @@ private Q_SLOTS:
         QCOMPARE(contents(), before);
         QCOMPARE(t.owner().count("select count(*) from sfkjl where htbh='HT-1'"), qint64(1));
         const auto workstation = Database::open(handedOutSettings(*start.db));
+        QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(AdministratorName),
+                                   QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
         workstation->exec("insert into htwjnr (sha256, nr) values ('ab', ?)", {QByteArray("\0\1\2", 3)});
         workstation->exec("insert into htwj (htbh, wjmc, wjdx, sha256) values ('HT-1', '合同.pdf', 3, 'ab')");
         // the upgrade also installs the history of contract changes
@@ -183,7 +265,7 @@ private Q_SLOTS:
                  QStringLiteral("改名"));
         QCOMPARE(workstation->scalar("select nr from htwjnr where sha256='ab'").toByteArray(), QByteArray("\0\1\2", 3));
         QCOMPARE(workstation->count("select count(*) from htwj join htls on htls.htbh=htwj.htbh"), qint64(1));
-        // the file settings: kept in the database, up to 50 MB, and workstations may change them
+        // the file settings: kept in the database, up to 50 MB, and the administrator may change them
         QSqlQuery settings = workstation->exec("select htwj_db, htwj_max_mb from baseset");
         QVERIFY(settings.next());
         QCOMPARE(settings.value(0).toInt(), 1);
@@ -219,6 +301,51 @@ private Q_SLOTS:
         QCOMPARE(int(start.state), int(ServerStart::State::BadSettings));
         QCOMPARE(t.owner().scalar("select version from dbversion").toInt(), 1);
         QCOMPARE(t.owner().scalar("select user_name from baseset").toString(), t.settings().user);
+    }
+
+    // An owner that is no superuser, with the rights the README names (CREATEDB, CREATEROLE, and
+    // connecting to "postgres"), sets the database up; a set-up that fails leaves no database and
+    // no role; and once the database is there, it is found even where "postgres" is closed.
+    void anOwnerWithoutSuperuserSetsUp()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("SQLite has no logins");
+        QTemporaryDir dir;
+        const ConnectionSettings superuser = TestDatabase::freshSettings(dir);
+        ConnectionSettings settings = superuser;
+        const auto admin = Database::openMaintenance(settings);
+        const QString owner = settings.database + QStringLiteral("_owner");
+        const QString mightier = settings.database + QStringLiteral("_mightier");
+        admin->exec(QStringLiteral("create role %1 login createdb createrole password 'pw'").arg(owner));
+        admin->exec(QStringLiteral("create role %1 login createdb").arg(mightier));
+        admin->exec(QStringLiteral("grant connect on database postgres to %1").arg(owner));
+        const auto dropRoles = qScopeGuard([&] {
+            TestDatabase::drop(superuser);
+            admin->exec(QStringLiteral("drop role if exists %1").arg(owner));
+            admin->exec(QStringLiteral("drop role if exists %1").arg(mightier));
+        });
+        settings.user = owner;
+        settings.password = QStringLiteral("pw");
+
+        const SeedOptions seed{QStringLiteral("公司"), QString::fromLatin1(InitialAdminPassword), mightier};
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::create(settings, seed));
+        QVERIFY(!Database::exists(settings));
+        QCOMPARE(identity::roles(*admin, settings.database).size(), identity::guardedPermissions().size() + 1);
+        QCOMPARE(admin->count("select count(*) from pg_roles where rolname = any(string_to_array(?, ','))",
+                              {identity::roles(*admin, settings.database).join(u',')}),
+                 qint64(0));
+
+        Database::create(settings, {QStringLiteral("公司"), QString::fromLatin1(InitialAdminPassword), {}});
+        const auto server = Database::openAsOwner(settings);
+        const auto handed = Database::open(handedOutSettings(*server));
+        QCOMPARE(operators::signIn(*handed, QString::fromUtf8(AdministratorName),
+                                   QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
+        handed->exec("insert into pactinfo (htbh) values ('HT-1')");
+        handed->exec("delete from pactinfo");
+
+        admin->exec(QStringLiteral("revoke connect on database postgres from %1").arg(owner));
+        QVERIFY(Database::exists(settings));
     }
 
     void savingHandsOutANewWorkstationPassword()

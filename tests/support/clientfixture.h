@@ -2,6 +2,8 @@
 #include "client/foundation/clientsettings.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/share.h"
+#include "common/db/operators.h"
+#include "common/db/seed.h"
 #include "common/widgets/msg.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
@@ -9,8 +11,21 @@
 
 #include <QTemporaryDir>
 
+// The administrator logs in on `db`, as the login window does: on PostgreSQL with the first
+// password; SQLite only needs to know who works (its password check is tested on its own).
+inline void signInAdministrator(Database &db)
+{
+    const QString name = QString::fromUtf8(AdministratorName);
+    if (db.settings().engine == Engine::SQLite)
+        db.setOperator(name);
+    else if (operators::signIn(db, name, QString::fromLatin1(InitialAdminPassword)) != operators::Check::Right)
+        qFatal("the administrator cannot log in");
+    share::current_czy = name;
+}
+
 // A workstation connected the real way: a server core on loopback, with the owner's login, hands
-// out the workstation login of a test database, and the client's data module opens it.
+// out the workstation login of a test database, the client's data module opens it, and the
+// administrator is logged in (the login window, where a test opens it, logs in again).
 struct ClientFixture
 {
     TestDatabase t;
@@ -18,7 +33,9 @@ struct ClientFixture
     QTemporaryDir dir;
     std::unique_ptr<TDM> dm;
 
-    explicit ClientFixture(bool connect = true)
+    enum class Login { Administrator, None };
+
+    explicit ClientFixture(bool connect = true, Login login = Login::Administrator)
     {
         // The reminders would pop up a second after a main window shows; tests that want them say so.
         t.db().exec("update baseset set httx_alert=0");
@@ -33,6 +50,8 @@ struct ClientFixture
         if (connect) {
             dm->start();
             dm->waitForDatabase(10000);
+            if (dm->isDatabaseOpen() && login == Login::Administrator)
+                signInAdministrator(dm->db());
         }
     }
 

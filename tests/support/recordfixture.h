@@ -14,7 +14,7 @@ struct RecordFixture : ClientFixture
 
     explicit RecordFixture(const char *table) : records(nullptr, QLatin1String(table))
     {
-        signIn(dm->db(), QStringLiteral("系统管理员"));
+        signInAdministrator(dm->db());
         share::login_ok = 1;
         const QString insert = QStringLiteral(
             "insert into pactinfo (htbh, htmc, htje, money_type, htzt, zrr, htjf, htyf, htjf_fzr, htyf_fzr, htfl, "

@@ -1,5 +1,7 @@
 #include "tests/support/testdb.h"
 
+#include "common/db/identity.h"
+#include "common/db/operators.h"
 #include "common/db/seed.h"
 #include "common/db/workstationlogin.h"
 
@@ -35,9 +37,23 @@ void TestDatabase::drop(const ConnectionSettings &settings)
     const auto admin = Database::openMaintenance(settings);
     admin->exec(
         QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
-    admin->exec(QStringLiteral("drop role if exists %1")
-                    .arg(admin->quotedIdentifier(workstationlogin::defaultName(settings.database))));
+    const QStringList roles =
+        identity::roles(*admin, settings.database) << workstationlogin::defaultName(settings.database);
+    for (const QString &role : roles)
+        admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
 }
+
+namespace {
+
+std::unique_ptr<Database> signedIn(std::unique_ptr<Database> db)
+{
+    if (operators::signIn(*db, QString::fromUtf8(AdministratorName), QString::fromLatin1(InitialAdminPassword)) !=
+        operators::Check::Right)
+        qFatal("the administrator cannot log in");
+    return db;
+}
+
+}  // namespace
 
 TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engine))
 {
@@ -46,7 +62,7 @@ TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engi
     const workstationlogin::HandOver handOver = workstationlogin::handedOut(*m_owner);
     m_workstationSettings = ConnectionSettings::fromHandOver(handOver.server, handOver.user, handOver.password);
     if (engine == Engine::PostgreSQL)
-        m_workstation = Database::open(m_workstationSettings);
+        m_workstation = signedIn(Database::open(m_workstationSettings));
 }
 
 TestDatabase::~TestDatabase()
@@ -58,5 +74,33 @@ TestDatabase::~TestDatabase()
 
 std::unique_ptr<Database> TestDatabase::openAnother() const
 {
+    auto db = Database::open(m_workstationSettings);
+    return m_settings.engine == Engine::PostgreSQL ? signedIn(std::move(db)) : std::move(db);
+}
+
+std::unique_ptr<Database> TestDatabase::openHandedOut() const
+{
     return Database::open(m_workstationSettings);
+}
+
+void TestDatabase::setPassword(const QString &operatorName, const QString &password)
+{
+    if (m_settings.engine == Engine::PostgreSQL)
+        identity::setPassword(*m_owner, operatorName, password);
+    else
+        operators::changePassword(*m_owner, operatorName, password);
+}
+
+void TestDatabase::addOperator(const QString &name, const QString &password)
+{
+    m_owner->exec(QStringLiteral("insert into operator (czy, pass) values (?, '')"), {name});
+    setPassword(name, password);
+}
+
+std::unique_ptr<Database> TestDatabase::openAs(const QString &name, const QString &password) const
+{
+    auto db = Database::open(m_workstationSettings);
+    if (operators::signIn(*db, name, password) != operators::Check::Right)
+        qFatal("%s cannot log in", qPrintable(name));
+    return db;
 }
