@@ -42,7 +42,8 @@ void logins(Engine engine, const char *name)
     const Spread login = spreadSeconds(Runs, [&] {
         const auto workstation = t.openHandedOut();
         right = operators::signIn(*workstation, QStringLiteral("张三"), QStringLiteral("口令 123")) ==
-                operators::Check::Right && right;
+                operators::Check::Right &&
+            right;
     });
     print("login (connect and sign in)", login);
     std::printf("  login %s the 0.3 s target%s\n", login.median <= 0.3 ? "within" : "OVER",

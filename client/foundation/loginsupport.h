@@ -29,8 +29,7 @@ std::optional<operators::Check> checkTypedPassword(QWidget *parent, Database &db
 
 // The same, and on a right password the operator becomes the program's and the connection's:
 // the contract history records them, and on PostgreSQL the database itself knows them.
-std::optional<operators::Check> signInTyped(QWidget *parent, Database &db, const QString &name,
-                                            const QString &typed);
+std::optional<operators::Check> signInTyped(QWidget *parent, Database &db, const QString &name, const QString &typed);
 
 // Wrong passwords in a row at login and at a change of operator: the first two are refused and
 // asked again, the third ends the window (its caller then ends the program).

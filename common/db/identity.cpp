@@ -148,27 +148,28 @@ QStringList functions(const Names &n)
                                "    join pg_roles r on r.oid = m.member where g.rolname = group_name\n"
                                "    and r.rolname = member_name);\n"
                                "end")),
-        definer(QStringLiteral("pact_ensure_role"), QStringLiteral("op_id bigint"), QStringLiteral("void"),
-                QStringLiteral("declare role text := %1 || op_id; col text; allowed boolean;\n"
-                               "begin\n"
-                               "  if not exists (select 1 from pg_roles where rolname = role) then\n"
-                               "    execute format('create role %I login in role %I', role, %2);\n"
-                               "  end if;\n"
-                               "  if not pact_member(%2, role) then execute format('grant %I to %I', %2, role); end if;\n"
-                               "  execute format('alter role %I set idle_in_transaction_session_timeout = %L', role, "
-                               "%4);\n"
-                               "  foreach col in array %3 loop\n"
-                               "    execute format('select %I = 1 from operator where id = $1', col) into allowed "
-                               "using op_id;\n"
-                               "    if allowed and not pact_member(%5 || col, role) then\n"
-                               "      execute format('grant %I to %I', %5 || col, role);\n"
-                               "    elsif not allowed and pact_member(%5 || col, role) then\n"
-                               "      execute format('revoke %I from %I', %5 || col, role);\n"
-                               "    end if;\n"
-                               "  end loop;\n"
-                               "end")
-                    .arg(n.operatorPrefix, n.group, arrayOf(guardedColumns()), literal(QLatin1String(IdleInTransaction)),
-                         n.permissionPrefix)),
+        definer(
+            QStringLiteral("pact_ensure_role"), QStringLiteral("op_id bigint"), QStringLiteral("void"),
+            QStringLiteral("declare role text := %1 || op_id; col text; allowed boolean;\n"
+                           "begin\n"
+                           "  if not exists (select 1 from pg_roles where rolname = role) then\n"
+                           "    execute format('create role %I login in role %I', role, %2);\n"
+                           "  end if;\n"
+                           "  if not pact_member(%2, role) then execute format('grant %I to %I', %2, role); end if;\n"
+                           "  execute format('alter role %I set idle_in_transaction_session_timeout = %L', role, "
+                           "%4);\n"
+                           "  foreach col in array %3 loop\n"
+                           "    execute format('select %I = 1 from operator where id = $1', col) into allowed "
+                           "using op_id;\n"
+                           "    if allowed and not pact_member(%5 || col, role) then\n"
+                           "      execute format('grant %I to %I', %5 || col, role);\n"
+                           "    elsif not allowed and pact_member(%5 || col, role) then\n"
+                           "      execute format('revoke %I from %I', %5 || col, role);\n"
+                           "    end if;\n"
+                           "  end loop;\n"
+                           "end")
+                .arg(n.operatorPrefix, n.group, arrayOf(guardedColumns()), literal(QLatin1String(IdleInTransaction)),
+                     n.permissionPrefix)),
         definer(QStringLiteral("pact_operator_changed"), {}, QStringLiteral("trigger"),
                 QStringLiteral("begin\n"
                                "  if tg_op = 'DELETE' then\n"
@@ -281,9 +282,9 @@ void grantFunctions(Database &owner, const Names &n, const QString &workstationR
                                "pact_forget_deleted_history()"};
     for (const char *f : all)
         owner.exec(QStringLiteral("revoke all on function %1 from public").arg(QLatin1String(f)));
-    for (const char *f : {"pact_add_operator(text, text)", "pact_delete_operator(text)",
-                          "pact_set_permissions(text, text[])", "pact_forget_deleted_history()",
-                          "pact_may(text)", "pact_operator_id()"})
+    for (const char *f :
+         {"pact_add_operator(text, text)", "pact_delete_operator(text)", "pact_set_permissions(text, text[])",
+          "pact_forget_deleted_history()", "pact_may(text)", "pact_operator_id()"})
         owner.exec(QStringLiteral("grant execute on function %1 to %2").arg(QLatin1String(f), group));
     for (const char *f : {"pact_password_salt(text)", "pact_claim_password(text, text, text)"}) {
         owner.exec(QStringLiteral("grant execute on function %1 to %2").arg(QLatin1String(f), group));
@@ -447,8 +448,7 @@ void setPassword(Database &owner, const QString &operatorName, const QString &pa
 
 bool claimPassword(Database &db, const QString &operatorName, const QString &password)
 {
-    const QString saltAndRounds =
-        db.scalar(QStringLiteral("select pact_password_salt(?)"), {operatorName}).toString();
+    const QString saltAndRounds = db.scalar(QStringLiteral("select pact_password_salt(?)"), {operatorName}).toString();
     if (saltAndRounds.isEmpty())
         return false;
     const QString derived = passwords::hashWith(saltAndRounds, password);

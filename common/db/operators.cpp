@@ -64,11 +64,10 @@ Check checkPassword(Database &db, const QString &name, const QString &typed)
 
 Check signIn(Database &db, const QString &name, const QString &typed)
 {
-    const Check check = onPostgres(db) ? checkWithDatabase(db, name, typed,
-                                                           [&db](const QString &role, const QString &password) {
-                                                               return db.signIn(role, password);
-                                                           })
-                                       : checkStored(db, name, typed);
+    const Check check = onPostgres(db)
+        ? checkWithDatabase(db, name, typed,
+                            [&db](const QString &role, const QString &password) { return db.signIn(role, password); })
+        : checkStored(db, name, typed);
     if (check == Check::Right)
         db.setOperator(name);
     return check;

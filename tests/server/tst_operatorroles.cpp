@@ -56,8 +56,10 @@ class TestOperatorRoles : public QObject
         if (!isPermissionColumn(column))
             return;
         // column names come from the fixed list
-        m_t->owner().exec(QStringLiteral("update operator set %1=? where czy=?").arg(column), {0, QString::fromUtf8(Without)});
-        m_t->owner().exec(QStringLiteral("update operator set %1=? where czy=?").arg(column), {1, QString::fromUtf8(With)});
+        m_t->owner().exec(QStringLiteral("update operator set %1=? where czy=?").arg(column),
+                          {0, QString::fromUtf8(Without)});
+        m_t->owner().exec(QStringLiteral("update operator set %1=? where czy=?").arg(column),
+                          {1, QString::fromUtf8(With)});
     }
 
 private Q_SLOTS:
@@ -108,8 +110,9 @@ private Q_SLOTS:
         nobody("switch a permission on", "update operator set sjwh_sjcsh=1 where czy='张三'");
         nobody("add an operator with every right", "insert into operator (czy, sjwh_sjcsh) values ('闯入者', 1)");
         nobody("delete all operators", "delete from operator");
-        nobody("give a role to oneself", QStringLiteral("grant %1 to current_user")
-                                             .arg(identity::permissionRole(m_t->settings().database, "sjwh_sjcsh")));
+        nobody("give a role to oneself",
+               QStringLiteral("grant %1 to current_user")
+                   .arg(identity::permissionRole(m_t->settings().database, "sjwh_sjcsh")));
         only("grant through the permission window", "select pact_set_permissions('王五', array['sjwh_sjcsh'])",
              "xtgl_setquanxian");
         only("delete an operator", "select pact_delete_operator('王五')", "xtgl_add_edit_user");
@@ -138,8 +141,8 @@ private Q_SLOTS:
         nobody("read the registry", "select count(*) from cstate");
         for (const CodeListDef &list : codelists::all())
             only(list.table,
-                 QStringLiteral("insert into %1 (%2) values ('新值')").arg(QLatin1String(list.table),
-                                                                        QLatin1String(list.nameColumn)),
+                 QStringLiteral("insert into %1 (%2) values ('新值')")
+                     .arg(QLatin1String(list.table), QLatin1String(list.nameColumn)),
                  list.permission);
         const std::pair<Tree, const char *> trees[] = {
             {Tree::PartnerClasses, "base_wldwfl"}, {Tree::ContractClasses, "base_htfl"}, {Tree::Projects, "base_xmgl"}};
@@ -175,7 +178,8 @@ private Q_SLOTS:
             m_t->settings().database,
             m_t->owner().scalar("select id from operator where czy=?", {QStringLiteral("赵六")}).toLongLong());
         QVERIFY(operators::remove(session(WithRight), QStringLiteral("赵六")));
-        QCOMPARE(operators::checkPassword(session(HandedOut), QStringLiteral("赵六"), "zl"), operators::Check::NoOperator);
+        QCOMPARE(operators::checkPassword(session(HandedOut), QStringLiteral("赵六"), "zl"),
+                 operators::Check::NoOperator);
         QCOMPARE(m_t->owner().count("select count(*) from pg_roles where rolname=?", {role}), qint64(0));
     }
 
@@ -190,7 +194,8 @@ private Q_SLOTS:
         QVERIFY(operators::setPermissions(session(WithRight), QString::fromUtf8(Without), {}));
         QVERIFY(!runs(WithoutRight, QStringLiteral("delete from sfkjl")));
         QVERIFY(!operators::isAllowed(session(WithoutRight), QString::fromUtf8(Without), "xtgl_modi_pass"));
-        QVERIFY_THROWS_EXCEPTION(DbError, operators::setPermissions(session(WithRight), QString::fromUtf8(AdministratorName), {}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, operators::setPermissions(session(WithRight), QString::fromUtf8(AdministratorName), {}));
         m_t->owner().exec("update operator set xtgl_modi_pass=1 where czy=?", {QString::fromUtf8(Without)});
     }
 
@@ -209,15 +214,20 @@ private Q_SLOTS:
     void onlyTheOwnPassword()
     {
         Database &db = session(WithoutRight);
-        const QString other = identity::operatorRole(m_t->settings().database,
-                                                     db.scalar("select id from operator where czy=?", {QString::fromUtf8(With)}).toLongLong());
+        const QString other = identity::operatorRole(
+            m_t->settings().database,
+            db.scalar("select id from operator where czy=?", {QString::fromUtf8(With)}).toLongLong());
         const QString verifier = identity::verifier(db, QStringLiteral("taken"));
-        QVERIFY(!runs(WithoutRight, QStringLiteral("alter role %1 password '%2'").arg(db.quotedIdentifier(other), verifier)));
-        QVERIFY(!runs(WithoutRight, QStringLiteral("alter role %1 password '%2'")
-                                        .arg(db.quotedIdentifier(m_t->workstationSettings().user), verifier)));
+        QVERIFY(!runs(WithoutRight,
+                      QStringLiteral("alter role %1 password '%2'").arg(db.quotedIdentifier(other), verifier)));
+        QVERIFY(!runs(WithoutRight,
+                      QStringLiteral("alter role %1 password '%2'")
+                          .arg(db.quotedIdentifier(m_t->workstationSettings().user), verifier)));
         operators::changePassword(db, QString::fromUtf8(Without), QStringLiteral(" 新口令 "));
-        QCOMPARE(operators::checkPassword(db, QString::fromUtf8(Without), QStringLiteral("新口令")), operators::Check::Right);
-        QCOMPARE(operators::checkPassword(db, QString::fromUtf8(Without), QStringLiteral("pw")), operators::Check::Wrong);
+        QCOMPARE(operators::checkPassword(db, QString::fromUtf8(Without), QStringLiteral("新口令")),
+                 operators::Check::Right);
+        QCOMPARE(operators::checkPassword(db, QString::fromUtf8(Without), QStringLiteral("pw")),
+                 operators::Check::Wrong);
         db.reconnect();  // later sessions log in with the new one
         QVERIFY(db.responds());
         operators::changePassword(db, QString::fromUtf8(Without), QStringLiteral("pw"));

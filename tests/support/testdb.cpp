@@ -37,8 +37,8 @@ void TestDatabase::drop(const ConnectionSettings &settings)
     const auto admin = Database::openMaintenance(settings);
     admin->exec(
         QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
-    const QStringList roles =
-        identity::roles(*admin, settings.database) << workstationlogin::defaultName(settings.database);
+    const QStringList roles = identity::roles(*admin, settings.database)
+        << workstationlogin::defaultName(settings.database);
     for (const QString &role : roles)
         admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
 }
