@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -206,17 +207,20 @@ QString Database::tryLogin(const QString &user, const QString &password, QSqlErr
     return {};
 }
 
-// A login the database refused, or a database that cannot be reached: the session open now tells.
-void Database::ensureReachable(const QSqlError &refusal)
+namespace {
+
+// The database server checked the password and refused it. libpq gives no code for a failed
+// connection, only the server's text in the server's language, and every translation of the
+// authentication failure names the password (or the check).
+bool isRefusedLogin(const QSqlError &refusal)
 {
-    if (responds())
-        return;
-    try {
-        reconnect();
-    } catch (const DbError &) {
-        throw unreachable(refusal);
-    }
+    static const QRegularExpression words(
+        QStringLiteral("passw|mot de passe|contrase|senha|парол|认证|認證|認証|密码|密碼"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(refusal.databaseText() + refusal.driverText()).hasMatch();
 }
+
+}  // namespace
 
 bool Database::signIn(const QString &user, const QString &password)
 {
@@ -225,7 +229,8 @@ bool Database::signIn(const QString &user, const QString &password)
     QSqlError refusal;
     const QString session = tryLogin(user, password, &refusal);
     if (session.isEmpty()) {
-        ensureReachable(refusal);
+        if (!isRefusedLogin(refusal))
+            throw unreachable(refusal);
         return false;
     }
     close();
@@ -243,7 +248,8 @@ bool Database::acceptsLogin(const QString &user, const QString &password)
     QSqlError refusal;
     const QString session = tryLogin(user, password, &refusal);
     if (session.isEmpty()) {
-        ensureReachable(refusal);
+        if (!isRefusedLogin(refusal))
+            throw unreachable(refusal);
         return false;
     }
     QSqlDatabase::database(session, false).close();

@@ -111,7 +111,8 @@ public:
     // PostgreSQL: this connection works as the login `user` from now on, which the database
     // checks with `password`; the login is kept across reconnects and a new location
     // (useSettings). False, with the session open before kept, when the database refuses the
-    // login; throws DbError when it cannot be reached, and within a transaction.
+    // password; throws DbError when it cannot be reached or refuses for another reason (no such
+    // role, pg_hba.conf), and within a transaction.
     bool signIn(const QString &user, const QString &password);
     // PostgreSQL: whether the database accepts `user` with `password`, tried on a session of its
     // own; throws DbError when it cannot be reached.
@@ -134,7 +135,6 @@ private:
     void prepareSession();
     // A session of its own for `user`: its connection name, or empty with the refusal.
     QString tryLogin(const QString &user, const QString &password, QSqlError *refusal) const;
-    void ensureReachable(const QSqlError &refusal);
     void close();
     qint64 version();
     void checkVersion();

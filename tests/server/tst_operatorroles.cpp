@@ -246,6 +246,19 @@ private Q_SLOTS:
         QVERIFY(m_t->openHandedOut()->responds());
     }
 
+    // Only a password the database refused is a wrong password; a login it refuses for another
+    // reason (here no more sessions for the role) is said as an error, and counts no strike.
+    void aLoginRefusedForAnotherReasonIsNoWrongPassword()
+    {
+        const QVariant id = m_t->owner().scalar("select id from operator where czy=?", {QString::fromUtf8(With)});
+        const QString role =
+            m_t->owner().quotedIdentifier(identity::operatorRole(m_t->settings().database, id.toLongLong()));
+        m_t->owner().exec(QStringLiteral("alter role %1 connection limit 0").arg(role));
+        QVERIFY_THROWS_EXCEPTION(DbError, operators::checkPassword(session(HandedOut), QString::fromUtf8(With), "pw"));
+        m_t->owner().exec(QStringLiteral("alter role %1 connection limit -1").arg(role));
+        QCOMPARE(operators::checkPassword(session(HandedOut), QString::fromUtf8(With), "pw"), operators::Check::Right);
+    }
+
     // A session left in a transaction gives up its locks (lock table would stall everyone).
     void forgottenTransactionsEnd()
     {
