@@ -1,12 +1,15 @@
 # Copies the report layouts from SOURCE into TARGET (the folder beside the programs). A layout the
 # user changed there is left alone: beside each copy we keep the hash of the file we installed, and
 # replace the copy only while it still has that hash.
-file(GLOB layouts RELATIVE "${SOURCE}" "${SOURCE}/*.html")
-file(MAKE_DIRECTORY "${TARGET}")
+# The bands layouts share (common/) go the same way.
+file(GLOB_RECURSE layouts RELATIVE "${SOURCE}" "${SOURCE}/*.html")
 foreach(name IN LISTS layouts)
+  get_filename_component(folder "${TARGET}/${name}" DIRECTORY)
+  get_filename_component(base "${name}" NAME)
+  file(MAKE_DIRECTORY "${folder}")
   set(shipped "${SOURCE}/${name}")
   set(copy "${TARGET}/${name}")
-  set(record "${TARGET}/.${name}.installed")
+  set(record "${folder}/.${base}.installed")
   file(SHA256 "${shipped}" shipped_hash)
   set(copy_hash "")
   set(installed_hash "")

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr qreal CellPadding = 2;                          // as the table a bare row is put into
+constexpr int WrapFlags = Qt::TextWordWrap | Qt::AlignTop;  // a long text goes on below, never cut
 const QString WidestPageNumber = QStringLiteral("9999");  // stands in for page numbers while measuring
 
 // A device of 72 dots per inch: text measured on it is measured in points.
@@ -42,6 +44,27 @@ QFont fontInPoints(const QFont &font, const QPainter &painter)
     return f;
 }
 
+// HTML folds every run of blanks into one, the ideographic space too: the spaces a signature
+// line leaves to write the year, month and day in would go. Runs of them keep their width.
+QString keptSpaces(const QString &literal)
+{
+    static const QRegularExpression ideographic(QStringLiteral("(\\x{3000}+)"));
+    if (!literal.contains(QChar(0x3000)))
+        return literal;
+    QString out = literal;
+    out.replace(ideographic, QStringLiteral("<span style=\"white-space:pre\">\\1</span>"));
+    return out;
+}
+
+// An empty field of a contract's text: a line to write on, `width` characters wide (8 unless said).
+QString blankToFill(const QString &width)
+{
+    bool ok = false;
+    const int n = width.toInt(&ok);
+    return QStringLiteral("<span style=\"white-space:pre; text-decoration:underline\">%1</span>")
+        .arg(QString(ok && n > 0 ? std::min(n, 40) : 8, QChar(0x3000)));
+}
+
 bool isRepeated(ReportBand::Kind kind)
 {
     return kind == ReportBand::Header || kind == ReportBand::Rows || kind == ReportBand::Empty ||
@@ -51,7 +74,9 @@ bool isRepeated(ReportBand::Kind kind)
 }  // namespace
 
 ReportDocument::ReportDocument(ReportLayout layout, const ReportData &data)
-    : m_layout(std::move(layout)), m_data(data), m_page(m_layout.pageLayout())
+    : m_layout(std::move(layout)), m_data(data), m_page(m_layout.pageLayout()),
+      m_metrics(std::make_unique<QFontMetricsF>(m_layout.font(), &pointDevice())),
+      m_widestChar(m_metrics->maxWidth())
 {
     m_problems = m_layout.problems();
     bind();
@@ -104,12 +129,35 @@ ReportDocument::BoundTemplate ReportDocument::bindTemplate(const ReportTemplate 
                 m_problems << QStringLiteral("数据集“%1”不存在（第 %2 行）").arg(name).arg(band.line);
             else if (s.kind != ReportSegment::Count && (b.field = b.dataset->fieldIndex(s.field)) < 0)
                 m_problems << QStringLiteral("字段“%1.%2”不存在（第 %3 行）").arg(name, s.field).arg(band.line);
+            if (const std::optional<QString> currency = reportformat::parameterIn(s.format, QStringLiteral("amount")))
+                bindCurrency(b, *currency, name, band);
         } else if (s.kind == ReportSegment::Value && !m_data.hasValue(s.text)) {
             m_problems << QStringLiteral("命名值“%1”没有提供（第 %2 行）").arg(s.text).arg(band.line);
         }
         bound.push_back(b);
     }
     return bound;
+}
+
+void ReportDocument::bindCurrency(Bound &b, const QString &currency, const QString &dataset, const ReportBand &band)
+{
+    const int dot = int(currency.indexOf(u'.'));
+    const QString datasetName = dot < 0 ? dataset : currency.left(dot);
+    const QString field = currency.mid(dot + 1);
+    b.currencyDataset = m_data.dataset(datasetName);
+    if (!b.currencyDataset || (b.currency = b.currencyDataset->fieldIndex(field)) < 0)
+        m_problems << QStringLiteral("字段“%1.%2”不存在（第 %3 行）").arg(datasetName, field).arg(band.line);
+}
+
+// An amount in the currency the layout names for it.
+QString ReportDocument::inCurrency(const Bound &b, const QVariant &amount, const Instance &in) const
+{
+    const std::optional<Money> money = Money::parse(reportformat::apply(amount, QStringLiteral("plain")));
+    if (!money)
+        return reportformat::apply(amount, b.segment->format);
+    const int row = b.currencyDataset == datasetOf(m_layout.bands()[size_t(in.band)]) ? in.row : 0;
+    const QVariant currency = b.currencyDataset->count() > row ? b.currencyDataset->value(row, b.currency) : QVariant();
+    return reportformat::amountInCurrency(*money, currency.toString());
 }
 
 QString ReportDocument::valueText(const Bound &b, const Instance &in) const
@@ -122,7 +170,10 @@ QString ReportDocument::valueText(const Bound &b, const Instance &in) const
         if (b.field < 0)
             return {};
         // the row being repeated, else the first row
-        return reportformat::apply(b.dataset->value(b.followsRow ? in.row : 0, b.field), s.format);
+        const QVariant value = b.dataset->value(b.followsRow ? in.row : 0, b.field);
+        if (b.currency >= 0 && !value.isNull())
+            return inCurrency(b, value, in);
+        return reportformat::apply(value, s.format);
     }
     case ReportSegment::Value:
         return m_data.value(s.text);
@@ -134,11 +185,14 @@ QString ReportDocument::valueText(const Bound &b, const Instance &in) const
         return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     case ReportSegment::Count:
         return b.dataset ? QString::number(b.dataset->count()) : QStringLiteral("0");
-    case ReportSegment::Sum:
+    case ReportSegment::Sum: {
         if (b.field < 0)
             return {};
-        return reportformat::apply(QVariant::fromValue(b.dataset->sum(b.dataset->fieldNames()[b.field])),
-                                   s.format.isEmpty() ? QStringLiteral("money") : s.format);
+        const QVariant total = QVariant::fromValue(b.dataset->sum(b.dataset->fieldNames()[b.field]));
+        if (b.currency >= 0)
+            return inCurrency(b, total, in);
+        return reportformat::apply(total, s.format.isEmpty() ? QStringLiteral("money") : s.format);
+    }
     }
     return {};
 }
@@ -147,10 +201,16 @@ QString ReportDocument::html(const Instance &in) const
 {
     QString out;
     for (const Bound &b : m_bound[size_t(in.band)].content) {
-        if (b.segment->kind == ReportSegment::Literal)
-            out += b.segment->text;
+        if (b.segment->kind == ReportSegment::Literal) {
+            out += keptSpaces(b.segment->text);
+            continue;
+        }
+        const QString text = valueText(b, in);
+        const std::optional<QString> fill = reportformat::parameterIn(b.segment->format, QStringLiteral("fill"));
+        if (text.trimmed().isEmpty() && fill)
+            out += blankToFill(*fill);
         else
-            out += valueText(b, in).toHtmlEscaped().replace(u'\n', QLatin1String("<br/>"));
+            out += text.toHtmlEscaped().replace(u'\n', QLatin1String("<br/>"));
     }
     return out;
 }
@@ -174,7 +234,26 @@ qreal ReportDocument::measure(const Instance &in) const
 
 qreal ReportDocument::plainRowHeight() const
 {
-    return QFontMetricsF(m_layout.font(), &pointDevice()).height() + 2 * CellPadding;
+    return m_metrics->height() + 2 * CellPadding;
+}
+
+// The height of the cell's text wrapped to its column, or 0 when it fits on one line (the common
+// case, told without measuring where the text is surely short enough).
+qreal ReportDocument::wrappedHeight(const QString &text, qreal room) const
+{
+    if (text.size() * m_widestChar <= room || m_metrics->horizontalAdvance(text) <= room)
+        return 0;
+    return m_metrics->boundingRect(QRectF(0, 0, room, 1e9), WrapFlags, text).height();
+}
+
+// Every cell shows its text whole: the row is as tall as its tallest cell.
+qreal ReportDocument::plainRowHeight(const Instance &in) const
+{
+    const BandBinding &binding = m_bound[size_t(in.band)];
+    qreal tallest = 0;
+    for (size_t c = 0; c < binding.cells.size(); ++c)
+        tallest = std::max(tallest, wrappedHeight(plainCellText(c, in), binding.columns[c].second - 2 * CellPadding));
+    return tallest > 0 ? tallest + 2 * CellPadding : plainRowHeight();
 }
 
 void ReportDocument::computeColumns(int band)
@@ -221,21 +300,81 @@ void ReportDocument::place(int band, int row, qreal height)
     m_y += height;
 }
 
+// The first row of the list whose titles `header` is, as it will stand.
+qreal ReportDocument::firstRowHeight(int header) const
+{
+    const std::vector<ReportBand> &bands = m_layout.bands();
+    const QString dataset = m_layout.datasetOf(bands[size_t(header)]);
+    for (int i = header + 1; i < int(bands.size()); ++i) {
+        const ReportBand &band = bands[size_t(i)];
+        if (band.kind != ReportBand::Rows || m_layout.datasetOf(band) != dataset)
+            continue;
+        return band.isPlainRow() ? plainRowHeight({i, 0, -1}) : measure({i, 0, -1});
+    }
+    return 0;
+}
+
+// What a text band heads when a list follows it: the list's titles and first row, or the
+// band standing in for no rows; 0 when no list follows.
+qreal ReportDocument::headedHeight(int text) const
+{
+    const std::vector<ReportBand> &bands = m_layout.bands();
+    const int next = text + 1;
+    if (next >= int(bands.size()))
+        return 0;
+    const ReportBand &band = bands[size_t(next)];
+    const Dataset *ds = datasetOf(band);
+    const bool hasRows = ds && !ds->isEmpty();
+    if (band.kind == ReportBand::Header && hasRows)
+        return measure({next, 0, -1}) + firstRowHeight(next);
+    if ((band.kind == ReportBand::Header || band.kind == ReportBand::Empty) && !hasRows) {
+        for (int i = next; i < int(bands.size()) && bands[size_t(i)].kind != ReportBand::Text; ++i) {
+            if (bands[size_t(i)].kind == ReportBand::Empty && m_layout.datasetOf(bands[size_t(i)]) == m_layout.datasetOf(band))
+                return measure({i, 0, -1});
+        }
+    }
+    return 0;
+}
+
+void ReportDocument::keepWithLastRow(int rowsBand, qreal height)
+{
+    if (m_y + height <= m_bodyBottom || m_pages.back().empty())
+        return;
+    std::vector<Run> &runs = m_pages.back();
+    Run &last = runs.back();
+    // a page with that row alone (or under its titles) would only be moved whole
+    const bool alone = last.rows == 1 && (runs.size() == 1 || (runs.size() == 2 && runs.front().band == m_repeatHeader));
+    if (last.band != rowsBand || alone)
+        return;
+    const int row = last.firstRow + last.rows - 1;
+    const qreal rowHeight = last.height;
+    if (--last.rows == 0)
+        runs.pop_back();
+    m_y = m_bodyBottom;  // the next place starts a page, with the list's titles
+    place(rowsBand, row, rowHeight);
+}
+
 void ReportDocument::placeRows(int band, const Dataset *ds)
 {
     const bool plain = m_layout.bands()[size_t(band)].isPlainRow();
-    const qreal plainHeight = plainRowHeight();
     for (int row = 0; row < ds->count(); ++row)
-        place(band, row, plain ? plainHeight : measure({band, row, -1}));
+        place(band, row, plain ? plainRowHeight({band, row, -1}) : measure({band, row, -1}));
 }
 
 void ReportDocument::placeBands()
 {
     const std::vector<ReportBand> &bands = m_layout.bands();
+    int lastRows = -1;  // the rows band placed last, while its list goes on (its totals may follow)
     for (int i = 0; i < int(bands.size()); ++i) {
         const ReportBand &band = bands[size_t(i)];
         const Dataset *ds = datasetOf(band);
         const bool hasRows = ds && !ds->isEmpty();
+        // a list's titles repeat on its rows' pages, and its last row may go over with its totals
+        const bool closesList = band.kind == ReportBand::Summary || band.kind == ReportBand::Empty;
+        if (band.kind != ReportBand::Rows && !closesList)
+            m_repeatHeader = -1;
+        if (!closesList)
+            lastRows = -1;
         switch (band.kind) {
         case ReportBand::PageHeader:
         case ReportBand::PageFooter:
@@ -244,7 +383,7 @@ void ReportDocument::placeBands()
             if (hasRows) {
                 // keep the column titles with a first row
                 const qreal h = measure({i, 0, -1});
-                if (m_y + 2 * h > m_bodyBottom && m_y > m_bodyTop)
+                if (m_y + h + firstRowHeight(i) > m_bodyBottom && m_y > m_bodyTop)
                     startPage();
                 place(i, 0, h);
                 m_repeatHeader = i;
@@ -254,19 +393,32 @@ void ReportDocument::placeBands()
         case ReportBand::Rows:
             if (hasRows)
                 placeRows(i, ds);
-            m_repeatHeader = -1;
+            lastRows = hasRows ? i : -1;
             break;
         case ReportBand::Empty:
             if (!hasRows)
                 place(i, 0, measure({i, 0, -1}));
             break;
-        case ReportBand::Title:
-        case ReportBand::Summary:
-        case ReportBand::Text:
-            place(i, 0, measure({i, 0, -1}));
+        case ReportBand::Summary: {
+            const qreal h = measure({i, 0, -1});
+            if (lastRows >= 0 && m_layout.datasetOf(bands[size_t(lastRows)]) == m_layout.datasetOf(band))
+                keepWithLastRow(lastRows, h);
+            m_repeatHeader = -1;
+            place(i, 0, h);
             break;
         }
+        case ReportBand::Title:
+        case ReportBand::Text: {
+            // a heading stays with the list it heads
+            const qreal h = measure({i, 0, -1});
+            if (m_y + h + headedHeight(i) > m_bodyBottom && m_y > m_bodyTop)
+                startPage();
+            place(i, 0, h);
+            break;
+        }
+        }
     }
+    m_repeatHeader = -1;
 }
 
 void ReportDocument::layOut()
@@ -336,27 +488,26 @@ void ReportDocument::paintPlainRows(QPainter &painter, const Run &run, int page)
 {
     const BandBinding &binding = m_bound[size_t(run.band)];
     const std::vector<ReportCell> &cells = m_layout.bands()[size_t(run.band)].cells;
-    const QFontMetricsF metrics(m_layout.font(), &pointDevice());
-    const qreal widestChar = metrics.maxWidth();
     painter.save();
     painter.setFont(fontInPoints(m_layout.font(), painter));
     painter.setPen(Qt::black);
     for (int r = 0; r < run.rows; ++r) {
         const Instance in{run.band, run.firstRow + r, page};
-        const qreal baseline = run.top + r * run.height + CellPadding + metrics.ascent();
+        const qreal top = run.top + r * run.height + CellPadding;
+        const qreal baseline = top + m_metrics->ascent();
         for (size_t c = 0; c < cells.size(); ++c) {
-            QString text = plainCellText(c, in);
+            const QString text = plainCellText(c, in);
+            const qreal left = binding.columns[c].first + CellPadding;
             const qreal room = binding.columns[c].second - 2 * CellPadding;
-            // measuring is the costly part: skip it for text that surely fits left-aligned, and
-            // measure once for the rest
-            qreal width = -1;
-            if (text.size() * widestChar > room && (width = metrics.horizontalAdvance(text)) > room) {
-                text = metrics.elidedText(text, Qt::ElideRight, room);
-                width = -1;
+            if (wrappedHeight(text, room) > 0) {
+                painter.drawText(QRectF(left, top, room, run.height - 2 * CellPadding), WrapFlags | cells[c].align,
+                                 text);
+                continue;
             }
-            qreal x = binding.columns[c].first + CellPadding;
+            // measuring is the costly part: left-aligned text needs none
+            qreal x = left;
             if (cells[c].align != Qt::AlignLeft) {
-                const qreal free = room - (width < 0 ? metrics.horizontalAdvance(text) : width);
+                const qreal free = room - m_metrics->horizontalAdvance(text);
                 x += cells[c].align == Qt::AlignRight ? free : free / 2;
             }
             painter.drawText(QPointF(x, baseline), text);

@@ -6,9 +6,11 @@
 #include <QRectF>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 class Dataset;
+class QFontMetricsF;
 class QTextDocument;
 
 // A layout filled with data and laid out on pages: bands are measured (a QTextDocument per band
@@ -49,6 +51,10 @@ private:
         const Dataset *dataset;
         int field;
         bool followsRow;  // a field of the band's own dataset: the row being repeated
+        // "amount:field" or "amount:dataset.field": where the currency is named (the row being
+        // repeated, else the first row)
+        const Dataset *currencyDataset = nullptr;
+        int currency = -1;
     };
     using BoundTemplate = std::vector<Bound>;
     struct BandBinding
@@ -80,11 +86,20 @@ private:
     void placeBands();
     void placeRows(int band, const Dataset *ds);
     void place(int band, int row, qreal height);
+    // Before a band that closes a list (its totals) and would start a page alone: the list's last
+    // row goes over with it.
+    void keepWithLastRow(int rowsBand, qreal height);
+    qreal firstRowHeight(int header) const;
+    qreal headedHeight(int text) const;
     void startPage();
     qreal measure(const Instance &in) const;
     qreal plainRowHeight() const;
+    qreal plainRowHeight(const Instance &in) const;
+    qreal wrappedHeight(const QString &text, qreal room) const;
     void computeColumns(int band);
 
+    void bindCurrency(Bound &b, const QString &currency, const QString &dataset, const ReportBand &band);
+    QString inCurrency(const Bound &b, const QVariant &amount, const Instance &in) const;
     QString valueText(const Bound &b, const Instance &in) const;
     QString plainCellText(size_t cell, const Instance &in) const;
     QRectF plainCellRect(const Run &run, int row, size_t cell) const;
@@ -105,4 +120,6 @@ private:
     qreal m_bodyTop = 0, m_bodyBottom = 0, m_y = 0;
     int m_repeatHeader = -1;  // the header band repeated at the top of each page, or -1
     qreal m_repeatHeaderHeight = 0;
+    std::unique_ptr<QFontMetricsF> m_metrics;  // of the layout's font, in points
+    qreal m_widestChar = 0;
 };

@@ -80,10 +80,22 @@ QString asStored(const QVariant &value)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:
         if (value.typeId() == qMetaTypeId<Money>())
-            return value.value<Money>().toDisplay();
+            return grouped(value.value<Money>());
         return value.toString();
     }
 }
+
+// How the currencies of the starter list are written beside an amount; others by name alone.
+struct Currency
+{
+    const char *name;
+    const char *symbol;
+    const char *unit;  // after the amount, where the currency's own name does not say it
+};
+const Currency Currencies[] = {
+    {"人民币", "¥", " 元"}, {"美元", "US$", ""}, {"欧元", "€", ""}, {"港币", "HK$", ""},
+    {"港元", "HK$", ""},     {"日元", "JP¥", ""}, {"英镑", "£", ""},
+};
 
 QString yesNo(const QVariant &value)
 {
@@ -111,12 +123,76 @@ QString amountFormat(const QVariant &value, QString (*show)(const Money &))
 
 }  // namespace
 
+QStringList chainOf(const QString &format)
+{
+    QStringList chain;
+    for (const QString &part : format.split(u'|', Qt::SkipEmptyParts))
+        chain << part.trimmed();
+    return chain;
+}
+
+std::optional<QString> parameterIn(const QString &chain, const QString &name)
+{
+    for (const QString &format : chainOf(chain)) {
+        if (nameOf(format) == name)
+            return parameterOf(format);
+    }
+    return std::nullopt;
+}
+
+QString nameOf(const QString &format)
+{
+    return format.section(u':', 0, 0).trimmed();
+}
+
+QString parameterOf(const QString &format)
+{
+    return format.section(u':', 1).trimmed();
+}
+
+QString grouped(const Money &amount)
+{
+    QString text = amount.toDisplay();
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype firstDigit = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = (point < 0 ? text.size() : point) - 3; at > firstDigit; at -= 3)
+        text.insert(at, u',');
+    return text;
+}
+
+QString amountInCurrency(const Money &amount, const QString &currency)
+{
+    const QString name = currency.trimmed().isEmpty() ? QStringLiteral("人民币") : currency.trimmed();
+    for (const Currency &c : Currencies) {
+        if (name != QString::fromUtf8(c.name))
+            continue;
+        QString text = name + u' ' + QString::fromUtf8(c.symbol) + grouped(amount) + QString::fromUtf8(c.unit);
+        if (name == QStringLiteral("人民币"))
+            text += QStringLiteral("（大写：%1）").arg(capitalAmount(amount));
+        return text;
+    }
+    return name + u' ' + grouped(amount);
+}
+
 QString apply(const QVariant &value, const QString &format)
 {
     if (value.isNull())
         return {};
+    if (format.contains(u'|')) {
+        // the value formats of the chain: its last one rules
+        QString valueFormat;
+        for (const QString &f : chainOf(format)) {
+            if (nameOf(f) != u"fill" && nameOf(f) != u"amount")
+                valueFormat = f;
+        }
+        return apply(value, valueFormat);
+    }
     if (format == u"money")
-        return amountFormat(value, [](const Money &m) { return m.toDisplay(); });
+        return amountFormat(value, grouped);
+    if (format == u"cndate") {
+        const QDate date = QDate::fromString(datePart(value), QStringLiteral("yyyy-MM-dd"));
+        return date.isValid() ? date.toString(QStringLiteral("yyyy年M月d日")) : asStored(value);
+    }
     if (format == u"plain")
         return amountFormat(value, [](const Money &m) { return m.toPlain(); });
     if (format == u"capital")

@@ -1,7 +1,10 @@
 #include "client/output/reportlayout.h"
 
+#include "client/output/reportformat.h"
+
 #include "common/text/settingsfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,7 +15,8 @@
 namespace {
 
 const QStringList KnownFormats = {QStringLiteral("money"), QStringLiteral("capital"), QStringLiteral("yesno"),
-                                  QStringLiteral("date"), QStringLiteral("plain")};
+                                  QStringLiteral("date"),  QStringLiteral("cndate"),  QStringLiteral("plain"),
+                                  QStringLiteral("fill"),  QStringLiteral("amount")};
 
 // Where the text is: the position in the file, for error messages.
 class Cursor
@@ -282,6 +286,100 @@ QFont fontOf(const QString &text, const Cursor &cur, int at)
     return font;
 }
 
+// One <band> at the cursor.
+ReportBand readBand(Cursor &cur)
+{
+    const int bandAt = cur.pos();
+    const QHash<QString, QString> b =
+        attributes(cur.openTag(QStringLiteral("band")), {QStringLiteral("kind"), QStringLiteral("dataset")}, cur, bandAt);
+    ReportBand band;
+    band.kind = bandKind(b.value(QStringLiteral("kind")), cur, bandAt);
+    band.dataset = b.value(QStringLiteral("dataset")).trimmed();
+    band.line = cur.lineAt(bandAt);
+    const int contentAt = cur.pos();
+    band.html = cur.until(QStringLiteral("</band>"), bandAt);
+    band.content = compileTemplate(band.html, cur, contentAt);
+    if (isBareRow(band.html)) {
+        // a bare row goes into a full-width table without spacing, so header and rows line up
+        band.content.insert(band.content.begin(),
+                            literal(QStringLiteral(R"(<table width="100%" cellspacing="0" cellpadding="2">)")));
+        band.content.push_back(literal(QStringLiteral("</table>")));
+    }
+    if (band.kind == ReportBand::Rows)
+        band.cells = plainCells(band.html, cur, contentAt);
+    return band;
+}
+
+QString installedFolder();
+
+// A file of shared bands that a layout includes: a name in the layout's folder or a folder below
+// it, never a path that leads out of it; a layout copied elsewhere finds the shipped ones.
+QString includedFile(const QString &name, const QString &folder, const Cursor &cur, int at)
+{
+    static const QRegularExpression safe(QStringLiteral(R"(^[\w\-]+(/[\w\-]+)*\.html$)"));
+    if (!safe.match(name.trimmed()).hasMatch())
+        cur.fail(QStringLiteral("<include> 应写报表文件夹中的文件名，如 common/pagefooter.html：%1").arg(name), at);
+    const QString beside = QDir(folder).filePath(name.trimmed());
+    return QFileInfo::exists(beside) ? beside : QDir(installedFolder()).filePath(name.trimmed());
+}
+
+void readBands(Cursor &cur, std::vector<ReportBand> &bands, const QString &folder, int depth);
+
+// The bands of an included file, where the <include> stands.
+void include(Cursor &cur, std::vector<ReportBand> &bands, const QString &folder, int depth)
+{
+    constexpr int DeepestInclude = 4;  // deeper is a file including itself
+    const int at = cur.pos();
+    QString tag = cur.openTag(QStringLiteral("include")).trimmed();
+    if (tag.endsWith(u'/'))
+        tag.chop(1);  // <include file="…"/>
+    const QHash<QString, QString> a = attributes(tag, {QStringLiteral("file")}, cur, at);
+    if (!a.contains(QStringLiteral("file")))
+        cur.fail(QStringLiteral("<include> 没有写 file"), at);
+    if (depth >= DeepestInclude)
+        cur.fail(QStringLiteral("<include> 套得太深（文件包含了自己？）"), at);
+    const QString name = a.value(QStringLiteral("file"));
+    QFile f(includedFile(name, folder, cur, at));
+    if (!f.open(QIODevice::ReadOnly))
+        cur.fail(QStringLiteral("无法读取包含的文件 %1").arg(name), at);
+    const QString text = QString::fromUtf8(f.readAll());
+    Cursor inner(text, name.trimmed());
+    readBands(inner, bands, folder, depth + 1);
+}
+
+// Bands and includes up to </report>, or to the end of an included file.
+void readBands(Cursor &cur, std::vector<ReportBand> &bands, const QString &folder, int depth)
+{
+    for (;;) {
+        cur.skipSpace();
+        if (cur.atEnd()) {
+            if (depth == 0)
+                cur.fail(QStringLiteral("缺少 </report>"));
+            return;
+        }
+        if (depth == 0 && cur.lookingAt(QStringLiteral("</report>"))) {
+            cur.advance(9);
+            cur.skipSpace();
+            if (!cur.atEnd())
+                cur.fail(QStringLiteral("</report> 之后不应再有内容"));
+            return;
+        }
+        if (cur.lookingAt(QStringLiteral("<include"))) {
+            include(cur, bands, folder, depth);
+            continue;
+        }
+        if (!cur.lookingAt(QStringLiteral("<band")))
+            cur.fail(depth == 0 ? QStringLiteral("这里应是 <band>、<include> 或 </report>")
+                                : QStringLiteral("这里应是 <band> 或 <include>"));
+        bands.push_back(readBand(cur));
+    }
+}
+
+QString installedFolder()
+{
+    return QFileInfo(ReportLayout::installedFile(QStringLiteral("README"))).absolutePath();
+}
+
 }  // namespace
 
 ReportError::ReportError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text)
@@ -300,10 +398,10 @@ ReportLayout ReportLayout::load(const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(
             QStringLiteral("无法读取报表文件：%1（%2）").arg(QFileInfo(file).absoluteFilePath(), f.errorString()));
-    return parse(QString::fromUtf8(f.readAll()), QFileInfo(file).fileName());
+    return parse(QString::fromUtf8(f.readAll()), QFileInfo(file).fileName(), QFileInfo(file).absolutePath());
 }
 
-ReportLayout ReportLayout::parse(const QString &text, const QString &name)
+ReportLayout ReportLayout::parse(const QString &text, const QString &name, const QString &folder)
 {
     Cursor cur(text, name);
     ReportLayout layout;
@@ -324,39 +422,8 @@ ReportLayout ReportLayout::parse(const QString &text, const QString &name)
                     QPageLayout::Millimeter);
     layout.m_font = fontOf(attrs.value(QStringLiteral("font"), QStringLiteral("SimSun,10")), cur, reportAt);
     layout.m_dataset = attrs.value(QStringLiteral("dataset")).trimmed();
-    for (;;) {
-        cur.skipSpace();
-        if (cur.atEnd())
-            cur.fail(QStringLiteral("缺少 </report>"));
-        if (cur.lookingAt(QStringLiteral("</report>"))) {
-            cur.advance(9);
-            cur.skipSpace();
-            if (!cur.atEnd())
-                cur.fail(QStringLiteral("</report> 之后不应再有内容"));
-            return layout;
-        }
-        const int bandAt = cur.pos();
-        if (!cur.lookingAt(QStringLiteral("<band")))
-            cur.fail(QStringLiteral("这里应是 <band> 或 </report>"));
-        const QHash<QString, QString> b = attributes(cur.openTag(QStringLiteral("band")),
-                                                     {QStringLiteral("kind"), QStringLiteral("dataset")}, cur, bandAt);
-        ReportBand band;
-        band.kind = bandKind(b.value(QStringLiteral("kind")), cur, bandAt);
-        band.dataset = b.value(QStringLiteral("dataset")).trimmed();
-        band.line = cur.lineAt(bandAt);
-        const int contentAt = cur.pos();
-        band.html = cur.until(QStringLiteral("</band>"), bandAt);
-        band.content = compileTemplate(band.html, cur, contentAt);
-        if (isBareRow(band.html)) {
-            // a bare row goes into a full-width table without spacing, so header and rows line up
-            band.content.insert(band.content.begin(),
-                                literal(QStringLiteral(R"(<table width="100%" cellspacing="0" cellpadding="2">)")));
-            band.content.push_back(literal(QStringLiteral("</table>")));
-        }
-        if (band.kind == ReportBand::Rows)
-            band.cells = plainCells(band.html, cur, contentAt);
-        layout.m_bands.push_back(std::move(band));
-    }
+    readBands(cur, layout.m_bands, folder.isEmpty() ? installedFolder() : folder, 0);
+    return layout;
 }
 
 QString ReportLayout::datasetOf(const ReportBand &band) const
@@ -374,8 +441,10 @@ QStringList ReportLayout::problems() const
             found << QStringLiteral("第 %1 行的区段没有指定数据集").arg(band.line);
         const auto check = [&](const ReportTemplate &t) {
             for (const ReportSegment &s : t) {
-                if (!s.format.isEmpty() && !KnownFormats.contains(s.format))
-                    found << QStringLiteral("第 %1 行的区段用了未知的格式“%2”").arg(band.line).arg(s.format);
+                for (const QString &format : reportformat::chainOf(s.format)) {
+                    if (!KnownFormats.contains(reportformat::nameOf(format)))
+                        found << QStringLiteral("第 %1 行的区段用了未知的格式“%2”").arg(band.line).arg(format);
+                }
             }
         };
         check(band.content);

@@ -59,8 +59,9 @@ public:
     static ReportLayout load(const QString &file);
     // The file of the layout `baseName` in the report folder beside the program.
     static QString installedFile(const QString &baseName);
-    // Parses layout text; `name` names it in error messages. Throws ReportError.
-    static ReportLayout parse(const QString &text, const QString &name);
+    // Parses layout text; `name` names it in error messages, and its <include file="…"/> elements
+    // name files in `folder` (the installed report folder when empty). Throws ReportError.
+    static ReportLayout parse(const QString &text, const QString &name, const QString &folder = QString());
 
     const QPageLayout &pageLayout() const { return m_page; }
     const QFont &font() const { return m_font; }

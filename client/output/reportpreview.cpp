@@ -196,9 +196,12 @@ void ReportPreview::show(QWidget *parent, ReportPages &pages, const QString &tit
 void ReportPreview::showLayout(QWidget *parent, const QString &baseName, const ReportData &data, const QString &title)
 {
     std::unique_ptr<ReportDocument> document;
+    ReportData named = data;
+    if (!named.hasValue(QStringLiteral("title")))
+        named.setValue(QStringLiteral("title"), title);  // the shared page header names the report
     {
         const BusyCursor busy;
-        document = std::make_unique<ReportDocument>(ReportLayout::load(ReportLayout::installedFile(baseName)), data);
+        document = std::make_unique<ReportDocument>(ReportLayout::load(ReportLayout::installedFile(baseName)), named);
     }
     show(parent, *document, title);
 }

@@ -78,6 +78,7 @@ void PrintData::open(const ContractPrint &print, const QString &contractNumber)
                 {contractNumber});
     }
     m_report.setValue(QStringLiteral("company"), m_db.scalar(QStringLiteral("select gs_name from baseset")).toString());
+    m_report.setValue(QStringLiteral("title"), QString::fromUtf8(print.title));
 }
 
 QString currentContract(const Dataset &list)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -46,7 +47,8 @@ const ContractPrint &printNamed(const char *layout)
     qFatal("no print %s", layout);
 }
 
-QString printedText(Database &db, const ContractPrint &print, const QString &contract, const QString &file = QString())
+QString printedText(Database &db, const ContractPrint &print, const QString &contract, const QString &file = QString(),
+                    const QStringList &options = {})
 {
     contractprints::PrintData data(db);
     data.open(print, contract);
@@ -56,7 +58,36 @@ QString printedText(Database &db, const ContractPrint &print, const QString &con
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     if (!reportoutput::writePdf(document, pdf))
         return {};
-    return pdfText(pdf, {});
+    return pdfText(pdf, options);
+}
+
+// Every block of text the print lays out, in order, as the document has it (blanks and the
+// ideographic spaces a line to write on is made of included).
+QString laidOutText(Database &db, const ContractPrint &print, const QString &contract)
+{
+    contractprints::PrintData data(db);
+    data.open(print, contract);
+    ReportDocument document(ReportLayout::load(contractprints::layoutFile(print)), data.report());
+    QStringList blocks;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        for (const ReportText &text : document.pageTexts(page))
+            blocks << text.text;
+    }
+    return blocks.join(u'\n');
+}
+
+// A contract in US dollars with every clause's field filled, one with none filled, one in yuan.
+void addForms(Database &db)
+{
+    const auto money = [](const char *text) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(text))); };
+    db.exec("insert into pactinfo (htbh, htmc, htje, money_type, htjf, htyf, htbd, jsfs, start_date, end_date, "
+            "htqdrq) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {"HT-USD", QStringLiteral("进口设备采购合同"), money("10000.5"), QStringLiteral("美元"),
+             QStringLiteral("华南电脑贸易有限公司"), QStringLiteral("岚拓科技"), QStringLiteral("数控机床两台"),
+             QStringLiteral("电汇"), "2026-03-05", "2027-03-04", "2026-03-01"});
+    db.exec("insert into pactinfo (htbh, htmc, htje) values (?, ?, ?)", {"HT-EMPTY", QStringLiteral("空白合同"), money("0")});
+    db.exec("insert into pactinfo (htbh, htmc, htje, money_type) values (?, ?, ?, ?)",
+            {"HT-CNY", QStringLiteral("服务合同"), money("10000.5"), QStringLiteral("人民币")});
 }
 
 }  // namespace
@@ -109,13 +140,75 @@ private Q_SLOTS:
         }
     }
 
+    // The forms a company signs: the amount in the contract's own currency (大写 for the yuan only),
+    // an empty field a line to write on and never stray punctuation, the signature lines with room
+    // for the year, month and day.
+    void formsReadAsTheCompanySignsThem_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("contract");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QString line = QString(8, QChar(0x3000));  // a blank of eight characters
+        const QString date = QStringLiteral("日期：　　　　年　　月　　日");
+        for (const char *layout : {"Htys1", "Htys2"}) {
+            QTest::addRow("%s, dollars", layout)
+                << layout << "HT-USD" << QStringList{QStringLiteral("美元 US$10,000.50"), QStringLiteral("2026年3月5日"), date}
+                << QStringList{QStringLiteral("人民币"), QStringLiteral("大写"), QStringLiteral("（）")};
+            QTest::addRow("%s, yuan", layout) << layout << "HT-CNY"
+                                               << QStringList{QStringLiteral("人民币 ¥10,000.50 元（大写：壹万元伍角）")}
+                                               << QStringList{QStringLiteral("（）")};
+            QTest::addRow("%s, nothing filled in", layout)
+                << layout << "HT-EMPTY"
+                << QStringList{QStringLiteral("自") + line + QStringLiteral("起至") + line + QStringLiteral("止"), date}
+                << QStringList{QStringLiteral("：。"), QStringLiteral("自 起至 止"), QStringLiteral("（）"),
+                               QStringLiteral("就事宜")};
+        }
+        QTest::newRow("details, dollars") << "CurrentHt"
+                                          << "HT-USD" << QStringList{QStringLiteral("美元 US$10,000.50")}
+                                          << QStringList{QStringLiteral("大写")};
+    }
+    void formsReadAsTheCompanySignsThem()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, contract);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        TestDatabase t;
+        addForms(t.db());
+        const ContractPrint &print = printNamed(layout.toLatin1().constData());
+        const QString text = laidOutText(t.db(), print, contract);
+        for (const QString &part : present)
+            QVERIFY2(text.contains(part), qPrintable(part + u'\n' + text));
+        for (const QString &part : absent)
+            QVERIFY2(!text.contains(part), qPrintable(part + u'\n' + text));
+        // and on paper: what the PDF holds reads the same, blanks aside
+        const QRegularExpression blanks(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
+        const QString printed = printedText(t.db(), print, contract).remove(blanks);
+        QVERIFY2(printed.contains(QString(present.first()).remove(blanks)), qPrintable(printed));
+    }
+
+    // Long record texts are printed whole, and a list's totals never stand alone on a page.
+    void longRecordsArePrintedWhole()
+    {
+        TestDatabase t;
+        addContracts(t.db());
+        const QString note = QStringLiteral("乙方延迟交货，按合同约定每日支付合同金额千分之三的违约金。").repeated(11);
+        QCOMPARE(note.size() >= 300, true);
+        t.db().exec("update htwyqk set cljg=? where htbh='HT-1'", {note});
+        const QString raw = printedText(t.db(), printNamed("CurrentHt_Htwy"), "HT-1", QString(), {QStringLiteral("-raw")})
+                                .remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(raw.contains(note), qPrintable(raw));
+        QVERIFY(!raw.contains(QStringLiteral("…")));
+    }
+
     void listPrintCoversEveryContract()
     {
         TestDatabase t;
         addContracts(t.db());
         const QString text = printedText(t.db(), printNamed("AllHtInfo"), QString()).remove(u' ');
         QVERIFY(text.contains("HT-1") && text.contains("HT-2"));
-        QVERIFY2(text.contains(QStringLiteral("123466.78")), qPrintable(text));  // the amounts' total
+        QVERIFY2(text.contains(QStringLiteral("123,466.78")), qPrintable(text));  // the amounts' total
     }
 
     void missingLayoutIsAnErrorAndNoPreview()

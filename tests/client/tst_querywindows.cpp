@@ -174,9 +174,9 @@ private Q_SLOTS:
                                   << QStringList({"合同收付款明细统计", "SF-4", "共 4 条记录", "实际金额 750.00"});
         QTest::newRow("by contract") << "Tfrmhtsfkhztj"
                                      << QStringList({"合同收付款汇总统计", "服务一", "所欠金额 950.00"});
-        QTest::newRow("by partners") << "Tfrmwldwsfkhztj" << QStringList({"往来单位收付款汇总统计", "甲二", "1000.00"});
+        QTest::newRow("by partners") << "Tfrmwldwsfkhztj" << QStringList({"往来单位收付款汇总统计", "甲二", "1,000.00"});
         QTest::newRow("by salesperson") << "Tfrmywysfkhztj"
-                                        << QStringList({"业务员业绩汇总", "张三", "未开票金额 1050.00"});
+                                        << QStringList({"业务员业绩汇总", "张三", "未开票金额 1,050.00"});
     }
     void layoutsPrintTheList()
     {

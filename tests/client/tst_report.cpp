@@ -15,13 +15,13 @@
 namespace {
 
 // The report as a PDF read back by pdftotext: pages separated by form feeds.
-QString printedText(ReportPages &pages)
+QString printedText(ReportPages &pages, const QStringList &options = {QStringLiteral("-layout")})
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     if (!reportoutput::writePdf(pages, file))
         return {};
-    return pdfText(file);
+    return pdfText(file, options);
 }
 
 QStringList pagesOf(const QString &text)
@@ -132,6 +132,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("第 2 行"), QStringLiteral("colour")};
         QTest::newRow("text after the end") << QStringLiteral("<report></report>\n<band kind=\"text\">a</band>")
                                             << QStringList{QStringLiteral("第 2 行")};
+        QTest::newRow("an included file that is not there")
+            << QStringLiteral("<report>\n<include file=\"common/none.html\"/>\n</report>")
+            << QStringList{QStringLiteral("第 2 行"), QStringLiteral("common/none.html")};
+        QTest::newRow("an include that leads out of the folder")
+            << QStringLiteral("<report>\n\n<include file=\"../elsewhere.html\"/></report>")
+            << QStringList{QStringLiteral("第 3 行"), QStringLiteral("../elsewhere.html")};
+        QTest::newRow("an include with a whole path") << QStringLiteral("<report><include file=\"/etc/passwd\"/></report>")
+                                                     << QStringList{QStringLiteral("/etc/passwd")};
+        QTest::newRow("a file that includes itself") << QStringLiteral("<report><include file=\"loop.html\"/></report>")
+                                                    << QStringList{QStringLiteral("loop.html"), QStringLiteral("太深")};
+        QTest::newRow("a fault in an included file")
+            << QStringLiteral("<report><include file=\"broken.html\"/></report>")
+            << QStringList{QStringLiteral("broken.html 第 2 行"), QStringLiteral("middle")};
     }
     void unusableLayoutsSayWhy()
     {
@@ -139,11 +152,15 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("gone.html"));
-        if (!text.isEmpty()) {
-            QFile f(file);
+        const auto write = [&](const QString &name, const QString &content) {
+            QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(text.toUtf8());
-        }
+            f.write(content.toUtf8());
+        };
+        if (!text.isEmpty())
+            write(QStringLiteral("gone.html"), text);
+        write(QStringLiteral("loop.html"), QStringLiteral("<include file=\"loop.html\"/>"));
+        write(QStringLiteral("broken.html"), QStringLiteral("<band kind=\"text\">a</band>\n<band kind=\"middle\">b</band>"));
         try {
             ReportLayout::load(file);
             QFAIL("the layout was accepted");
@@ -151,6 +168,36 @@ private Q_SLOTS:
             for (const QString &part : expected)
                 QVERIFY2(e.text().contains(part), qPrintable(e.text()));
         }
+    }
+
+    // Bands shared by several layouts live once in a file of their own, which each includes where
+    // they stand; an included file may include another.
+    void sharedBandsAreIncluded()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("common")));
+        const auto write = [&](const QString &name, const QString &content) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.toUtf8());
+        };
+        write(QStringLiteral("common/letterhead.html"),
+              QStringLiteral("<!-- 信头 -->\n<band kind=\"pageheader\"><p>{{value:company}}</p></band>\n"
+                             "<include file=\"common/footer.html\"/>"));
+        write(QStringLiteral("common/footer.html"),
+              QStringLiteral("<band kind=\"pagefooter\"><p>第 {{page}} 页，共 {{pages}} 页</p></band>"));
+        write(QStringLiteral("list.html"), QStringLiteral(R"(<report dataset="Payments">
+<include file="common/letterhead.html"/>
+<band kind="rows"><tr><td>{{sfbh}}</td></tr></band>
+</report>)"));
+        const ReportLayout layout = ReportLayout::load(dir.filePath(QStringLiteral("list.html")));
+        QCOMPARE(int(layout.bands().size()), 3);
+        QCOMPARE(layout.bands()[0].kind, ReportBand::PageHeader);
+        QCOMPARE(layout.bands()[1].kind, ReportBand::PageFooter);
+        Payments p(2);
+        ReportDocument doc(layout, p.data());
+        const QString out = squeezed(printedText(doc));
+        QVERIFY2(out.contains(QStringLiteral("某某建设有限公司SF-0001SF-0002第1页，共1页")), qPrintable(out));
     }
 
     void unreadableFileSaysSo()
@@ -225,6 +272,36 @@ private Q_SLOTS:
         QCOMPARE(nextRow, 150);
     }
 
+    // Whatever the count of rows, the totals never stand on a page of their own: the last row goes
+    // over with them, under the repeated titles.
+    void totalsKeepTheirLastRow_data() { bothKindsOfRows(); }
+    void totalsKeepTheirLastRow()
+    {
+        QFETCH(QString, cells);
+        const ReportLayout layout = ReportLayout::parse(paymentLayout(cells), QStringLiteral("test.html"));
+        const auto bandOf = [&](ReportBand::Kind kind) {
+            const auto &bands = layout.bands();
+            return int(std::find_if(bands.begin(), bands.end(), [&](const ReportBand &b) { return b.kind == kind; }) -
+                       bands.begin());
+        };
+        const int rows = bandOf(ReportBand::Rows), summary = bandOf(ReportBand::Summary), header = bandOf(ReportBand::Header);
+        Payments p(70);
+        int endsAtTheFoot = 0;
+        for (int count = 70; count >= 40; --count) {
+            p.t.db().exec("delete from sfkjl where sfbh=?", {QStringLiteral("SF-%1").arg(count + 1, 4, 10, QLatin1Char('0'))});
+            p.ds.open("select * from sfkjl order by sfbh");
+            ReportDocument doc(layout, p.data());
+            const std::vector<ReportDocument::Placement> last = doc.placements(doc.pageCount() - 1);
+            const bool hasTotals = std::any_of(last.begin(), last.end(), [&](const auto &pl) { return pl.band == summary; });
+            const bool hasRow = std::any_of(last.begin(), last.end(), [&](const auto &pl) { return pl.band == rows; });
+            QVERIFY(hasTotals);
+            QVERIFY2(hasRow, qPrintable(QStringLiteral("%1 rows: the totals alone on page %2").arg(count).arg(doc.pageCount())));
+            if (doc.pageCount() > 1 && last.front().band == header && std::count_if(last.begin(), last.end(), [&](const auto &pl) { return pl.band == rows; }) == 1)
+                ++endsAtTheFoot;
+        }
+        QVERIFY(endsAtTheFoot > 0);  // some count did fill the page to its foot
+    }
+
     void valuesPrintAsTextNotMarkup_data() { bothKindsOfRows(); }
     void valuesPrintAsTextNotMarkup()
     {
@@ -253,7 +330,7 @@ private Q_SLOTS:
         QTest::newRow("tenths") << QStringList{QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("0.3")}
                                 << QStringLiteral("0.60");
         QTest::newRow("large") << QStringList{QStringLiteral("123456789012.34"), QStringLiteral("0.01")}
-                               << QStringLiteral("123456789012.35");
+                               << QStringLiteral("123,456,789,012.35");
         QTest::newRow("negative") << QStringList{QStringLiteral("-5.25"), QStringLiteral("2")}
                                   << QStringLiteral("-3.25");
     }
@@ -292,7 +369,7 @@ private Q_SLOTS:
         Payments p(QStringList{QStringLiteral("12.5"), QStringLiteral("-3"), QStringLiteral("1000000")});
         ReportDocument fast(plain, p.data()), slow(html, p.data());
         const QString a = printedText(fast), b = printedText(slow);
-        QVERIFY(a.contains(QStringLiteral("1000000.00")));
+        QVERIFY(a.contains(QStringLiteral("1,000,000.00")));
         QCOMPARE(squeezed(a), squeezed(b));
     }
 
@@ -325,17 +402,31 @@ private Q_SLOTS:
         QVERIFY(doc.pageTexts(doc.pageCount()).empty());
     }
 
-    void longCellsAreCutToTheirColumn()
+    // A text longer than its column goes on in the lines below, inside the column; its row is as
+    // tall as it, and nothing is cut.
+    void longCellsWrapWhole_data() { bothKindsOfRows(); }
+    void longCellsWrapWhole()
     {
-        Payments p(1);
-        p.ds.setCurrentRow(0);
+        QFETCH(QString, cells);
+        Payments p(3);
+        p.ds.setCurrentRow(1);
         p.ds.edit();
-        p.ds.setField(QStringLiteral("htbh"), QStringLiteral("甲乙丙丁").repeated(12));
+        const QString text = QStringLiteral("甲乙丙丁").repeated(30);
+        p.ds.setField(QStringLiteral("htbh"), text);
         p.ds.post();
-        const QString out = p.print(paymentLayout(PlainCells));
-        QVERIFY(out.contains(QStringLiteral("甲乙丙丁甲乙丙丁")));
-        QVERIFY(!out.contains(QStringLiteral("甲乙丙丁").repeated(12)));
-        QVERIFY(out.contains(QStringLiteral("1.50")));  // the next column is still there
+        ReportDocument doc(ReportLayout::parse(paymentLayout(cells), QStringLiteral("test.html")), p.data());
+        const QString raw = printedText(doc, {QStringLiteral("-raw")}).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(raw.contains(text), qPrintable(raw));
+        QVERIFY(raw.contains(QStringLiteral("1.50")));  // the next column is still there
+        const std::vector<ReportText> texts = doc.pageTexts(0);
+        const auto rectOf = [&](const QString &t) {
+            return std::find_if(texts.begin(), texts.end(), [&](const ReportText &r) { return r.text == t; })->rect;
+        };
+        if (doc.placements(0).size() > 3) {  // plain rows: one placement a row
+            const QRectF tall = rectOf(text), next = rectOf(QStringLiteral("SF-0003"));
+            QVERIFY2(tall.height() > 3 * next.height(), qPrintable(QString::number(tall.height())));
+            QVERIFY(next.top() >= tall.bottom() - 0.01);
+        }
     }
 
     void unknownNamesAreReportedAndPrintEmpty()

@@ -72,7 +72,11 @@ private Q_SLOTS:
         const auto row = [](const char *name, const QVariant &v, const char *format, const char *text) {
             QTest::newRow(name) << v << QString::fromLatin1(format) << QString::fromUtf8(text);
         };
-        row("default money", money("1234.5"), "", "1234.50");
+        row("default money", money("1234.5"), "", "1,234.50");
+        row("money, thousands", money("-1234567.891"), "money", "-1,234,567.89");
+        row("money below a thousand", money("999.995"), "money", "1,000.00");
+        row("date in Chinese", QVariant(QStringLiteral("2026-03-01")), "cndate", "2026年3月1日");
+        row("no date in Chinese", QVariant(QStringLiteral("待定")), "cndate", "待定");
         row("default text", QVariant(QStringLiteral("甲方 0012")), "", "甲方 0012");
         row("default date", QVariant(QDate(2026, 3, 9)), "", "2026-03-09");
         row("default time stamp as stored", QVariant(QStringLiteral("2026-03-09 08:15:00")), "", "2026-03-09 08:15:00");
@@ -103,6 +107,36 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         QCOMPARE(reportformat::apply(value, format), expected);
+    }
+
+    // A contract's amount in its own currency: the yuan with its symbol, unit and 大写, the others by
+    // name and symbol only; a contract without a currency is in yuan.
+    void amountInCurrency_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("yuan") << "10000.5"
+                              << "人民币"
+                              << "人民币 ¥10,000.50 元（大写：壹万元伍角）";
+        QTest::newRow("no currency") << "6000"
+                                     << " "
+                                     << "人民币 ¥6,000.00 元（大写：陆仟元整）";
+        QTest::newRow("dollars") << "10000.5"
+                                 << "美元"
+                                 << "美元 US$10,000.50";
+        QTest::newRow("euros") << "1234567.8"
+                               << "欧元"
+                               << "欧元 €1,234,567.80";
+        QTest::newRow("a currency of the company's own list") << "12"
+                                                              << "新加坡元"
+                                                              << "新加坡元 12.00";
+    }
+    void amountInCurrency()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, currency);
+        QTEST(reportformat::amountInCurrency(*Money::parse(amount), currency), "expected");
     }
 };
 

@@ -32,7 +32,7 @@ done
 
 echo "== layout"
 for file in usr/bin/pactclient usr/bin/pactserver usr/sbin/pactserver-setup \
-    usr/share/pact/help/index.html usr/share/pact/help/server.html usr/share/pact/report/AllHtInfo.html \
+    usr/share/pact/help/index.html usr/share/pact/help/server.html usr/share/pact/report/AllHtInfo.html usr/share/pact/report/common/pagefooter.html \
     usr/share/pact/regioncode.dat usr/share/pact/合同数据导入模板.xlsx usr/share/pact/往来单位资料导入模板.xlsx \
     usr/share/applications/pactclient.desktop usr/share/applications/pactserver.desktop \
     usr/share/icons/hicolor/scalable/apps/pactclient.svg usr/share/icons/hicolor/scalable/apps/pactserver.svg \
