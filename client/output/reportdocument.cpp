@@ -282,8 +282,64 @@ void ReportDocument::startPage()
     m_y = m_bodyTop;
 }
 
+std::vector<qreal> ReportDocument::lineBreaks(const Instance &in) const
+{
+    QTextDocument doc;
+    prepare(doc, in);
+    const QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    std::vector<std::pair<qreal, qreal>> lines;  // top and bottom of every line, every column's
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QPointF at = layout->blockBoundingRect(block).topLeft();
+        const QTextLayout *text = block.layout();
+        for (int i = 0; text && i < text->lineCount(); ++i) {
+            const QRectF line = text->lineAt(i).rect().translated(at);
+            lines.emplace_back(line.top(), line.bottom());
+        }
+    }
+    std::vector<qreal> breaks;
+    for (const auto &[top, bottom] : lines) {
+        const qreal y = bottom;
+        const bool clear = std::none_of(lines.begin(), lines.end(),
+                                        [y](const auto &l) { return l.first < y - 0.01 && l.second > y + 0.01; });
+        if (clear)
+            breaks.push_back(y);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
+}
+
+// A band taller than a whole page goes on over as many pages as it needs, cut between lines.
+void ReportDocument::placeInSlices(const Instance &in, qreal height)
+{
+    const std::vector<qreal> breaks = lineBreaks(in);
+    qreal offset = 0;
+    while (offset < height - 0.01) {
+        if (m_y >= m_bodyBottom - 0.01)
+            startPage();
+        const qreal room = m_bodyBottom - m_y;
+        // the last line break that fits, or the room itself where one line is taller than a page
+        qreal end = offset + room;
+        const auto fits = std::upper_bound(breaks.begin(), breaks.end(), end + 0.01);
+        if (end < height && fits != breaks.begin() && *(fits - 1) > offset + 0.01)
+            end = *(fits - 1);
+        else if (end < height && m_y > m_bodyTop) {
+            startPage();  // not one line fits the rest of this page
+            continue;
+        }
+        end = std::min(end, height);
+        m_pages.back().push_back({in.band, in.row, 1, m_y, end - offset, offset, true});
+        m_y += end - offset;
+        offset = end;
+    }
+}
+
 void ReportDocument::place(int band, int row, qreal height)
 {
+    if (height > m_bodyBottom - m_bodyTop && !m_layout.bands()[size_t(band)].isPlainRow()) {
+        placeInSlices({band, row, -1}, height);
+        return;
+    }
     if (m_y + height > m_bodyBottom && m_y > m_bodyTop) {
         startPage();
         if (m_repeatHeader >= 0 && m_repeatHeader != band) {
@@ -458,14 +514,19 @@ std::vector<ReportDocument::Placement> ReportDocument::placements(int page)
     return result;
 }
 
-void ReportDocument::paintHtml(QPainter &painter, const Instance &in, qreal top) const
+void ReportDocument::paintHtml(QPainter &painter, const Instance &in, qreal top, qreal offset, qreal height) const
 {
     QTextDocument doc;
     prepare(doc, in);
     painter.save();
-    painter.translate(m_paper.left(), top);
+    painter.translate(m_paper.left(), top - offset);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
+    if (height >= 0) {  // one slice of a band taller than a page
+        const QRectF slice(-m_paper.left(), offset, m_paper.width() + m_paper.left(), height);
+        painter.setClipRect(slice, Qt::IntersectClip);
+        context.clip = slice;
+    }
     doc.documentLayout()->draw(&painter, context);
     painter.restore();
 }
@@ -537,18 +598,21 @@ void ReportDocument::paintPage(QPainter &painter, int index)
         if (bands[size_t(run.band)].isPlainRow())
             paintPlainRows(painter, run, index);
         else
-            paintHtml(painter, {run.band, run.firstRow, index}, run.top);
+            paintHtml(painter, {run.band, run.firstRow, index}, run.top, run.offset, run.slice ? run.height : -1);
     }
 }
 
-void ReportDocument::addHtmlTexts(const Instance &in, qreal top, std::vector<ReportText> &texts) const
+void ReportDocument::addHtmlTexts(const Run &run, int page, std::vector<ReportText> &texts) const
 {
     QTextDocument doc;
-    prepare(doc, in);
+    prepare(doc, {run.band, run.firstRow, page});
     const QAbstractTextDocumentLayout *layout = doc.documentLayout();
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (!block.text().trimmed().isEmpty())
-            texts.push_back({block.text(), layout->blockBoundingRect(block).translated(m_paper.left(), top)});
+        const QRectF rect = layout->blockBoundingRect(block);
+        // a slice of a tall band has the blocks that start in it
+        const bool inRun = rect.top() >= run.offset - 0.01 && rect.top() < run.offset + run.height - 0.01;
+        if (!block.text().trimmed().isEmpty() && inRun)
+            texts.push_back({block.text(), rect.translated(m_paper.left(), run.top - run.offset)});
     }
 }
 
@@ -560,7 +624,7 @@ std::vector<ReportText> ReportDocument::pageTexts(int index)
         return texts;
     for (const Run &run : m_pages[size_t(index)]) {
         if (!m_layout.bands()[size_t(run.band)].isPlainRow()) {
-            addHtmlTexts({run.band, run.firstRow, index}, run.top, texts);
+            addHtmlTexts(run, index, texts);
             continue;
         }
         for (int r = 0; r < run.rows; ++r) {

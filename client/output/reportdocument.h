@@ -71,6 +71,9 @@ private:
         int rows;
         qreal top;
         qreal height;
+        // a band taller than a page is laid out in slices: where this one starts in it
+        qreal offset = 0;
+        bool slice = false;
     };
     struct Instance
     {
@@ -103,10 +106,14 @@ private:
     QString valueText(const Bound &b, const Instance &in) const;
     QString plainCellText(size_t cell, const Instance &in) const;
     QRectF plainCellRect(const Run &run, int row, size_t cell) const;
-    void addHtmlTexts(const Instance &in, qreal top, std::vector<ReportText> &texts) const;
+    void addHtmlTexts(const Run &run, int page, std::vector<ReportText> &texts) const;
     QString html(const Instance &in) const;
     void prepare(QTextDocument &doc, const Instance &in) const;
-    void paintHtml(QPainter &painter, const Instance &in, qreal top) const;
+    void paintHtml(QPainter &painter, const Instance &in, qreal top, qreal offset = 0, qreal height = -1) const;
+    // Where a band instance taller than a page may be cut: below each line, where no line of
+    // another column goes on.
+    std::vector<qreal> lineBreaks(const Instance &in) const;
+    void placeInSlices(const Instance &in, qreal height);
     void paintPlainRows(QPainter &painter, const Run &run, int page) const;
 
     ReportLayout m_layout;

@@ -272,6 +272,38 @@ private Q_SLOTS:
         QCOMPARE(nextRow, 150);
     }
 
+    // A band taller than a page (a contract's long terms, a long table) goes on over the pages it
+    // needs, cut between its lines: nothing runs past the page's foot, nothing is lost.
+    void aBandTallerThanAPageGoesOnOverPages()
+    {
+        QStringList clauses;
+        for (int i = 1; i <= 120; ++i)
+            clauses << QStringLiteral("第%1条　甲乙双方应当按照本合同的约定全面履行各自的义务，任何一方不得擅自变更或者解除合同。").arg(i);
+        const QString layout = QStringLiteral(R"(<report dataset="Payments">
+<band kind="title"><h2>合同条款</h2></band>
+<band kind="text"><table width="100%" border="1" cellspacing="0"><tr><td width="20%">条款</td><td width="80%"><p>%1</p></td></tr></table></band>
+<band kind="text"><p>（以下无正文）</p></band>
+<band kind="pagefooter"><p align="center">第 {{page}} 页，共 {{pages}} 页</p></band>
+</report>)")
+                                   .arg(clauses.join(QStringLiteral("</p><p>")));
+        Payments p(1);
+        ReportDocument doc(ReportLayout::parse(layout, QStringLiteral("terms.html")), p.data());
+        QVERIFY(doc.pageCount() >= 3);
+        const QRectF body = doc.pageLayout().paintRect(QPageLayout::Point);
+        QStringList seen;
+        for (int page = 0; page < doc.pageCount(); ++page) {
+            for (const ReportDocument::Placement &placed : doc.placements(page))
+                QVERIFY2(placed.rect.bottom() <= body.bottom() + 0.01, qPrintable(QString::number(page)));
+            for (const ReportText &text : doc.pageTexts(page))
+                seen << text.text;
+        }
+        for (const QString &clause : clauses)  // each clause on one page only, none lost
+            QCOMPARE(seen.count(clause), 1);
+        const QString raw = printedText(doc, {QStringLiteral("-raw")}).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY(raw.contains(QStringLiteral("第120条")));
+        QVERIFY(raw.contains(QStringLiteral("（以下无正文）")));
+    }
+
     // Whatever the count of rows, the totals never stand on a page of their own: the last row goes
     // over with them, under the repeated titles.
     void totalsKeepTheirLastRow_data() { bothKindsOfRows(); }
