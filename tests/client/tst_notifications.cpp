@@ -414,7 +414,7 @@ private Q_SLOTS:
 
         QString preview;
         QVERIFY(whileOpen(&window, "TBtnPrint", [&](QWidget *dialog) { preview = dialog->metaObject()->className(); }));
-        QCOMPARE(preview, QStringLiteral("QPrintPreviewDialog"));
+        QCOMPARE(preview, QStringLiteral("ReportPreview"));  // the one preview of every print
     }
 
     // The search offers the input of the chosen field.
