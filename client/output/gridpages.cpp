@@ -1,5 +1,7 @@
 #include "client/output/gridpages.h"
 
+#include "client/output/plaintextlayout.h"
+
 #include "client/foundation/datagrid.h"
 #include "common/db/dialect.h"
 
@@ -60,6 +62,8 @@ GridPages::GridPages(const DataGrid &grid, QString title)
     layOut();  // the paper it chooses is asked for first
 }
 
+GridPages::~GridPages() = default;
+
 void GridPages::setPageLayout(const QPageLayout &layout)
 {
     m_page = layout;
@@ -115,7 +119,10 @@ void GridPages::measureColumns()
             if (text.size() + 1 < longest)
                 continue;
             longest = std::max(longest, int(text.size()));
-            widest = std::max(widest, std::min(metrics.horizontalAdvance(text), widestText));
+            const qreal width = metrics.horizontalAdvance(text);
+            if (width > widest && width <= widestText)
+                c.widest = text;
+            widest = std::max(widest, std::min(width, widestText));
         }
         widest = std::max(widest, metrics.horizontalAdvance(m_grid.footerText(c.position)));
         c.natural = widest + 2 * Padding;
@@ -130,29 +137,37 @@ void GridPages::fit()
                                         [](qreal sum, const Column &c) { return sum + c.natural; });
     if (!m_paperChosen)
         m_page = defaultPage(total <= bodyWidth(defaultPage(QPageLayout::Portrait)) ? QPageLayout::Portrait
-                                                                                     : QPageLayout::Landscape);
+                                                                                    : QPageLayout::Landscape);
     const qreal room = bodyWidth(m_page);
-    const qreal scale = total > room ? std::max(SmallestSize / LargestSize, room / total) : 1.0;
-    m_size = LargestSize * scale;
+    qreal scale = total > room ? std::max(SmallestSize / LargestSize, room / total) : 1.0;
+    // at the size chosen, as the values will be painted: a value that must not break keeps its
+    // width, which may ask for a little less size
+    for (int round = 0; round < 3; ++round) {
+        m_size = LargestSize * scale;
+        m_text = std::make_unique<PlainTextLayout>(font());
+        qreal used = 0;
+        for (Column &c : m_columns)
+            used += c.width = std::max(c.natural * scale, m_text->width(c.widest) + 2 * Padding + 1);
+        if (used <= room || scale <= SmallestSize / LargestSize)
+            break;
+        scale = std::max(SmallestSize / LargestSize, scale * room / used);
+    }
     m_groups.clear();
     // groups that fit, each starting with the first column so that a row can be told in each
     std::vector<int> group;
     qreal used = 0;
     for (int i = 0; i < int(m_columns.size()); ++i) {
-        const qreal w = m_columns[size_t(i)].natural * scale;
+        const qreal w = m_columns[size_t(i)].width;
         if (!group.empty() && used + w > room + 0.01) {
             m_groups.push_back(group);
             group = {0};
-            used = m_columns.front().natural * scale;
+            used = m_columns.front().width;
         }
         group.push_back(i);
         used += w;
     }
     if (!group.empty())
-        m_groups.push_back(group);
-    // at this size; each group then fills the width (placed)
-    for (Column &c : m_columns)
-        c.width = c.natural * scale;
+        m_groups.push_back(group);  // each then fills the width (placed)
 }
 
 qreal GridPages::wrappedHeight(const QString &text, qreal width, const QFont &f) const
@@ -180,21 +195,18 @@ std::vector<std::pair<const GridPages::Column *, qreal>> GridPages::placed(int g
     return result;
 }
 
-qreal GridPages::rowHeight(int group, int row) const
+qreal GridPages::rowHeight(const std::vector<std::pair<const Column *, qreal>> &cells, int row) const
 {
-    const std::vector<std::pair<const Column *, qreal>> cells = placed(group);
-    const QFont f = font();
-    const QFontMetricsF metrics(f, &pointDevice());
-    qreal height = metrics.height() + 2 * Padding;
+    size_t lines = 1;
     for (size_t i = 0; i < cells.size(); ++i) {
-        const qreal right = i + 1 < cells.size() ? cells[i + 1].second
-                                                 : m_page.paintRect(QPageLayout::Point).right();
+        const qreal right = i + 1 < cells.size() ? cells[i + 1].second : m_page.paintRect(QPageLayout::Point).right();
+        const qreal room = right - cells[i].second - 2 * Padding;
         const QString text = cellText(row, *cells[i].first);
         // most texts are surely short enough: no measuring
-        if (text.size() * metrics.maxWidth() > right - cells[i].second - 2 * Padding)
-            height = std::max(height, wrappedHeight(text, right - cells[i].second, f));
+        if (text.size() * m_text->widestCharacter() > room)
+            lines = std::max(lines, m_text->lines(text, room).size());
     }
-    return height;
+    return qreal(lines) * m_text->lineHeight() + 2 * Padding;
 }
 
 qreal GridPages::headerHeight(int group) const
@@ -202,8 +214,7 @@ qreal GridPages::headerHeight(int group) const
     const std::vector<std::pair<const Column *, qreal>> cells = placed(group);
     qreal height = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        const qreal right = i + 1 < cells.size() ? cells[i + 1].second
-                                                 : m_page.paintRect(QPageLayout::Point).right();
+        const qreal right = i + 1 < cells.size() ? cells[i + 1].second : m_page.paintRect(QPageLayout::Point).right();
         height = std::max(height, wrappedHeight(cells[i].first->title, right - cells[i].second, font(true)));
     }
     return height;
@@ -214,10 +225,9 @@ qreal GridPages::footerHeight(int group) const
     const std::vector<std::pair<const Column *, qreal>> cells = placed(group);
     qreal height = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        const qreal right = i + 1 < cells.size() ? cells[i + 1].second
-                                                 : m_page.paintRect(QPageLayout::Point).right();
-        height = std::max(height,
-                          wrappedHeight(m_grid.footerText(cells[i].first->position), right - cells[i].second, font(true)));
+        const qreal right = i + 1 < cells.size() ? cells[i + 1].second : m_page.paintRect(QPageLayout::Point).right();
+        height = std::max(
+            height, wrappedHeight(m_grid.footerText(cells[i].first->position), right - cells[i].second, font(true)));
     }
     return height;
 }
@@ -233,8 +243,9 @@ void GridPages::paginate()
     m_rowHeights.assign(m_groups.size(), {});
     for (int group = 0; group < int(m_groups.size()); ++group) {
         std::vector<qreal> &heights = m_rowHeights[size_t(group)];
+        const std::vector<std::pair<const Column *, qreal>> cells = placed(group);
         for (int row = 0; row < rows; ++row)
-            heights.push_back(rowHeight(group, row));
+            heights.push_back(rowHeight(cells, row));
         const qreal header = headerHeight(group), footer = footerHeight(group);
         int row = 0;
         do {
@@ -295,7 +306,8 @@ template <typename Cell> void GridPages::eachCell(int index, Cell cell) const
     const Page &page = m_pages[size_t(index)];
     const QRectF body = m_page.paintRect(QPageLayout::Point);
     const qreal titleHeight = QFontMetricsF(QFont(font(true).family(), int(TitleSize)), &pointDevice()).height() * 1.6;
-    cell(m_title, QRectF(body.left(), body.top(), body.width(), titleHeight), Qt::AlignCenter, Kind::Title, -1, nullptr);
+    cell(m_title, QRectF(body.left(), body.top(), body.width(), titleHeight), Qt::AlignCenter, Kind::Title, -1,
+         nullptr);
     const std::vector<std::pair<const Column *, qreal>> cells = placed(page.group);
     const auto rectOf = [&](size_t i, qreal y, qreal height) {
         const qreal right = i + 1 < cells.size() ? cells[i + 1].second : body.right();
@@ -350,8 +362,21 @@ void GridPages::paintPage(QPainter &painter, int index)
         const QVariant shown =
             kind == Kind::Value ? model->index(row, c->logical).data(Qt::ForegroundRole) : QVariant();
         painter.setPen(shown.isValid() ? shown.value<QColor>() : QColor(Qt::black));
-        painter.drawText(boxed ? rect.adjusted(Padding, Padding, -Padding, -Padding) : rect,
-                         alignment | (boxed ? WrapFlags : 0), text);
+        const QRectF inner = rect.adjusted(Padding, Padding, -Padding, -Padding);
+        if (kind != Kind::Value) {
+            painter.drawText(boxed ? inner : rect, alignment | (boxed ? WrapFlags : 0), text);
+            return;
+        }
+        // the lines as measured, each placed by the advances kept: no laying out a cell
+        const bool oneLine = text.size() * m_text->widestCharacter() <= inner.width();
+        const std::vector<PlainTextLayout::Line> lines =
+            oneLine ? std::vector<PlainTextLayout::Line>{{0, int(text.size())}} : m_text->lines(text, inner.width());
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const QStringView line = QStringView(text).mid(lines[l].start, lines[l].length);
+            const qreal x = alignment & Qt::AlignRight ? inner.right() - m_text->width(line) : inner.left();
+            painter.drawText(QPointF(x, inner.top() + m_text->ascent() + qreal(l) * m_text->lineHeight()),
+                             line.toString());
+        }
     });
     painter.restore();
 }

@@ -5,9 +5,11 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class DataGrid;
+class PlainTextLayout;
 
 // A grid as it is shown, laid out on pages for the reports' preview, printer and PDF: its visible
 // columns in their order, each as wide as its title and values need (long texts wrap inside their
@@ -20,6 +22,7 @@ class GridPages : public ReportPages
 public:
     // The grid must outlive the pages.
     GridPages(const DataGrid &grid, QString title);
+    ~GridPages() override;
 
     QPageLayout pageLayout() const override { return m_page; }
     // Other paper: the columns are fitted to it as they are, its orientation kept.
@@ -35,13 +38,14 @@ public:
 private:
     struct Column
     {
-        int logical;  // in the grid's model
+        int logical;   // in the grid's model
         int position;  // in the grid's columns, for its footer
         QString title;
         bool money;
         bool checkBox;
-        qreal natural = 0;  // width at the largest size, in points
-        qreal width = 0;    // as laid out
+        qreal natural = 0;           // width at the largest size, in points
+        QString widest = QString();  // the value that needs it, when it is not a long text that wraps
+        qreal width = 0;             // as laid out
     };
     struct Page  // a group's rows from `firstRow`, and whether the footer row follows them
     {
@@ -56,7 +60,7 @@ private:
     void fit();
     void paginate();
     QString cellText(int row, const Column &c) const;
-    qreal rowHeight(int group, int row) const;
+    qreal rowHeight(const std::vector<std::pair<const Column *, qreal>> &cells, int row) const;
     qreal wrappedHeight(const QString &text, qreal width, const QFont &font) const;
     qreal headerHeight(int group) const;
     qreal footerHeight(int group) const;
@@ -78,5 +82,6 @@ private:
     std::vector<Page> m_pages;
     std::vector<std::vector<qreal>> m_rowHeights;  // per group and row
     qreal m_size = 10;
+    std::unique_ptr<PlainTextLayout> m_text;  // of the values, at the size fitted
     bool m_laidOut = false;
 };

@@ -1,5 +1,7 @@
 #include "client/output/reportdocument.h"
 
+#include "client/output/plaintextlayout.h"
+
 #include "client/output/reportformat.h"
 #include "common/db/dataset.h"
 #include "common/db/money.h"
@@ -20,7 +22,6 @@
 namespace {
 
 constexpr qreal CellPadding = 2;                          // as the table a bare row is put into
-constexpr int WrapFlags = Qt::TextWordWrap | Qt::AlignTop;  // a long text goes on below, never cut
 const QString WidestPageNumber = QStringLiteral("9999");  // stands in for page numbers while measuring
 
 // A device of 72 dots per inch: text measured on it is measured in points.
@@ -75,8 +76,7 @@ bool isRepeated(ReportBand::Kind kind)
 
 ReportDocument::ReportDocument(ReportLayout layout, const ReportData &data)
     : m_layout(std::move(layout)), m_data(data), m_page(m_layout.pageLayout()),
-      m_metrics(std::make_unique<QFontMetricsF>(m_layout.font(), &pointDevice())),
-      m_widestChar(m_metrics->maxWidth())
+      m_text(std::make_unique<PlainTextLayout>(m_layout.font())), m_widestChar(m_text->widestCharacter())
 {
     m_problems = m_layout.problems();
     bind();
@@ -234,16 +234,37 @@ qreal ReportDocument::measure(const Instance &in) const
 
 qreal ReportDocument::plainRowHeight() const
 {
-    return m_metrics->height() + 2 * CellPadding;
+    return m_text->lineHeight() + 2 * CellPadding;
 }
 
 // The height of the cell's text wrapped to its column, or 0 when it fits on one line (the common
 // case, told without measuring where the text is surely short enough).
 qreal ReportDocument::wrappedHeight(const QString &text, qreal room) const
 {
-    if (text.size() * m_widestChar <= room || m_metrics->horizontalAdvance(text) <= room)
+    if (text.size() * m_widestChar <= room)
         return 0;
-    return m_metrics->boundingRect(QRectF(0, 0, room, 1e9), WrapFlags, text).height();
+    const size_t lines = m_text->lines(text, room).size();
+    return lines > 1 ? qreal(lines) * m_text->lineHeight() : 0;
+}
+
+// At most how many characters a cell of the row shows; -1 when that is not known without making
+// its text. Texts are stored by their length, which costs nothing to read.
+int ReportDocument::lengthBound(size_t cell, const Instance &in) const
+{
+    constexpr int LongestNumber = 24;  // an amount or a count, with its separators
+    int bound = 0;
+    for (const Bound &b : m_bound[size_t(in.band)].cells[cell]) {
+        const ReportSegment &s = *b.segment;
+        if (s.kind == ReportSegment::Literal) {
+            bound += int(s.text.size());
+        } else if (s.kind == ReportSegment::Field && b.field >= 0 && b.currency < 0) {
+            const int length = b.dataset->textLength(b.followsRow ? in.row : 0, b.field);
+            bound += length >= 0 ? length : LongestNumber;
+        } else {
+            return -1;
+        }
+    }
+    return bound;
 }
 
 // Every cell shows its text whole: the row is as tall as its tallest cell.
@@ -251,8 +272,13 @@ qreal ReportDocument::plainRowHeight(const Instance &in) const
 {
     const BandBinding &binding = m_bound[size_t(in.band)];
     qreal tallest = 0;
-    for (size_t c = 0; c < binding.cells.size(); ++c)
-        tallest = std::max(tallest, wrappedHeight(plainCellText(c, in), binding.columns[c].second - 2 * CellPadding));
+    for (size_t c = 0; c < binding.cells.size(); ++c) {
+        const qreal room = binding.columns[c].second - 2 * CellPadding;
+        const int bound = lengthBound(c, in);
+        if (bound >= 0 && bound * m_widestChar <= room)
+            continue;  // surely one line: its text need not be made
+        tallest = std::max(tallest, wrappedHeight(plainCellText(c, in), room));
+    }
     return tallest > 0 ? tallest + 2 * CellPadding : plainRowHeight();
 }
 
@@ -486,11 +512,13 @@ void ReportDocument::layOut()
     m_bodyTop = m_paper.top();
     m_bodyBottom = m_paper.bottom();
     const std::vector<ReportBand> &bands = m_layout.bands();
+    m_pageBandHeights.assign(bands.size(), 0);
+    m_sameOnEveryPage.clear();  // laid out for the paper's width
     for (int i = 0; i < int(bands.size()); ++i) {
         if (bands[size_t(i)].kind == ReportBand::PageHeader)
-            m_bodyTop += measure({i, 0, -1});
+            m_bodyTop += m_pageBandHeights[size_t(i)] = measure({i, 0, -1});
         else if (bands[size_t(i)].kind == ReportBand::PageFooter)
-            m_bodyBottom -= measure({i, 0, -1});
+            m_bodyBottom -= m_pageBandHeights[size_t(i)] = measure({i, 0, -1});
         if (bands[size_t(i)].isPlainRow())
             computeColumns(i);
     }
@@ -514,10 +542,32 @@ std::vector<ReportDocument::Placement> ReportDocument::placements(int page)
     return result;
 }
 
+// A band that reads the same on every page (column titles, a letterhead) is laid out once.
+bool ReportDocument::readsTheSameOnEveryPage(int band) const
+{
+    if (m_layout.bands()[size_t(band)].kind == ReportBand::Rows)
+        return false;
+    const BoundTemplate &content = m_bound[size_t(band)].content;
+    return std::none_of(content.begin(), content.end(), [](const Bound &b) {
+        return b.segment->kind == ReportSegment::Page || b.segment->kind == ReportSegment::Pages;
+    });
+}
+
 void ReportDocument::paintHtml(QPainter &painter, const Instance &in, qreal top, qreal offset, qreal height) const
 {
-    QTextDocument doc;
-    prepare(doc, in);
+    QTextDocument own;
+    const QTextDocument *laidOut = &own;
+    if (in.row == 0 && readsTheSameOnEveryPage(in.band)) {
+        std::unique_ptr<QTextDocument> &kept = m_sameOnEveryPage[in.band];
+        if (!kept) {
+            kept = std::make_unique<QTextDocument>();
+            prepare(*kept, in);
+        }
+        laidOut = kept.get();
+    } else {
+        prepare(own, in);
+    }
+    const QTextDocument &doc = *laidOut;
     painter.save();
     painter.translate(m_paper.left(), top - offset);
     QAbstractTextDocumentLayout::PaintContext context;
@@ -549,32 +599,28 @@ void ReportDocument::paintPlainRows(QPainter &painter, const Run &run, int page)
 {
     const BandBinding &binding = m_bound[size_t(run.band)];
     const std::vector<ReportCell> &cells = m_layout.bands()[size_t(run.band)].cells;
-    painter.save();
-    painter.setFont(fontInPoints(m_layout.font(), painter));
-    painter.setPen(Qt::black);
     for (int r = 0; r < run.rows; ++r) {
         const Instance in{run.band, run.firstRow + r, page};
-        const qreal top = run.top + r * run.height + CellPadding;
-        const qreal baseline = top + m_metrics->ascent();
+        const qreal baseline = run.top + r * run.height + CellPadding + m_text->ascent();
         for (size_t c = 0; c < cells.size(); ++c) {
             const QString text = plainCellText(c, in);
             const qreal left = binding.columns[c].first + CellPadding;
             const qreal room = binding.columns[c].second - 2 * CellPadding;
-            if (wrappedHeight(text, room) > 0) {
-                painter.drawText(QRectF(left, top, room, run.height - 2 * CellPadding), WrapFlags | cells[c].align,
-                                 text);
-                continue;
+            const bool oneLine = text.size() * m_widestChar <= room;
+            // the lines as measured, each placed by the advances the layout keeps: no laying out
+            const std::vector<PlainTextLayout::Line> lines =
+                oneLine ? std::vector<PlainTextLayout::Line>{{0, int(text.size())}} : m_text->lines(text, room);
+            for (size_t l = 0; l < lines.size(); ++l) {
+                const QStringView line = QStringView(text).mid(lines[l].start, lines[l].length);
+                qreal x = left;
+                if (cells[c].align != Qt::AlignLeft) {
+                    const qreal free = room - m_text->width(line);
+                    x += cells[c].align == Qt::AlignRight ? free : free / 2;
+                }
+                painter.drawText(QPointF(x, baseline + qreal(l) * m_text->lineHeight()), line.toString());
             }
-            // measuring is the costly part: left-aligned text needs none
-            qreal x = left;
-            if (cells[c].align != Qt::AlignLeft) {
-                const qreal free = room - m_metrics->horizontalAdvance(text);
-                x += cells[c].align == Qt::AlignRight ? free : free / 2;
-            }
-            painter.drawText(QPointF(x, baseline), text);
         }
     }
-    painter.restore();
 }
 
 void ReportDocument::paintPage(QPainter &painter, int index)
@@ -588,16 +634,23 @@ void ReportDocument::paintPage(QPainter &painter, int index)
         const Instance in{i, 0, index};
         if (bands[size_t(i)].kind == ReportBand::PageHeader) {
             paintHtml(painter, in, headerTop);
-            headerTop += measure(in);
+            headerTop += m_pageBandHeights[size_t(i)];
         } else if (bands[size_t(i)].kind == ReportBand::PageFooter) {
             paintHtml(painter, in, footerTop);
-            footerTop += measure(in);
+            footerTop += m_pageBandHeights[size_t(i)];
         }
     }
+    // the rows of plain cells in the layout's font, set once for the page
+    painter.save();
+    painter.setFont(fontInPoints(m_layout.font(), painter));
+    painter.setPen(Qt::black);
     for (const Run &run : m_pages[size_t(index)]) {
         if (bands[size_t(run.band)].isPlainRow())
             paintPlainRows(painter, run, index);
-        else
+    }
+    painter.restore();
+    for (const Run &run : m_pages[size_t(index)]) {
+        if (!bands[size_t(run.band)].isPlainRow())
             paintHtml(painter, {run.band, run.firstRow, index}, run.top, run.offset, run.slice ? run.height : -1);
     }
 }

@@ -7,10 +7,11 @@
 #include <QVariant>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Dataset;
-class QFontMetricsF;
+class PlainTextLayout;
 class QTextDocument;
 
 // A layout filled with data and laid out on pages: bands are measured (a QTextDocument per band
@@ -98,6 +99,7 @@ private:
     qreal measure(const Instance &in) const;
     qreal plainRowHeight() const;
     qreal plainRowHeight(const Instance &in) const;
+    int lengthBound(size_t cell, const Instance &in) const;
     qreal wrappedHeight(const QString &text, qreal room) const;
     void computeColumns(int band);
 
@@ -109,6 +111,7 @@ private:
     void addHtmlTexts(const Run &run, int page, std::vector<ReportText> &texts) const;
     QString html(const Instance &in) const;
     void prepare(QTextDocument &doc, const Instance &in) const;
+    bool readsTheSameOnEveryPage(int band) const;
     void paintHtml(QPainter &painter, const Instance &in, qreal top, qreal offset = 0, qreal height = -1) const;
     // Where a band instance taller than a page may be cut: below each line, where no line of
     // another column goes on.
@@ -127,6 +130,8 @@ private:
     qreal m_bodyTop = 0, m_bodyBottom = 0, m_y = 0;
     int m_repeatHeader = -1;  // the header band repeated at the top of each page, or -1
     qreal m_repeatHeaderHeight = 0;
-    std::unique_ptr<QFontMetricsF> m_metrics;  // of the layout's font, in points
+    std::vector<qreal> m_pageBandHeights;  // of the page header and footer bands, by band
+    mutable std::unordered_map<int, std::unique_ptr<QTextDocument>> m_sameOnEveryPage;
+    std::unique_ptr<PlainTextLayout> m_text;  // the layout's font, for rows of plain cells
     qreal m_widestChar = 0;
 };

@@ -105,6 +105,13 @@ int Dataset::fieldIndex(const QString &name) const
     return -1;
 }
 
+int Dataset::textLength(int row, int field) const
+{
+    if (row < 0 || row >= count() || field < 0 || field >= m_fields.size())
+        return 0;
+    return m_columns[size_t(field)].textLength(record(row));
+}
+
 QVariant Dataset::value(int row, int field) const
 {
     if (row < 0 || row >= count() || field < 0 || field >= m_fields.size())

@@ -42,6 +42,9 @@ public:
     int fieldIndex(const QString &name) const;  // case-insensitive; -1 when absent
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &name) const;
+    // The characters of a text value without making it (for telling, cheaply, whether it can be
+    // long); -1 for a value of another kind.
+    int textLength(int row, int field) const;
 
     // The current row (also the row being edited or appended); -1 when there are no rows.
     int currentRow() const { return m_current; }

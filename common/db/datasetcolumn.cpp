@@ -289,6 +289,13 @@ double DatasetColumn::inexactKey(size_t record) const
     return m_variants[record].toDouble();
 }
 
+int DatasetColumn::textLength(size_t record) const
+{
+    if (m_kind != Kind::Text)
+        return -1;
+    return isNull(record) ? 0 : int(m_texts[record].length);
+}
+
 QString DatasetColumn::textKey(size_t record) const
 {
     if (m_kind != Kind::Text || isNull(record))

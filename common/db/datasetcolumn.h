@@ -39,6 +39,8 @@ public:
     double inexactKey(size_t record) const;
     // A view of the stored text where there is one: valid until the column changes.
     QString textKey(size_t record) const;
+    // How many characters the record's value has when it is text; -1 when it is of another kind.
+    int textLength(size_t record) const;
 
 private:
     enum class Kind { Empty, Integer, Money, Text, Variant };
