@@ -1,10 +1,5 @@
 #include "common/db/database.h"
 
-#include "common/db/contractfiles.h"
-#include "common/db/contracthistory.h"
-#include "common/db/identity.h"
-#include "common/db/seed.h"
-#include "common/db/workstationlogin.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -379,68 +374,25 @@ bool Database::responds() const
     return probe.exec(QStringLiteral("select 1"));
 }
 
-std::unique_ptr<Database> Database::connectTo(const ConnectionSettings &settings)
+std::unique_ptr<Database> Database::openAnyVersion(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite && !QFileInfo::exists(settings.sqliteFile))
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库文件不存在：%1").arg(settings.sqliteFile));
+    return openNew(settings);
+}
+
+std::unique_ptr<Database> Database::openNew(const ConnectionSettings &settings)
+{
     std::unique_ptr<Database> db(new Database(settings));
     db->connect();
     return db;
 }
 
-namespace {
-
-void createTables(Database &db, const std::vector<TableDef> &tables)
-{
-    for (const TableDef &table : tables) {
-        for (const QString &statement : db.dialect().createStatements(table))
-            db.exec(statement);
-    }
-}
-
-// Version 3's settings of contract files, added to the settings row of an older database.
-void addFileSettings(Database &db)
-{
-    const TableDef &settings = *schema::table(QStringLiteral("baseset"));
-    for (const char *column : {"htwj_db", "htwj_max_mb"})
-        db.exec(db.dialect().addColumnStatement(settings, *settings.column(QLatin1String(column))));
-    db.exec(QStringLiteral("update baseset set htwj_max_mb=?"), {contractfiles::DefaultLimitMb});
-}
-
-}  // namespace
-
 std::unique_ptr<Database> Database::open(const ConnectionSettings &settings)
 {
-    auto db = connectTo(settings);
+    auto db = openAnyVersion(settings);
     db->checkVersion();
     return db;
-}
-
-std::unique_ptr<Database> Database::openAsOwner(const ConnectionSettings &settings, const QString &workstationUser)
-{
-    auto db = connectTo(settings);
-    db->upgrade(workstationUser.isEmpty() ? workstationlogin::defaultName(settings.database) : workstationUser);
-    db->checkVersion();
-    return db;
-}
-
-bool Database::exists(const ConnectionSettings &settings)
-{
-    if (settings.engine == Engine::SQLite)
-        return QFileInfo::exists(settings.sqliteFile);
-    try {
-        return openMaintenance(settings)->count(QStringLiteral("select count(*) from pg_database where datname=?"),
-                                                {settings.database}) > 0;
-    } catch (const DbError &) {
-        // a login that may not connect to "postgres" (a set-up before withdrew that) still
-        // finds its own database
-        try {
-            connectTo(settings);
-            return true;
-        } catch (const DbError &) {
-        }
-        throw;
-    }
 }
 
 std::unique_ptr<Database> Database::openMaintenance(const ConnectionSettings &settings)
@@ -457,56 +409,7 @@ QString Database::quotedIdentifier(const QString &name) const
     return connection().driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 
-void Database::create(const ConnectionSettings &settings, const SeedOptions &seed)
-{
-    if (exists(settings))
-        throw DbError(DbError::Kind::Schema,
-                      QStringLiteral("数据库已经存在：%1")
-                          .arg(settings.engine == Engine::SQLite ? settings.sqliteFile : settings.database));
-    if (settings.engine == Engine::SQLite)
-        QDir().mkpath(QFileInfo(settings.sqliteFile).absolutePath());
-    if (settings.engine == Engine::PostgreSQL) {
-        const auto admin = openMaintenance(settings);
-        admin->exec(QStringLiteral("create database %1 encoding 'UTF8' template template0")
-                        .arg(admin->quotedIdentifier(settings.database)));
-    }
-    try {
-        Database db(settings);
-        db.connect();
-        Transaction tx(db);
-        createTables(db, schema::tables());
-        contracthistory::install(db);
-        db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
-        writeInitialRows(db, seed);
-        const QString workstation =
-            seed.workstationUser.isEmpty() ? workstationlogin::defaultName(settings.database) : seed.workstationUser;
-        workstationlogin::handOut(db, workstation);
-        if (settings.engine == Engine::PostgreSQL) {
-            identity::install(db, workstation);
-            identity::setPassword(db, QString::fromUtf8(AdministratorName), seed.adminPassword);
-        }
-        tx.commit();
-    } catch (const DbError &) {
-        dropHalfMade(settings);
-        throw;
-    }
-}
-
-void Database::dropHalfMade(const ConnectionSettings &settings)
-{
-    if (settings.engine == Engine::SQLite) {
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(settings.sqliteFile + QLatin1String(suffix));
-        return;
-    }
-    const auto admin = openMaintenance(settings);
-    admin->exec(QStringLiteral("drop database if exists %1").arg(admin->quotedIdentifier(settings.database)));
-    // the roles went with the transaction that made them; a role left by an earlier try goes too
-    for (const QString &role : identity::roles(*admin, settings.database))
-        admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
-}
-
-qint64 Database::version()
+qint64 Database::schemaVersion()
 {
     try {
         return scalar(QStringLiteral("select max(version) from dbversion")).toLongLong();
@@ -517,7 +420,7 @@ qint64 Database::version()
 
 void Database::checkVersion()
 {
-    const qint64 found = version();
+    const qint64 found = schemaVersion();
     if (found < schema::Version)
         throw DbError(DbError::Kind::Schema,
                       QStringLiteral("数据库版本为 %1，本程序需要版本 %2：请先启动新版服务器程序升级数据库")
@@ -527,46 +430,6 @@ void Database::checkVersion()
         throw DbError(
             DbError::Kind::Schema,
             QStringLiteral("数据库版本为 %1，本程序需要版本 %2：请使用新版程序").arg(found).arg(schema::Version));
-}
-
-namespace {
-
-using UpgradeStep = void (*)(Database &, const QString &workstationUser);
-
-// Step i brings version i + 1 to version i + 2. A step that adds tables also grants the workstation
-// login its rights on them (workstationlogin::grantRights).
-const UpgradeStep upgradeSteps[] = {
-    // 2: workstations get a login of their own instead of the owner's
-    [](Database &db, const QString &workstationUser) { workstationlogin::handOut(db, workstationUser); },
-    // 3: contract files and the change history
-    [](Database &db, const QString &workstationUser) {
-        createTables(db, schema::addedIn(3));
-        contracthistory::install(db);
-        addFileSettings(db);
-        workstationlogin::grantRights(db, workstationUser);
-    },
-    // 4: on PostgreSQL each operator logs in as a role of their own, and the database enforces
-    // the write permissions; the history follows a contract's new number
-    [](Database &db, const QString &workstationUser) {
-        contracthistory::install(db);
-        if (db.settings().engine != Engine::PostgreSQL)
-            return;
-        workstationlogin::grantRights(db, workstationUser);
-        identity::install(db, workstationUser);
-    },
-};
-static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
-
-}  // namespace
-
-void Database::upgrade(const QString &workstationUser)
-{
-    for (qint64 from = version(); from >= 1 && from < schema::Version; ++from) {
-        Transaction tx(*this);
-        upgradeSteps[from - 1](*this, workstationUser);
-        exec(QStringLiteral("update dbversion set version=?"), {from + 1});
-        tx.commit();
-    }
 }
 
 void Database::fail(const QSqlError &error) const

@@ -64,16 +64,16 @@ class Database
 public:
     // Opens an existing database and checks its schema version.
     static std::unique_ptr<Database> open(const ConnectionSettings &settings);
-    // The server's connection, with the owner's login: an older schema is brought up to date first,
-    // one step per transaction. `workstationUser` as in SeedOptions.
-    static std::unique_ptr<Database> openAsOwner(const ConnectionSettings &settings,
-                                                 const QString &workstationUser = {});
-    // Creates the database (PostgreSQL through the maintenance database "postgres"), its tables and
-    // initial rows; refuses when it exists already.
-    static void create(const ConnectionSettings &settings, const SeedOptions &seed);
-    static bool exists(const ConnectionSettings &settings);
+    // Opens a database whatever its schema version, for making or upgrading it (provision.h).
+    static std::unique_ptr<Database> openAnyVersion(const ConnectionSettings &settings);
+    // The same where the database is still to be made: a SQLite file is created when missing.
+    static std::unique_ptr<Database> openNew(const ConnectionSettings &settings);
     // PostgreSQL: a connection to the maintenance database "postgres" with the same login.
     static std::unique_ptr<Database> openMaintenance(const ConnectionSettings &settings);
+    // The schema version the database records; throws DbError of kind Schema when it is none of ours.
+    qint64 schemaVersion();
+    // Throws DbError of kind Schema unless the schema is this program's version.
+    void checkVersion();
 
     ~Database();
     Database(const Database &) = delete;
@@ -127,7 +127,6 @@ public:
 private:
     friend class Transaction;
     Database(const ConnectionSettings &settings);
-    static std::unique_ptr<Database> connectTo(const ConnectionSettings &settings);
     void connect();
     static void configure(QSqlDatabase &db, const ConnectionSettings &settings);
     DbError unreachable(const QSqlError &error) const;
@@ -136,10 +135,6 @@ private:
     // A session of its own for `user`: its connection name, or empty with the refusal.
     QString tryLogin(const QString &user, const QString &password, QSqlError *refusal) const;
     void close();
-    qint64 version();
-    void checkVersion();
-    void upgrade(const QString &workstationUser);
-    static void dropHalfMade(const ConnectionSettings &settings);
     [[noreturn]] void fail(const QSqlError &error) const;
     // A session that fail() found lost and closed is opened again before the next statement, in
     // place, so that whatever holds this Database goes on. Not within the transaction the session

@@ -1,3 +1,4 @@
+#include "common/provision/provision.h"
 #include "server/core/commandline.h"
 
 #include "common/protocol/messages.h"
@@ -170,7 +171,7 @@ int init(const QCommandLineParser &parser)
     }
     try {
         const ConnectionSettings target = setup::contractDatabase(fields);
-        if (Database::exists(target)) {
+        if (provision::exists(target)) {
             out(QStringLiteral("database exists: %1").arg(placeOf(target)));
         } else {
             setup::installDatabase(fields, parser.value(QStringLiteral("company")));

@@ -1,9 +1,10 @@
+#include "common/provision/operatorroles.h"
+#include "common/provision/provision.h"
 #include "server/core/restore.h"
 
 #include "common/db/database.h"
-#include "common/db/identity.h"
 #include "common/db/schema.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 #include "server/core/servercore.h"
 
 #include <QFile>
@@ -161,13 +162,13 @@ HandOverRow handOverRow(Database &db)
 void keepInstallation(const ConnectionSettings &settings, const HandOverRow &handOver)
 {
     const QString role = handOver.values.value(1).toString().trimmed();
-    const auto restored = Database::openAsOwner(settings, settings.engine == Engine::PostgreSQL ? role : QString());
+    const auto restored = provision::openAsOwner(settings, settings.engine == Engine::PostgreSQL ? role : QString());
     if (!handOver.values.isEmpty())
         restored->exec(QStringLiteral("update baseset set fwqmc=?, user_name=?, pwd_str=?"), handOver.values);
     if (role.isEmpty())
         return;
     workstationlogin::grantRights(*restored, role);
-    identity::install(*restored, role);
+    operatorroles::install(*restored, role);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "common/db/backup.h"
 #include "common/db/database.h"
 #include "common/db/schema.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 
 #include <QDateTime>
 #include <QTcpServer>

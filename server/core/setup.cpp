@@ -1,7 +1,8 @@
+#include "common/provision/provision.h"
 #include "server/core/setup.h"
 
 #include "common/db/seed.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 #include "server/core/serversettings.h"
 
 #include <QDir>
@@ -38,13 +39,13 @@ QString workstationRole(const SetupFields &f)
 
 void installDatabase(const SetupFields &fields, const QString &companyName)
 {
-    Database::create(contractDatabase(fields),
+    provision::create(contractDatabase(fields),
                      {companyName.trimmed(), QString::fromLatin1(InitialAdminPassword), workstationRole(fields)});
 }
 
 std::unique_ptr<Database> openTested(const SetupFields &fields)
 {
-    return Database::openAsOwner(contractDatabase(fields), workstationRole(fields));
+    return provision::openAsOwner(contractDatabase(fields), workstationRole(fields));
 }
 
 bool save(const QString &dir, const SetupFields &f, Database &db)

@@ -1,3 +1,4 @@
+#include "common/provision/provision.h"
 #include "server/core/startup.h"
 
 #include "common/crypto/storedcipher.h"
@@ -39,7 +40,7 @@ ServerStart startFromSettings(const QString &dir)
     privatefiles::warnIfOpen({serversettings::filePath(dir), installationKeyFile(), connection->sqliteFile,
                               privatefiles::folderOf(connection->sqliteFile)});
     try {
-        start.db = Database::openAsOwner(*connection, settings->workstationUser);
+        start.db = provision::openAsOwner(*connection, settings->workstationUser);
         start.maintenance = maintenanceFor(start);
         start.state = ServerStart::State::Ready;
     } catch (const DbError &e) {

@@ -1,5 +1,5 @@
 #include "client/foundation/Tfrmlogin_net_set.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/ports.h"
 #include "tests/support/widgets.h"

@@ -443,7 +443,7 @@ private Q_SLOTS:
         Payments p(3);
         p.ds.setCurrentRow(1);
         p.ds.edit();
-        const QString text = QStringLiteral("甲乙丙丁").repeated(30);
+        const QString text = QStringLiteral("甲乙丙丁").repeated(12);  // as long as the column may hold
         p.ds.setField(QStringLiteral("htbh"), text);
         p.ds.post();
         ReportDocument doc(ReportLayout::parse(paymentLayout(cells), QStringLiteral("test.html")), p.data());
@@ -456,7 +456,7 @@ private Q_SLOTS:
         };
         if (doc.placements(0).size() > 3) {  // plain rows: one placement a row
             const QRectF tall = rectOf(text), next = rectOf(QStringLiteral("SF-0003"));
-            QVERIFY2(tall.height() > 3 * next.height(), qPrintable(QString::number(tall.height())));
+            QVERIFY2(tall.height() > 2 * next.height(), qPrintable(QString::number(tall.height())));
             QVERIFY(next.top() >= tall.bottom() - 0.01);
         }
     }

@@ -3,6 +3,7 @@
 #include "common/db/operators.h"
 #include "common/db/permissions.h"
 #include "common/db/seed.h"
+#include "common/provision/provision.h"
 #include "tests/support/testdb.h"
 
 #include <QSqlRecord>
@@ -312,7 +313,7 @@ private Q_SLOTS:
     void openChecksWhatItOpens()
     {
         TestDatabase t;
-        QVERIFY_THROWS_EXCEPTION(DbError, Database::create(t.settings(), {}));
+        QVERIFY_THROWS_EXCEPTION(DbError, provision::create(t.settings(), {}));
         t.owner().exec("update dbversion set version=?", {99});
         try {
             Database::open(t.settings());
@@ -328,7 +329,7 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QCOMPARE(e.kind(), DbError::Kind::Connection);
         }
-        QVERIFY(!Database::exists(missing));
+        QVERIFY(!provision::exists(missing));
     }
 };
 

@@ -6,7 +6,7 @@
 #include "common/db/permissions.h"
 #include "common/db/seed.h"
 #include "common/db/treedefs.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
 #include "tests/support/testdb.h"

@@ -1,6 +1,6 @@
 #include "common/db/backup.h"
 #include "common/db/seed.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 #include "common/protocol/messages.h"
 #include "common/text/inifile.h"
 #include "common/widgets/filedialog.h"

@@ -1,10 +1,11 @@
 #include "common/crypto/passwords.h"
 #include "common/crypto/storedcipher.h"
 #include "common/db/contracthistory.h"
-#include "common/db/identity.h"
 #include "common/db/operators.h"
 #include "common/db/seed.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/operatorroles.h"
+#include "common/provision/provision.h"
+#include "common/provision/workstationlogin.h"
 #include "server/core/serversettings.h"
 #include "server/core/setup.h"
 #include "server/core/startup.h"
@@ -32,7 +33,7 @@ void forgetOperatorRoles(TestDatabase &t)
         names << functions.value(0).toString();
     for (const QString &f : names)
         owner.exec(QStringLiteral("drop function %1").arg(f));
-    for (const QString &role : identity::roles(owner, t.settings().database)) {
+    for (const QString &role : operatorroles::roles(owner, t.settings().database)) {
         owner.exec(QStringLiteral("drop owned by %1").arg(owner.quotedIdentifier(role)));
         owner.exec(QStringLiteral("drop role %1").arg(owner.quotedIdentifier(role)));
     }
@@ -328,15 +329,15 @@ private Q_SLOTS:
         settings.password = QStringLiteral("pw");
 
         const SeedOptions seed{QStringLiteral("公司"), QString::fromLatin1(InitialAdminPassword), mightier};
-        QVERIFY_THROWS_EXCEPTION(DbError, Database::create(settings, seed));
-        QVERIFY(!Database::exists(settings));
-        QCOMPARE(identity::roles(*admin, settings.database).size(), identity::guardedPermissions().size() + 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, provision::create(settings, seed));
+        QVERIFY(!provision::exists(settings));
+        QCOMPARE(operatorroles::roles(*admin, settings.database).size(), operatorroles::guardedPermissions().size() + 1);
         QCOMPARE(admin->count("select count(*) from pg_roles where rolname = any(string_to_array(?, ','))",
-                              {identity::roles(*admin, settings.database).join(u',')}),
+                              {operatorroles::roles(*admin, settings.database).join(u',')}),
                  qint64(0));
 
-        Database::create(settings, {QStringLiteral("公司"), QString::fromLatin1(InitialAdminPassword), {}});
-        const auto server = Database::openAsOwner(settings);
+        provision::create(settings, {QStringLiteral("公司"), QString::fromLatin1(InitialAdminPassword), {}});
+        const auto server = provision::openAsOwner(settings);
         const auto handed = Database::open(handedOutSettings(*server));
         QCOMPARE(operators::signIn(*handed, QString::fromUtf8(AdministratorName),
                                    QString::fromLatin1(InitialAdminPassword)),
@@ -345,7 +346,7 @@ private Q_SLOTS:
         handed->exec("delete from pactinfo");
 
         admin->exec(QStringLiteral("revoke connect on database postgres from %1").arg(owner));
-        QVERIFY(Database::exists(settings));
+        QVERIFY(provision::exists(settings));
     }
 
     void savingHandsOutANewWorkstationPassword()

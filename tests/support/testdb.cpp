@@ -1,9 +1,10 @@
+#include "common/provision/operatorroles.h"
+#include "common/provision/provision.h"
 #include "tests/support/testdb.h"
 
-#include "common/db/identity.h"
 #include "common/db/operators.h"
 #include "common/db/seed.h"
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 
 #include <QUuid>
 
@@ -37,7 +38,7 @@ void TestDatabase::drop(const ConnectionSettings &settings)
     const auto admin = Database::openMaintenance(settings);
     admin->exec(
         QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
-    const QStringList roles = identity::roles(*admin, settings.database)
+    const QStringList roles = operatorroles::roles(*admin, settings.database)
         << workstationlogin::defaultName(settings.database);
     for (const QString &role : roles)
         admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
@@ -57,7 +58,7 @@ std::unique_ptr<Database> signedIn(std::unique_ptr<Database> db)
 
 TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engine))
 {
-    Database::create(m_settings, {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword), {}});
+    provision::create(m_settings, {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword), {}});
     m_owner = Database::open(m_settings);
     const workstationlogin::HandOver handOver = workstationlogin::handedOut(*m_owner);
     m_workstationSettings = ConnectionSettings::fromHandOver(handOver.server, handOver.user, handOver.password);
@@ -86,7 +87,7 @@ std::unique_ptr<Database> TestDatabase::openHandedOut() const
 void TestDatabase::setPassword(const QString &operatorName, const QString &password)
 {
     if (m_settings.engine == Engine::PostgreSQL)
-        identity::setPassword(*m_owner, operatorName, password);
+        operatorroles::setPassword(*m_owner, operatorName, password);
     else
         operators::changePassword(*m_owner, operatorName, password);
 }

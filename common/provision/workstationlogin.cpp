@@ -1,4 +1,4 @@
-#include "common/db/workstationlogin.h"
+#include "common/provision/workstationlogin.h"
 
 #include "common/crypto/storedcipher.h"
 #include "common/db/database.h"
