@@ -179,8 +179,9 @@ void ColumnStrip::editTitle()
         return;
     m_editing = m_current;
     const QRect column = columnRect(m_current);
-    QRect place(0, 0, std::max(column.width(), MinEditorWidth), m_editor->sizeHint().height());
-    place.moveCenter(column.center());
+    // over the title, as wide as a title needs even in a narrow column
+    QRect place(column.left() + 1, column.top() + 1, std::max(column.width() - 1, MinEditorWidth),
+                m_editor->sizeHint().height());
     place.moveLeft(std::clamp(place.left(), 0, std::max(0, width() - place.width())));
     m_editor->setGeometry(place);
     m_editor->setText(title(m_current));
@@ -424,6 +425,6 @@ void ColumnStrip::paintDropMark(QPainter &painter) const
     const QList<int> x = edges();
     if (m_dropGap < 0 || m_dropGap >= x.size())
         return;
-    const int at = std::clamp(x[m_dropGap], 1, width() - 2);
-    painter.fillRect(QRect(at - 1, 0, 3, height()), palette().color(QPalette::Highlight).darker(130));
+    const int at = std::clamp(x[m_dropGap], 2, width() - 3);
+    painter.fillRect(QRect(at - 2, 0, 5, height()), palette().color(QPalette::Highlight).darker(150));
 }

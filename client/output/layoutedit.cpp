@@ -406,11 +406,14 @@ QList<Literal> literals(const QString &layout)
 {
     QList<Literal> result;
     for (const Band &band : bandsOf(layout)) {
-        for (const Span &s : textSpans(layout, band.contentStart, band.contentEnd, Fields::Skip)) {
-            const QString written = layout.mid(s.start, s.length);
-            const QString text = decoded(written);
-            if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
-                result.push_back({band.kind, band.dataset, s.start, written, text});
+        for (const Span &run : textSpans(layout, band.contentStart, band.contentEnd, Fields::AsText)) {
+            const QString context = decoded(layout.mid(run.start, run.length));
+            for (const Span &s : textSpans(layout, run.start, run.start + run.length, Fields::Skip)) {
+                const QString written = layout.mid(s.start, s.length);
+                const QString text = decoded(written);
+                if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                    result.push_back({band.kind, band.dataset, s.start, written, text, context});
+            }
         }
     }
     return result;

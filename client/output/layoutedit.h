@@ -55,6 +55,7 @@ struct Literal
     qsizetype start = 0;
     QString written;  // as in the layout, entities and all, without the spaces around it
     QString text;     // as printed
+    QString context;  // the whole text between the tags it stands in, {{…}} and all
 };
 
 // The bands' texts in the layout's order; a bracket or a colon alone is no text to retype.

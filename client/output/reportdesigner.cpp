@@ -109,12 +109,10 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
         button->setAutoDefault(false);
     m_ui->EdtSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // the texts and the preview get the room; the field list keeps its own
-    m_ui->Splitter1->setSizes({240, 480, 520});
+    m_ui->Splitter1->setSizes({230, 430, 580});  // a landscape page needs the width to be read
     m_ui->Splitter1->setStretchFactor(1, 1);
     m_ui->Splitter1->setStretchFactor(2, 1);
-    m_ui->TreeTexts->header()->setStretchLastSection(false);
-    m_ui->TreeTexts->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_ui->TreeTexts->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_ui->TreeTexts->setColumnWidth(0, 200);
     m_ui->TreeTexts->setItemDelegateForColumn(
         0, new RetypeDelegate([this](int row, const QString &text) { retypeText(row, text); }, this));
     m_pause.setSingleShot(true);
@@ -383,6 +381,7 @@ void ReportDesigner::listColumns()
     // window not yet shown
     if (m_ui->GroupColumns->isVisibleTo(this) == m_columns.isEmpty())
         m_ui->GroupColumns->setVisible(!m_columns.isEmpty());
+    m_ui->BtnAddColumn->setEnabled(!m_columns.isEmpty());
     showColumns(m_ui->CmbList->currentData().toString() == chosen ? m_ui->ListColumns->current() : 0);
 }
 
@@ -462,8 +461,14 @@ void ReportDesigner::listTexts()
     m_literals = layoutedit::literals(m_ui->EdtSource->toPlainText());
     tree->clear();
     for (const layoutedit::Literal &literal : std::as_const(m_literals)) {
-        auto *item = new QTreeWidgetItem(tree, {literal.text, placeOf(literal)});
+        // a piece between fields says where it stands: "页，共" of "第 {{page}} 页，共 {{pages}} 页"
+        const QString place = literal.context == literal.text
+            ? placeOf(literal)
+            : QStringLiteral("%1：%2").arg(placeOf(literal), literal.context);
+        auto *item = new QTreeWidgetItem(tree, {literal.text, place});
         item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setToolTip(0, literal.context);
+        item->setToolTip(1, place);
     }
     tree->setCurrentItem(tree->topLevelItem(std::min(row, tree->topLevelItemCount() - 1)));
     tree->verticalScrollBar()->setValue(scrolled);

@@ -335,31 +335,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("fields split a text, the spaces around it are no part of it")
-            << "<p align=\"right\">合同编号：{{htbh}}　签订日期：{{htqdrq}}</p>"
-            << QStringList{"合同编号：", "签订日期："};
+        QTest::addColumn<QStringList>("contexts");  // the text each stands in
+        const QString page = QStringLiteral("第 {{page}} 页，共 {{pages}} 页");
+        QTest::newRow("fields split a text, the spaces around it are no part of it") << "<p align=\"right\">" + page +
+                "</p>" << QStringList{"第", "页，共", "页"} << QStringList{page, page, page};
         QTest::newRow("cells, a bracket alone is no text")
             << "<tr><td width=\"50%\">甲方（盖章）：</td><td>乙方（{{htyf}}）</td></tr>"
-            << QStringList{"甲方（盖章）：", "乙方（"};
-        QTest::newRow("entities as they print") << "<p>A &amp; B&nbsp;公司 &lt;总部&gt; &#20013;</p>"
-                                                << QStringList{QStringLiteral("A & B\u00a0公司 <总部> 中")};
+            << QStringList{"甲方（盖章）：", "乙方（"} << QStringList{"甲方（盖章）：", "乙方（{{htyf}}）"};
+        const QString entities = QStringLiteral("A & B\u00a0公司 <总部> 中");
+        QTest::newRow("entities as they print")
+            << "<p>A &amp; B&nbsp;公司 &lt;总部&gt; &#20013;</p>" << QStringList{entities} << QStringList{entities};
         QTest::newRow("spaces inside stay")
-            << "<td>日期：　　年　　月　　日</td>" << QStringList{"日期：　　年　　月　　日"};
+            << "<td>日期：　　年　　月　　日</td>" << QStringList{"日期：　　年　　月　　日"}
+            << QStringList{"日期：　　年　　月　　日"};
         QTest::newRow("a line break prints as a space")
-            << "<p>共 {{count}} 笔，\n   合计 {{sum:sjje}}</p>" << QStringList{"共", "笔， 合计"};
+            << "<p>共 {{count}} 笔，\n   合计 {{sum:sjje}}</p>" << QStringList{"共", "笔， 合计"}
+            << QStringList{"共 {{count}} 笔， 合计 {{sum:sjje}}", "共 {{count}} 笔， 合计 {{sum:sjje}}"};
         QTest::newRow("no comments, no attributes")
-            << "<!-- 旧格式 --><p title=\"提示\">页脚</p>" << QStringList{"页脚"};
+            << "<!-- 旧格式 --><p title=\"提示\">页脚</p>" << QStringList{"页脚"} << QStringList{"页脚"};
         QTest::newRow("named values and page numbers are no text")
-            << "<p>{{value:company}} {{page}}/{{pages}}</p>" << QStringList{};
+            << "<p>{{value:company}} {{page}}/{{pages}}</p>" << QStringList{} << QStringList{};
     }
     void listsTheBandsTexts()
     {
         QFETCH(QString, html);
         QFETCH(QStringList, texts);
-        QStringList found;
-        for (const layoutedit::Literal &l : layoutedit::literals(textBand(html)))
+        QFETCH(QStringList, contexts);
+        QStringList found, around;
+        for (const layoutedit::Literal &l : layoutedit::literals(textBand(html))) {
             found << l.text;
+            around << l.context;
+        }
         QCOMPARE(found, texts);
+        QCOMPARE(around, contexts);
     }
 
     void listsOnlyWhatTheBandsPrint()

@@ -361,8 +361,8 @@ private Q_SLOTS:
         for (int i = 0; i < texts->topLevelItemCount(); ++i)
             listed << texts->topLevelItem(i)->text(0) + u'|' + texts->topLevelItem(i)->text(1);
         QCOMPARE(listed,
-                 (QStringList{"合同清单|标题", "合同编号：|标题", "合同编号|列标题（合同）", "合同名称|列标题（合同）",
-                              "合同金额|列标题（合同）", "收付编号|列标题（收付款记录）",
+                 (QStringList{"合同清单|标题", "合同编号：|标题：合同编号：{{htbh}}", "合同编号|列标题（合同）",
+                              "合同名称|列标题（合同）", "合同金额|列标题（合同）", "收付编号|列标题（收付款记录）",
                               "实际金额|列标题（收付款记录）", "甲方（盖章）：|正文"}));
     }
 
@@ -520,6 +520,7 @@ private Q_SLOTS:
         Designer d(QStringLiteral(
             "<report dataset=\"RMDBDataSet1\"><band kind=\"text\"><p>合同：{{htbh}}</p></band></report>"));
         QVERIFY(!child<QWidget>(d.window.get(), "GroupColumns")->isVisible());
+        QVERIFY(!child<QPushButton>(d.window.get(), "BtnAddColumn")->isEnabled());
         QVERIFY(child<QTreeWidget>(d.window.get(), "TreeTexts")->hasFocus());
     }
 
