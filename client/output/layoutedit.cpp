@@ -427,4 +427,20 @@ std::optional<QString> replaceLiteral(const QString &layout, const Literal &lite
     return result.replace(literal.start, literal.written.size(), text.toHtmlEscaped());
 }
 
+Difference difference(const QString &before, const QString &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    if (head > 0 && head < before.size() && before[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && before.size() - tail > head && before[before.size() - tail].isLowSurrogate())
+        --tail;
+    return {head, before.size() - tail - head, after.mid(head, after.size() - tail - head)};
+}
+
 }  // namespace layoutedit

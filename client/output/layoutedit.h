@@ -65,4 +65,16 @@ QList<Literal> literals(const QString &layout);
 // longer has the literal where it was found.
 std::optional<QString> replaceLiteral(const QString &layout, const Literal &literal, const QString &text);
 
+// What an edit changed: `removed` characters from `start` became `inserted`. The designer puts only
+// this into its editor, so the cursor and the view of the rest stay where they were.
+struct Difference
+{
+    qsizetype start = 0;
+    qsizetype removed = 0;
+    QString inserted;
+};
+
+// The shortest single change from `before` to `after`; a character of two UTF-16 units stays whole.
+Difference difference(const QString &before, const QString &after);
+
 }  // namespace layoutedit

@@ -108,36 +108,16 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
     m_ui->EdtSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // the texts and the preview get the room; the field list keeps its own
-    m_ui->Splitter1->setSizes({230, 430, 580});  // a landscape page needs the width to be read
+    // the texts and the preview get the room, a landscape page needs it to be read
+    m_ui->Splitter1->setSizes({230, 430, 580});
     m_ui->Splitter1->setStretchFactor(1, 1);
     m_ui->Splitter1->setStretchFactor(2, 1);
-    m_ui->TreeTexts->setColumnWidth(0, 200);
-    m_ui->TreeTexts->setItemDelegateForColumn(
-        0, new RetypeDelegate([this](int row, const QString &text) { retypeText(row, text); }, this));
     m_pause.setSingleShot(true);
     m_pause.setInterval(400);
     connect(&m_pause, &QTimer::timeout, this, &ReportDesigner::refreshNow);
     connect(m_ui->EdtSource, &QPlainTextEdit::textChanged, &m_pause, qOverload<>(&QTimer::start));
-
-    connect(m_ui->TreeFields, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::useInsertable);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *enter = new QShortcut(QKeySequence(key), m_ui->TreeFields, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, [this] { useInsertable(m_ui->TreeFields->currentItem()); });
-    }
-    connect(m_ui->BtnAddColumn, &QPushButton::clicked, this, &ReportDesigner::addColumn);
-    connect(m_ui->BtnInsert, &QPushButton::clicked, this,
-            [this] { insertIntoSource(m_ui->TreeFields->currentItem()); });
-
-    // a fixed text is retyped in place: F2 or a double-click, only its text and not its place
-    const auto retype = [this](QTreeWidgetItem *item) {
-        if (item)
-            m_ui->TreeTexts->editItem(item, 0);
-    };
-    connect(m_ui->TreeTexts, &QTreeWidget::itemDoubleClicked, this, retype);
-    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), m_ui->TreeTexts, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(f2, &QShortcut::activated, this, [this, retype] { retype(m_ui->TreeTexts->currentItem()); });
-
+    connectFieldList();
+    connectTexts();
     connectColumnControls();
     connectUndo();
     connect(m_ui->BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
@@ -152,6 +132,34 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
         m_ui->TreeTexts->setFocus();
     else
         m_ui->ListColumns->setFocus();
+}
+
+void ReportDesigner::connectFieldList()
+{
+    QTreeWidget *fields = m_ui->TreeFields;
+    connect(fields, &QTreeWidget::itemDoubleClicked, this, &ReportDesigner::useInsertable);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), fields, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, [this, fields] { useInsertable(fields->currentItem()); });
+    }
+    connect(m_ui->BtnAddColumn, &QPushButton::clicked, this, [this, fields] { addColumn(fields->currentItem()); });
+    connect(m_ui->BtnInsert, &QPushButton::clicked, this, [this, fields] { insertIntoSource(fields->currentItem()); });
+}
+
+// A fixed text is retyped in place, with F2 or a double-click: only its text, not its place.
+void ReportDesigner::connectTexts()
+{
+    QTreeWidget *texts = m_ui->TreeTexts;
+    texts->setColumnWidth(0, 200);
+    texts->setItemDelegateForColumn(
+        0, new RetypeDelegate([this](int row, const QString &text) { retypeText(row, text); }, this));
+    const auto retype = [texts](QTreeWidgetItem *item) {
+        if (item)
+            texts->editItem(item, 0);
+    };
+    connect(texts, &QTreeWidget::itemDoubleClicked, this, retype);
+    auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), texts, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f2, &QShortcut::activated, this, [texts, retype] { retype(texts->currentItem()); });
 }
 
 void ReportDesigner::connectColumnControls()
@@ -226,7 +234,8 @@ void ReportDesigner::redo()
     refreshNow();
 }
 
-// An edit in place still open ends as the window goes, once this part of it is gone already.
+// An edit in place still open ends when the dialog hides, after this part of the window is gone:
+// it changes nothing then.
 ReportDesigner::~ReportDesigner()
 {
     m_ui->TreeTexts->setItemDelegateForColumn(0, nullptr);
@@ -236,16 +245,14 @@ ReportDesigner::~ReportDesigner()
 bool ReportDesigner::readFile()
 {
     QFile file(m_file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_ui->EdtSource->setPlainText(QString());
-        m_ui->LblProblems->setText(QStringLiteral("无法读取报表文件：%1").arg(m_file));
-        return false;
-    }
-    m_ui->EdtSource->setPlainText(QString::fromUtf8(file.readAll()));
+    const bool read = file.open(QIODevice::ReadOnly);
+    m_ui->EdtSource->setPlainText(read ? QString::fromUtf8(file.readAll()) : QString());
     m_ui->EdtSource->document()->setModified(false);
     m_ui->BtnUndo->setEnabled(false);  // a new history
     m_ui->BtnRedo->setEnabled(false);
-    return true;
+    if (!read)
+        m_ui->LblProblems->setText(QStringLiteral("无法读取报表文件：%1").arg(m_file));
+    return read;
 }
 
 void ReportDesigner::listInsertables()
@@ -286,7 +293,7 @@ void ReportDesigner::useInsertable(QTreeWidgetItem *item)
         return c.dataset.compare(dataset, Qt::CaseInsensitive) == 0;
     });
     if (!dataset.isEmpty() && hasList)
-        addColumn();
+        addColumn(item);
     else
         insertIntoSource(item);
 }
@@ -306,9 +313,8 @@ void ReportDesigner::insertIntoSource(const QTreeWidgetItem *item)
     refreshNow();
 }
 
-void ReportDesigner::addColumn()
+void ReportDesigner::addColumn(const QTreeWidgetItem *item)
 {
-    const QTreeWidgetItem *item = m_ui->TreeFields->currentItem();
     const QString dataset = item ? item->data(0, DatasetRole).toString() : QString();
     if (dataset.isEmpty()) {
         Msg::information(this, QStringLiteral("请先在左边的列表内选择一个字段！"), QStringLiteral("提醒"));
@@ -328,26 +334,14 @@ void ReportDesigner::addColumn()
 
 void ReportDesigner::replaceSource(const QString &text)
 {
-    const QString old = m_ui->EdtSource->toPlainText();
-    // only what differs: the cursor and the view of the markup stay where they were
-    const qsizetype shorter = std::min(old.size(), text.size());
-    qsizetype head = 0;
-    while (head < shorter && old[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
-    if (head == old.size() && head == text.size())
+    const layoutedit::Difference change = layoutedit::difference(m_ui->EdtSource->toPlainText(), text);
+    if (change.removed == 0 && change.inserted.isEmpty())
         return;
-    if (head > 0 && old[head - 1].isHighSurrogate())
-        --head;
-    if (tail > 0 && old[old.size() - tail].isLowSurrogate())
-        --tail;
     QTextCursor cursor(m_ui->EdtSource->document());
-    cursor.setPosition(int(head));
-    cursor.setPosition(int(old.size() - tail), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(change.start));
+    cursor.setPosition(int(change.start + change.removed), QTextCursor::KeepAnchor);
     cursor.beginEditBlock();  // one step for Ctrl+Z
-    cursor.insertText(text.mid(head, text.size() - tail - head));
+    cursor.insertText(change.inserted);
     cursor.endEditBlock();
     refreshNow();
 }

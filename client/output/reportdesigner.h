@@ -42,6 +42,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void connectFieldList();
+    void connectTexts();
     void connectColumnControls();
     void connectUndo();
     void listInsertables();
@@ -49,8 +51,8 @@ private:
     // layout has one, anything else goes into the markup at its cursor.
     void useInsertable(QTreeWidgetItem *item);
     void insertIntoSource(const QTreeWidgetItem *item);
-    // The chosen field as a new column of its dataset's list, titles and rows.
-    void addColumn();
+    // The field as a new column of its dataset's list, titles and rows.
+    void addColumn(const QTreeWidgetItem *item);
     // The lists in the list choice, the chosen one's columns in the strip, the current kept.
     void listColumns();
     void showColumns(int current);

@@ -423,6 +423,44 @@ private Q_SLOTS:
         QVERIFY(!layoutedit::replaceLiteral(layout, layoutedit::Literal{}, "编号"));
     }
 
+    void findsTheOneChange_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("a width") << R"(<td width="30%">)"
+                                 << R"(<td width="31%">)" << 12 << 1 << "1";
+        QTest::newRow("inserted") << "ab"
+                                  << "aXb" << 1 << 0 << "X";
+        QTest::newRow("removed") << "aXb"
+                                 << "ab" << 1 << 1 << "";
+        QTest::newRow("a repeated letter") << "aaa"
+                                           << "aaaa" << 3 << 0 << "a";
+        QTest::newRow("all") << "abc"
+                             << "xyz" << 0 << 3 << "xyz";
+        QTest::newRow("nothing") << "abc"
+                                 << "abc" << 3 << 0 << "";
+        // U+20BB7 and U+20BB9 share their first unit
+        QTest::newRow("a character of two units")
+            << QString::fromUcs4(U"甲\U00020BB7乙") << QString::fromUcs4(U"甲\U00020BB9乙") << 1 << 2
+            << QString::fromUcs4(U"\U00020BB9");
+    }
+    void findsTheOneChange()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, start);
+        QFETCH(int, removed);
+        QFETCH(QString, inserted);
+        const layoutedit::Difference change = layoutedit::difference(before, after);
+        QCOMPARE(change.start, qsizetype(start));
+        QCOMPARE(change.removed, qsizetype(removed));
+        QCOMPARE(change.inserted, inserted);
+        QCOMPARE(QString(before).replace(change.start, change.removed, change.inserted), after);
+    }
+
     void noListNoColumn()
     {
         QVERIFY(!layoutedit::addColumn(QString::fromUtf8(List), "RMDBDataSet3", "wybh", "违约编号"));
