@@ -100,9 +100,9 @@ std::vector<Pane> definePanes()
          "确实要删除该合同索赔记录吗？", nullptr, "确实要导出合同索赔数据到EXCEL文件吗？",
          "表格内没有要导出的合同索赔记录！"},
         {std::nullopt, "htls", "htls", "  变更历史  ",
-         QList<Column>{labelled("czsj", "修改时间", "合计：", 140), counted("czlx", "操作", 60),
-                       shown("zdmc", "项目", 100), unsorted(shown("jz", "原值", 200)),
-                       unsorted(shown("xz", "新值", 200)), shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
+         QList<Column>{labelled("czsj", "修改时间", "合计：", 140), counted("czlx", "操作", 60), shown("zdmc", "项目", 100),
+                       unsorted(shown("jz", "原值", 200)), unsorted(shown("xz", "新值", 200)),
+                       shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
          nullptr, nullptr, nullptr, nullptr, nullptr, "确实要导出合同变更历史到EXCEL文件吗？",
          "表格内没有要导出的变更历史！", "表格内没有要打印的变更历史！"},
     };
