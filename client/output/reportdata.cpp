@@ -44,3 +44,13 @@ QStringList ReportData::fieldsOf(const QString &name) const
     const Dataset *ds = dataset(name);
     return ds ? ds->fieldNames() : QStringList();
 }
+
+void ReportData::setDatasetTitle(const QString &name, const QString &title)
+{
+    m_datasetTitles.insert(name.toLower(), title);
+}
+
+QString ReportData::datasetTitle(const QString &name) const
+{
+    return m_datasetTitles.value(name.toLower(), name);
+}

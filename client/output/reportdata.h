@@ -21,9 +21,13 @@ public:
     QStringList datasetNames() const { return m_datasetNames; }
     QStringList fieldsOf(const QString &name) const;
     QStringList valueNames() const { return m_valueNames; }
+    // What the designer calls a dataset ("收付款记录"); its name when none is set.
+    void setDatasetTitle(const QString &name, const QString &title);
+    QString datasetTitle(const QString &name) const;
 
 private:
     QStringList m_datasetNames, m_valueNames;
     QHash<QString, const Dataset *> m_datasets;  // by lower-case name
     QHash<QString, QString> m_values;            // by lower-case name
+    QHash<QString, QString> m_datasetTitles;     // by lower-case name
 };

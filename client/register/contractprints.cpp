@@ -2,6 +2,7 @@
 
 #include "client/output/reportlayout.h"
 #include "client/output/reportpreview.h"
+#include "client/register/recordpanes.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/widgets/busycursor.h"
@@ -61,8 +62,17 @@ PrintData::PrintData(Database &db) : m_db(db)
         m_sets[i].setDatabase(&db);
         m_report.setDataset(datasetName(i), &m_sets[i]);
     }
-    for (const ContractColumn &column : contractColumns())  // the designer lists fields by these
+    // the designer lists the datasets and fields by these: the contract's as its grid shows them,
+    // the records' as their panes do
+    m_report.setDatasetTitle(datasetName(0), QStringLiteral("合同"));
+    for (const ContractColumn &column : contractColumns())
         m_sets[0].setFieldTitle(QLatin1String(column.field), QString::fromUtf8(column.title));
+    for (size_t kind = 0; kind < std::size(RecordTables); ++kind) {
+        const recordpanes::Pane *pane = recordpanes::paneOf(RecordTables[kind]);
+        m_report.setDatasetTitle(datasetName(kind + 1), QString::fromUtf8(pane->caption).trimmed());
+        for (const DataGrid::Column &column : pane->columns)
+            m_sets[kind + 1].setFieldTitle(column.field, column.title);
+    }
 }
 
 void PrintData::open(const ContractPrint &print, const QString &contractNumber)

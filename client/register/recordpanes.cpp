@@ -116,6 +116,14 @@ const std::vector<Pane> &all()
     return panes;
 }
 
+const Pane *paneOf(const char *table)
+{
+    for (const Pane &pane : all())
+        if (qstrcmp(pane.table, table) == 0)
+            return &pane;
+    return nullptr;
+}
+
 QList<Command> commands(const Pane &pane)
 {
     if (pane.kind)

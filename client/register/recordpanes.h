@@ -43,6 +43,8 @@ struct Pane
 
 // The panes in the order of their tabs.
 const std::vector<Pane> &all();
+// The pane that shows the records of `table`; null when none does.
+const Pane *paneOf(const char *table);
 
 // The tool bar's commands, in its order.
 QList<Command> commands(const Pane &pane);

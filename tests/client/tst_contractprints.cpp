@@ -1,3 +1,4 @@
+#include "client/output/columnstrip.h"
 #include "client/output/reportdesigner.h"
 #include "client/output/reportdocument.h"
 #include "client/output/reportlayout.h"
@@ -272,16 +273,16 @@ private Q_SLOTS:
             const QStringList shown = shownTexts();
             QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
             // the new column is the chosen one: one step left, then the first column goes
-            auto *columns = child<QListWidget>(&designer, "ListColumns");
-            QCOMPARE(columns->currentItem()->text(), QStringLiteral("合同标的"));
+            auto *columns = child<ColumnStrip>(&designer, "ListColumns");
+            QCOMPARE(columns->title(columns->current()), QStringLiteral("合同标的"));
             click(&designer, "BtnColumnLeft");
-            QCOMPARE(columns->item(columns->count() - 2)->text(), QStringLiteral("合同标的"));
-            columns->setCurrentRow(0);
+            QCOMPARE(columns->title(columns->count() - 2), QStringLiteral("合同标的"));
+            columns->setCurrent(0);
             Msg::setAnswerUnasked(true);
             Msg::setNextAnswer(QMessageBox::Yes);
             click(&designer, "BtnRemoveColumn");
             QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|删除列“合同编号”吗？")});
-            QCOMPARE(columns->item(0)->text(), QStringLiteral("合同名称"));
+            QCOMPARE(columns->title(0), QStringLiteral("合同名称"));
             QVERIFY(designer.save());
         }
         const QString text = printedText(t.db(), printNamed("AllHtInfo"), QString(), file).remove(u' ');
