@@ -15,10 +15,7 @@ TfrmSendMessage::TfrmSendMessage(TDM &dm, QWidget *parent) : QDialog(parent), ui
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TfrmSendMessage::~TfrmSendMessage()
-{
-    delete ui;
-}
+TfrmSendMessage::~TfrmSendMessage() = default;
 
 void TfrmSendMessage::send()
 {

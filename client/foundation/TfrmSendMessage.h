@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class TfrmSendMessage;
@@ -17,6 +18,6 @@ public:
 private:
     void send();
 
-    Ui::TfrmSendMessage *ui;
+    std::unique_ptr<Ui::TfrmSendMessage> ui;
     TDM &m_dm;
 };

@@ -14,10 +14,7 @@ Tfrmlikai::Tfrmlikai(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfr
     connect(ui->BitBtn1, &QPushButton::clicked, this, &Tfrmlikai::unlock);
 }
 
-Tfrmlikai::~Tfrmlikai()
-{
-    delete ui;
-}
+Tfrmlikai::~Tfrmlikai() = default;
 
 void Tfrmlikai::reject()
 {}

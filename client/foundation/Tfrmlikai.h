@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmlikai;
@@ -20,6 +21,6 @@ public:
 private:
     void unlock();
 
-    Ui::Tfrmlikai *ui;
+    std::unique_ptr<Ui::Tfrmlikai> ui;
     TDM &m_dm;
 };

@@ -23,10 +23,7 @@ Tfrmlogin::Tfrmlogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfr
     poll();
 }
 
-Tfrmlogin::~Tfrmlogin()
-{
-    delete ui;
-}
+Tfrmlogin::~Tfrmlogin() = default;
 
 void Tfrmlogin::poll()
 {

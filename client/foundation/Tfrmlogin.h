@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <memory>
 
 namespace Ui {
 class Tfrmlogin;
@@ -24,7 +25,7 @@ public:
 private:
     void login();
 
-    Ui::Tfrmlogin *ui;
+    std::unique_ptr<Ui::Tfrmlogin> ui;
     TDM &m_dm;
     QTimer m_timer;
     WrongPasswords m_wrong{QStringLiteral("对不起，错误密码连续输入超过了三次！")};

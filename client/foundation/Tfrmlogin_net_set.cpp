@@ -30,10 +30,7 @@ Tfrmlogin_net_set::Tfrmlogin_net_set(TDM &dm, QWidget *parent)
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmlogin_net_set::~Tfrmlogin_net_set()
-{
-    delete ui;
-}
+Tfrmlogin_net_set::~Tfrmlogin_net_set() = default;
 
 void Tfrmlogin_net_set::test()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmlogin_net_set;
@@ -22,6 +23,6 @@ private:
     void test();
     void save();
 
-    Ui::Tfrmlogin_net_set *ui;
+    std::unique_ptr<Ui::Tfrmlogin_net_set> ui;
     TDM &m_dm;
 };

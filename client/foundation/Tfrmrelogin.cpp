@@ -22,10 +22,7 @@ Tfrmrelogin::Tfrmrelogin(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui:
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmrelogin::~Tfrmrelogin()
-{
-    delete ui;
-}
+Tfrmrelogin::~Tfrmrelogin() = default;
 
 void Tfrmrelogin::login()
 {

@@ -2,6 +2,7 @@
 #include "client/foundation/loginsupport.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmrelogin;
@@ -19,7 +20,7 @@ public:
 private:
     void login();
 
-    Ui::Tfrmrelogin *ui;
+    std::unique_ptr<Ui::Tfrmrelogin> ui;
     TDM &m_dm;
     WrongPasswords m_wrong{QStringLiteral("对不起，错误密码连续输入超过三次！")};
 };

@@ -31,10 +31,7 @@ Tfrmsetquanxian::Tfrmsetquanxian(TDM &dm, QWidget *parent)
     }
 }
 
-Tfrmsetquanxian::~Tfrmsetquanxian()
-{
-    delete ui;
-}
+Tfrmsetquanxian::~Tfrmsetquanxian() = default;
 
 void Tfrmsetquanxian::buildTree()
 {

@@ -2,6 +2,7 @@
 #include "common/db/dataset.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmsetquanxian;
@@ -25,7 +26,7 @@ private:
     void load();
     void grant();
 
-    Ui::Tfrmsetquanxian *ui;
+    std::unique_ptr<Ui::Tfrmsetquanxian> ui;
     TDM &m_dm;
     Dataset m_operators;
 };

@@ -22,10 +22,7 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(TDM &dm, QWidget *parent)
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmsetquanxian_add::~Tfrmsetquanxian_add()
-{
-    delete ui;
-}
+Tfrmsetquanxian_add::~Tfrmsetquanxian_add() = default;
 
 void Tfrmsetquanxian_add::refuse(const QString &text, QWidget *focus, bool asError)
 {

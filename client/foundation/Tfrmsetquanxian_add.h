@@ -2,6 +2,7 @@
 #include "common/db/dataset.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmsetquanxian_add;
@@ -21,7 +22,7 @@ private:
     void remove();
     void refuse(const QString &text, QWidget *focus, bool asError = false);
 
-    Ui::Tfrmsetquanxian_add *ui;
+    std::unique_ptr<Ui::Tfrmsetquanxian_add> ui;
     TDM &m_dm;
     Dataset m_operators;
 };

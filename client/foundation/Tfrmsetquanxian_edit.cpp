@@ -17,10 +17,7 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(TDM &dm, const QString &name, QWidget
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmsetquanxian_edit::~Tfrmsetquanxian_edit()
-{
-    delete ui;
-}
+Tfrmsetquanxian_edit::~Tfrmsetquanxian_edit() = default;
 
 void Tfrmsetquanxian_edit::change()
 {

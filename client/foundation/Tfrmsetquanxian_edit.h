@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmsetquanxian_edit;
@@ -18,6 +19,6 @@ public:
 private:
     void change();
 
-    Ui::Tfrmsetquanxian_edit *ui;
+    std::unique_ptr<Ui::Tfrmsetquanxian_edit> ui;
     TDM &m_dm;
 };

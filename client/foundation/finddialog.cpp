@@ -13,10 +13,7 @@ FindDialog::FindDialog(QWidget *parent, Finder finder)
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-FindDialog::~FindDialog()
-{
-    delete ui;
-}
+FindDialog::~FindDialog() = default;
 
 void FindDialog::find(bool forward)
 {

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class FindDialog;
@@ -24,6 +25,6 @@ public:
 private:
     void find(bool forward);
 
-    Ui::FindDialog *ui;
+    std::unique_ptr<Ui::FindDialog> ui;
     Finder m_finder;
 };

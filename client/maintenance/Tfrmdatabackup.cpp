@@ -36,10 +36,7 @@ Tfrmdatabackup::Tfrmdatabackup(TDM &dm, QWidget *parent) : QDialog(parent), ui(n
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmdatabackup::~Tfrmdatabackup()
-{
-    delete ui;
-}
+Tfrmdatabackup::~Tfrmdatabackup() = default;
 
 void Tfrmdatabackup::showProgress(int percent)
 {

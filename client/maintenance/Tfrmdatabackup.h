@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmdatabackup;
@@ -26,7 +27,7 @@ private:
     QString backUpHere(const QString &folder);
     QString askServer();
 
-    Ui::Tfrmdatabackup *ui;
+    std::unique_ptr<Ui::Tfrmdatabackup> ui;
     TDM &m_dm;
     int m_answerTimeout = 120000;
 };

@@ -25,10 +25,7 @@ Tfrmdataclearall::Tfrmdataclearall(TDM &dm, QWidget *parent) : QDialog(parent), 
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmdataclearall::~Tfrmdataclearall()
-{
-    delete ui;
-}
+Tfrmdataclearall::~Tfrmdataclearall() = default;
 
 void Tfrmdataclearall::addRows()
 {

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
 namespace Ui {
@@ -40,7 +41,7 @@ private:
     bool rangesInOrder();
     std::vector<dataclear::Choice> chosen() const;
 
-    Ui::Tfrmdataclearall *ui;
+    std::unique_ptr<Ui::Tfrmdataclearall> ui;
     TDM &m_dm;
     std::vector<Row> m_rows;
     bool m_cleared = false;

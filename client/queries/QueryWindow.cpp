@@ -49,10 +49,7 @@ void QueryWindow::addFilters()
     m_filters.first()->setChecked(true);
 }
 
-QueryWindow::~QueryWindow()
-{
-    delete ui;
-}
+QueryWindow::~QueryWindow() = default;
 
 void QueryWindow::open(const BoundQuery &query)
 {

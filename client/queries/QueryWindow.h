@@ -4,6 +4,7 @@
 #include "common/db/dataset.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class QueryWindow;
@@ -33,7 +34,7 @@ private:
     void print();
     void designLayout();
 
-    Ui::QueryWindow *ui;
+    std::unique_ptr<Ui::QueryWindow> ui;
     TDM &m_dm;
     const QueryView &m_view;
     Dataset m_list;

@@ -73,10 +73,7 @@ Tfrmhttjfx::Tfrmhttjfx(TDM &dm, QWidget *parent)
     ui->ListBox->setCurrentRow(0);
 }
 
-Tfrmhttjfx::~Tfrmhttjfx()
-{
-    delete ui;
-}
+Tfrmhttjfx::~Tfrmhttjfx() = default;
 
 void Tfrmhttjfx::open(TDM &dm, QWidget *parent)
 {

@@ -4,6 +4,7 @@
 #include "common/db/dataset.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmhttjfx;
@@ -39,7 +40,7 @@ private:
     void savePicture();
     void exportTable();
 
-    Ui::Tfrmhttjfx *ui;
+    std::unique_ptr<Ui::Tfrmhttjfx> ui;
     TDM &m_dm;
     BoundQuery m_query;  // the last analysis, run again by the table page
     int m_dimension = 0;

@@ -49,10 +49,7 @@ Tfrmhttx::Tfrmhttx(TDM &dm, QWidget *parent)
     });
 }
 
-Tfrmhttx::~Tfrmhttx()
-{
-    delete ui;
-}
+Tfrmhttx::~Tfrmhttx() = default;
 
 void Tfrmhttx::showPage(Page page)
 {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 namespace Ui {
 class Tfrmhttx;
@@ -39,7 +40,7 @@ private:
     void exportPage();
     void printPage();
 
-    Ui::Tfrmhttx *ui;
+    std::unique_ptr<Ui::Tfrmhttx> ui;
     TDM &m_dm;
     std::array<Dataset, reminders::PageCount> m_lists;
     TDBGridToExcel *m_export;

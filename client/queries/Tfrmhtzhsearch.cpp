@@ -66,10 +66,7 @@ Tfrmhtzhsearch::Tfrmhtzhsearch(TDM &dm, QWidget *parent) : QDialog(parent), ui(n
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmhtzhsearch::~Tfrmhtzhsearch()
-{
-    delete ui;
-}
+Tfrmhtzhsearch::~Tfrmhtzhsearch() = default;
 
 void Tfrmhtzhsearch::fillLists()
 {

@@ -3,6 +3,7 @@
 #include "common/db/boundquery.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmhtzhsearch;
@@ -26,7 +27,7 @@ private:
     void fillLists();
     void search();
 
-    Ui::Tfrmhtzhsearch *ui;
+    std::unique_ptr<Ui::Tfrmhtzhsearch> ui;
     TDM &m_dm;
     BoundQuery m_query;
 };

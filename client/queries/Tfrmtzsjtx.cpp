@@ -52,10 +52,7 @@ Tfrmtzsjtx::Tfrmtzsjtx(TDM &dm, QWidget *parent)
     openList(notices::all());
 }
 
-Tfrmtzsjtx::~Tfrmtzsjtx()
-{
-    delete ui;
-}
+Tfrmtzsjtx::~Tfrmtzsjtx() = default;
 
 void Tfrmtzsjtx::connectButtons()
 {

@@ -3,6 +3,7 @@
 #include "common/db/dataset.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmtzsjtx;
@@ -34,7 +35,7 @@ private:
     void exportList();
     void print();
 
-    Ui::Tfrmtzsjtx *ui;
+    std::unique_ptr<Ui::Tfrmtzsjtx> ui;
     TDM &m_dm;
     Dataset m_list;
     TDBGridToExcel *m_export;

@@ -50,10 +50,7 @@ Tfrmtzsjtx_add::Tfrmtzsjtx_add(TDM &dm, Dataset &notices, RecordMode mode, QWidg
     start();
 }
 
-Tfrmtzsjtx_add::~Tfrmtzsjtx_add()
-{
-    delete ui;
-}
+Tfrmtzsjtx_add::~Tfrmtzsjtx_add() = default;
 
 void Tfrmtzsjtx_add::showEmpty()
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "client/records/recordeditor.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmtzsjtx_add;
 }
@@ -24,6 +26,6 @@ protected:
     QString savedText() const override;
 
 private:
-    Ui::Tfrmtzsjtx_add *ui;
+    std::unique_ptr<Ui::Tfrmtzsjtx_add> ui;
     QString m_modifier;  // of the notice shown, before this change
 };

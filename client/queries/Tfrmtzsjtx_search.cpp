@@ -40,10 +40,7 @@ Tfrmtzsjtx_search::Tfrmtzsjtx_search(const Dialect &dialect, QWidget *parent)
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmtzsjtx_search::~Tfrmtzsjtx_search()
-{
-    delete ui;
-}
+Tfrmtzsjtx_search::~Tfrmtzsjtx_search() = default;
 
 // Dates are searched between two days, importance and category among their values, anything
 // else by its text (also while no field is chosen).

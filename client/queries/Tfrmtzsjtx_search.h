@@ -2,6 +2,7 @@
 #include "common/db/boundquery.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmtzsjtx_search;
@@ -24,7 +25,7 @@ private:
     void showInputOf(int field);
     void search();
 
-    Ui::Tfrmtzsjtx_search *ui;
+    std::unique_ptr<Ui::Tfrmtzsjtx_search> ui;
     const Dialect &m_dialect;
     BoundQuery m_query;
 };

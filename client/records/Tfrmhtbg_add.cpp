@@ -167,10 +167,7 @@ Tfrmhtbg_add::Tfrmhtbg_add(TDM &dm, Dataset &records, RecordMode mode, QWidget *
     start();
 }
 
-Tfrmhtbg_add::~Tfrmhtbg_add()
-{
-    delete ui;
-}
+Tfrmhtbg_add::~Tfrmhtbg_add() = default;
 
 // Lists are chosen from, never typed into; a chooser opens its tree or the partner register.
 void Tfrmhtbg_add::setUpPanels()

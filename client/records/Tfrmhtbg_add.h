@@ -2,6 +2,8 @@
 #include "client/records/recordeditor.h"
 #include "client/reference/treewindow.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmhtbg_add;
 }
@@ -43,7 +45,7 @@ private:
     // The responsible person that goes with the party written into the contract.
     QString partyContact() const;
 
-    Ui::Tfrmhtbg_add *ui;
+    std::unique_ptr<Ui::Tfrmhtbg_add> ui;
     const ChangeItem *m_item = nullptr;  // the item the panel was prepared for
     QString m_pickedParty;               // the partner whose contact Lbljforyf_lxr holds
 };

@@ -41,10 +41,7 @@ Tfrmhtsp_add::Tfrmhtsp_add(TDM &dm, Dataset &records, RecordMode mode, QWidget *
     startDispute(ui->Edtspje, ui->Edtspyy, {});
 }
 
-Tfrmhtsp_add::~Tfrmhtsp_add()
-{
-    delete ui;
-}
+Tfrmhtsp_add::~Tfrmhtsp_add() = default;
 
 void Tfrmhtsp_add::showEmpty()
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "client/records/disputeeditor.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmhtsp_add;
 }
@@ -18,5 +20,5 @@ protected:
     void showEmpty() override;
 
 private:
-    Ui::Tfrmhtsp_add *ui;
+    std::unique_ptr<Ui::Tfrmhtsp_add> ui;
 };

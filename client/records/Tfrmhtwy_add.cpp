@@ -44,7 +44,4 @@ Tfrmhtwy_add::Tfrmhtwy_add(TDM &dm, Dataset &records, RecordMode mode, QWidget *
     startDispute(ui->Edtwyje, ui->Edtwyyy, {ui->DTStart, ui->DTEnd});
 }
 
-Tfrmhtwy_add::~Tfrmhtwy_add()
-{
-    delete ui;
-}
+Tfrmhtwy_add::~Tfrmhtwy_add() = default;

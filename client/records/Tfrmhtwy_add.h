@@ -1,6 +1,8 @@
 #pragma once
 #include "client/records/disputeeditor.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmhtwy_add;
 }
@@ -15,5 +17,5 @@ public:
     ~Tfrmhtwy_add() override;
 
 private:
-    Ui::Tfrmhtwy_add *ui;
+    std::unique_ptr<Ui::Tfrmhtwy_add> ui;
 };

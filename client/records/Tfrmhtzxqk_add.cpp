@@ -27,10 +27,7 @@ Tfrmhtzxqk_add::Tfrmhtzxqk_add(TDM &dm, Dataset &records, RecordMode mode, QWidg
     start();
 }
 
-Tfrmhtzxqk_add::~Tfrmhtzxqk_add()
-{
-    delete ui;
-}
+Tfrmhtzxqk_add::~Tfrmhtzxqk_add() = default;
 
 void Tfrmhtzxqk_add::showEmpty()
 {

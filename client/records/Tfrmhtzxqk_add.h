@@ -1,6 +1,8 @@
 #pragma once
 #include "client/records/recordeditor.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmhtzxqk_add;
 }
@@ -20,5 +22,5 @@ protected:
     QString savedText() const override;
 
 private:
-    Ui::Tfrmhtzxqk_add *ui;
+    std::unique_ptr<Ui::Tfrmhtzxqk_add> ui;
 };

@@ -42,10 +42,7 @@ Tfrmsfkjl_add::Tfrmsfkjl_add(TDM &dm, Dataset &records, RecordMode mode, QWidget
     start();
 }
 
-Tfrmsfkjl_add::~Tfrmsfkjl_add()
-{
-    delete ui;
-}
+Tfrmsfkjl_add::~Tfrmsfkjl_add() = default;
 
 void Tfrmsfkjl_add::showEmpty()
 {

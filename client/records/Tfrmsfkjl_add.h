@@ -2,6 +2,8 @@
 #include "client/records/recordeditor.h"
 #include "common/db/money.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmsfkjl_add;
 }
@@ -24,6 +26,6 @@ protected:
     QString savedText() const override;
 
 private:
-    Ui::Tfrmsfkjl_add *ui;
+    std::unique_ptr<Ui::Tfrmsfkjl_add> ui;
     Money m_remainder;  // what this record may carry at most, after a refusal
 };

@@ -19,10 +19,7 @@ Tfrmgsxx::Tfrmgsxx(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmg
     guarded(this, [this] { load(); });
 }
 
-Tfrmgsxx::~Tfrmgsxx()
-{
-    delete ui;
-}
+Tfrmgsxx::~Tfrmgsxx() = default;
 
 void Tfrmgsxx::load()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmgsxx;
@@ -22,6 +23,6 @@ private:
     void load();
     void save();
 
-    Ui::Tfrmgsxx *ui;
+    std::unique_ptr<Ui::Tfrmgsxx> ui;
     TDM &m_dm;
 };

@@ -29,10 +29,7 @@ Tfrmsystemset::Tfrmsystemset(TDM &dm, QWidget *parent) : QDialog(parent), ui(new
     guarded(this, [this] { load(); });
 }
 
-Tfrmsystemset::~Tfrmsystemset()
-{
-    delete ui;
-}
+Tfrmsystemset::~Tfrmsystemset() = default;
 
 void Tfrmsystemset::load()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmsystemset;
@@ -23,7 +24,7 @@ private:
     void fillEmptyDigits();
     void save();
 
-    Ui::Tfrmsystemset *ui;
+    std::unique_ptr<Ui::Tfrmsystemset> ui;
     TDM &m_dm;
     QString m_company;
 };

@@ -12,7 +12,4 @@ Tfrmwldw_in_excel::Tfrmwldw_in_excel(TDM &dm, QWidget *parent)
     connectControls();
 }
 
-Tfrmwldw_in_excel::~Tfrmwldw_in_excel()
-{
-    delete ui;
-}
+Tfrmwldw_in_excel::~Tfrmwldw_in_excel() = default;

@@ -1,6 +1,8 @@
 #pragma once
 #include "client/output/sheetimportdialog.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmwldw_in_excel;
 }
@@ -15,5 +17,5 @@ public:
     ~Tfrmwldw_in_excel() override;
 
 private:
-    Ui::Tfrmwldw_in_excel *ui;
+    std::unique_ptr<Ui::Tfrmwldw_in_excel> ui;
 };

@@ -63,10 +63,7 @@ Tfrmwldwzl::Tfrmwldwzl(TDM &dm, QWidget *parent, Mode mode)
         openList(QLatin1String(partners::AllPartners));
 }
 
-Tfrmwldwzl::~Tfrmwldwzl()
-{
-    delete ui;
-}
+Tfrmwldwzl::~Tfrmwldwzl() = default;
 
 void Tfrmwldwzl::setUpGrid()
 {

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 namespace Ui {
@@ -51,7 +52,7 @@ private:
     void importWorkbook();
     void choose();
 
-    Ui::Tfrmwldwzl *ui;
+    std::unique_ptr<Ui::Tfrmwldwzl> ui;
     TDM &m_dm;
     Mode m_mode;
     Dataset m_list;

@@ -36,10 +36,7 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *paren
         load();
 }
 
-Tfrmwldwzl_add::~Tfrmwldwzl_add()
-{
-    delete ui;
-}
+Tfrmwldwzl_add::~Tfrmwldwzl_add() = default;
 
 void Tfrmwldwzl_add::bindFields()
 {

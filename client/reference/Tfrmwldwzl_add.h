@@ -2,6 +2,7 @@
 #include "client/foundation/formbinding.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmwldwzl_add;
@@ -33,7 +34,7 @@ private:
     bool checked();
     void clearFields();
 
-    Ui::Tfrmwldwzl_add *ui;
+    std::unique_ptr<Ui::Tfrmwldwzl_add> ui;
     TDM &m_dm;
     Dataset &m_list;
     Mode m_mode;

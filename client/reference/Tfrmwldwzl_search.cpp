@@ -21,10 +21,7 @@ Tfrmwldwzl_search::Tfrmwldwzl_search(TDM &dm, QWidget *parent)
     ui->Edtdwfl->setCurrentText(QString());
 }
 
-Tfrmwldwzl_search::~Tfrmwldwzl_search()
-{
-    delete ui;
-}
+Tfrmwldwzl_search::~Tfrmwldwzl_search() = default;
 
 void Tfrmwldwzl_search::fillClasses()
 {

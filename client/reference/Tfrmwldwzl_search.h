@@ -3,6 +3,7 @@
 #include "common/db/boundquery.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmwldwzl_search;
@@ -29,7 +30,7 @@ private:
     void completeClass();
     void search();
 
-    Ui::Tfrmwldwzl_search *ui;
+    std::unique_ptr<Ui::Tfrmwldwzl_search> ui;
     TDM &m_dm;
     BoundQuery m_query;
 };

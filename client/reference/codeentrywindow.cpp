@@ -51,10 +51,7 @@ CodeEntryWindow::CodeEntryWindow(TDM &dm, const CodeListDef &list, Dataset &entr
     load();
 }
 
-CodeEntryWindow::~CodeEntryWindow()
-{
-    delete ui;
-}
+CodeEntryWindow::~CodeEntryWindow() = default;
 
 void CodeEntryWindow::load()
 {

@@ -2,6 +2,7 @@
 #include "client/foundation/share.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class CodeEntryWindow;
@@ -34,7 +35,7 @@ private:
     void refuseDuplicate();
     void saved();
 
-    Ui::CodeEntryWindow *ui;
+    std::unique_ptr<Ui::CodeEntryWindow> ui;
     TDM &m_dm;
     const CodeListDef &m_def;
     Dataset &m_entries;

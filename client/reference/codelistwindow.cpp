@@ -76,10 +76,7 @@ CodeListWindow::CodeListWindow(TDM &dm, CodeList list, QWidget *parent)
     openList();
 }
 
-CodeListWindow::~CodeListWindow()
-{
-    delete ui;
-}
+CodeListWindow::~CodeListWindow() = default;
 
 void CodeListWindow::setUpGrid()
 {

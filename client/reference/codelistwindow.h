@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace Ui {
@@ -68,7 +69,7 @@ private:
     void openEntry(CodeEntryWindow::Mode mode);
     void followCurrentRow(int row);
 
-    Ui::CodeListWindow *ui;
+    std::unique_ptr<Ui::CodeListWindow> ui;
     TDM &m_dm;
     const CodeListDef &m_def;
     Dataset m_entries;

@@ -33,10 +33,7 @@ TreeNameForm::TreeNameForm(const TreeDef &def, TDM &dm, QWidget *parent)
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TreeNameForm::~TreeNameForm()
-{
-    delete ui;
-}
+TreeNameForm::~TreeNameForm() = default;
 
 QString TreeNameForm::savedName() const
 {

@@ -2,6 +2,7 @@
 #include "client/foundation/share.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class TreeNameForm;
@@ -39,7 +40,7 @@ private:
     void showDuplicate();
     bool isDuplicate(const QString &name);
 
-    Ui::TreeNameForm *ui;
+    std::unique_ptr<Ui::TreeNameForm> ui;
     const TreeDef &m_def;
     TDM &m_dm;
     TreeNameMode m_mode;

@@ -46,10 +46,7 @@ TreeWindow::TreeWindow(const TreeDef &def, TDM &dm, QWidget *parent)
     });
 }
 
-TreeWindow::~TreeWindow()
-{
-    delete ui;
-}
+TreeWindow::~TreeWindow() = default;
 
 void TreeWindow::applyTexts()
 {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 namespace Ui {
@@ -58,7 +59,7 @@ private:
     QTreeWidgetItem *changeableNode(const char *nothingThere, const char *rootRefused);
     bool openNameForm(bool add, QTreeWidgetItem *node);
 
-    Ui::TreeWindow *ui;
+    std::unique_ptr<Ui::TreeWindow> ui;
     const TreeDef &m_def;
     TDM &m_dm;
     TreePurpose m_purpose;

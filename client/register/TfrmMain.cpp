@@ -220,10 +220,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::T
     tick();
 }
 
-TfrmMain::~TfrmMain()
-{
-    delete ui;
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::setUpGrids()
 {

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,7 +95,7 @@ private:
     void printContract(const ContractPrint &print);
     void saveTreeWidth();
 
-    Ui::TfrmMain *ui;
+    std::unique_ptr<Ui::TfrmMain> ui;
     TDM &m_dm;
     QVariantList m_listValues;  // bound in the list's query, for reading it again
     QLabel *m_panels[6];

@@ -21,10 +21,7 @@ Tfrmedithtflbatch::Tfrmedithtflbatch(TDM &dm, const QStringList &numbers, QWidge
                    QStringLiteral("选择合同分类"));
 }
 
-Tfrmedithtflbatch::~Tfrmedithtflbatch()
-{
-    delete ui;
-}
+Tfrmedithtflbatch::~Tfrmedithtflbatch() = default;
 
 QString Tfrmedithtflbatch::value() const
 {

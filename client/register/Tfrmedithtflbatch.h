@@ -1,6 +1,8 @@
 #pragma once
 #include "client/register/batchedit.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmedithtflbatch;
 }
@@ -18,5 +20,5 @@ protected:
     QWidget *valueControl() const override;
 
 private:
-    Ui::Tfrmedithtflbatch *ui;
+    std::unique_ptr<Ui::Tfrmedithtflbatch> ui;
 };

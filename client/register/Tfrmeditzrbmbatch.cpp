@@ -27,10 +27,7 @@ Tfrmeditzrbmbatch::Tfrmeditzrbmbatch(TDM &dm, const QStringList &numbers, QWidge
                             QStringLiteral("输入的责任部门名称中不能带有引号！"));
 }
 
-Tfrmeditzrbmbatch::~Tfrmeditzrbmbatch()
-{
-    delete ui;
-}
+Tfrmeditzrbmbatch::~Tfrmeditzrbmbatch() = default;
 
 QString Tfrmeditzrbmbatch::value() const
 {

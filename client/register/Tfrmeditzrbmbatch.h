@@ -1,6 +1,8 @@
 #pragma once
 #include "client/register/batchedit.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmeditzrbmbatch;
 }
@@ -20,5 +22,5 @@ protected:
     bool acceptable(const QString &department) override;
 
 private:
-    Ui::Tfrmeditzrbmbatch *ui;
+    std::unique_ptr<Ui::Tfrmeditzrbmbatch> ui;
 };

@@ -44,10 +44,7 @@ Tfrmfieldviewset::Tfrmfieldviewset(TDM &dm, QWidget *parent) : QDialog(parent), 
     guarded(this, [this] { fill(); });
 }
 
-Tfrmfieldviewset::~Tfrmfieldviewset()
-{
-    delete ui;
-}
+Tfrmfieldviewset::~Tfrmfieldviewset() = default;
 
 void Tfrmfieldviewset::fill()
 {

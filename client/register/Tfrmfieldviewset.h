@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmfieldviewset;
@@ -23,6 +24,6 @@ private:
     void checkAll(bool checked);
     void save();
 
-    Ui::Tfrmfieldviewset *ui;
+    std::unique_ptr<Ui::Tfrmfieldviewset> ui;
     TDM &m_dm;
 };

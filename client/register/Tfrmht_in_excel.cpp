@@ -12,7 +12,4 @@ Tfrmht_in_excel::Tfrmht_in_excel(TDM &dm, QWidget *parent)
     connectControls();
 }
 
-Tfrmht_in_excel::~Tfrmht_in_excel()
-{
-    delete ui;
-}
+Tfrmht_in_excel::~Tfrmht_in_excel() = default;

@@ -1,6 +1,8 @@
 #pragma once
 #include "client/output/sheetimportdialog.h"
 
+#include <memory>
+
 namespace Ui {
 class Tfrmht_in_excel;
 }
@@ -15,5 +17,5 @@ public:
     ~Tfrmht_in_excel() override;
 
 private:
-    Ui::Tfrmht_in_excel *ui;
+    std::unique_ptr<Ui::Tfrmht_in_excel> ui;
 };

@@ -85,10 +85,7 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
     showMode();
 }
 
-Tfrmhtgl_add::~Tfrmhtgl_add()
-{
-    delete ui;
-}
+Tfrmhtgl_add::~Tfrmhtgl_add() = default;
 
 QString Tfrmhtgl_add::savedNumber() const
 {

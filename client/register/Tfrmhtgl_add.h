@@ -78,7 +78,7 @@ private:
     void modify(const QString &number);
     void refuseDuplicate();
 
-    Ui::Tfrmhtgl_add *ui;
+    std::unique_ptr<Ui::Tfrmhtgl_add> ui;
     TDM &m_dm;
     Dataset &m_list;
     Mode m_mode;

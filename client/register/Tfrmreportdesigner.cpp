@@ -23,10 +23,7 @@ Tfrmreportdesigner::Tfrmreportdesigner(TDM &dm, QWidget *parent)
     ui->ListBox1->setFocus();
 }
 
-Tfrmreportdesigner::~Tfrmreportdesigner()
-{
-    delete ui;
-}
+Tfrmreportdesigner::~Tfrmreportdesigner() = default;
 
 int Tfrmreportdesigner::chosen(const QString &refusal)
 {

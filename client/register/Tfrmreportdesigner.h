@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmreportdesigner;
@@ -20,6 +21,6 @@ private:
     void design();
     void preview();
 
-    Ui::Tfrmreportdesigner *ui;
+    std::unique_ptr<Ui::Tfrmreportdesigner> ui;
     TDM &m_dm;
 };

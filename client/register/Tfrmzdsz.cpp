@@ -31,10 +31,7 @@ Tfrmzdsz::Tfrmzdsz(TDM &dm, QWidget *parent)
     guarded(this, [this] { m_names.open(QStringLiteral("select * from zdsz order by id")); });
 }
 
-Tfrmzdsz::~Tfrmzdsz()
-{
-    delete ui;
-}
+Tfrmzdsz::~Tfrmzdsz() = default;
 
 void Tfrmzdsz::modify()
 {

@@ -2,6 +2,7 @@
 #include "common/db/dataset.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmzdsz;
@@ -21,7 +22,7 @@ private:
     void modify();
     void restoreDefaults();
 
-    Ui::Tfrmzdsz *ui;
+    std::unique_ptr<Ui::Tfrmzdsz> ui;
     TDM &m_dm;
     Dataset m_names;
 };

@@ -35,10 +35,7 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(TDM &dm, Dataset &names, QWidget *parent)
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmzdsz_edit::~Tfrmzdsz_edit()
-{
-    delete ui;
-}
+Tfrmzdsz_edit::~Tfrmzdsz_edit() = default;
 
 void Tfrmzdsz_edit::save()
 {

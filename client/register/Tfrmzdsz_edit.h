@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmzdsz_edit;
@@ -19,7 +20,7 @@ public:
 private:
     void save();
 
-    Ui::Tfrmzdsz_edit *ui;
+    std::unique_ptr<Ui::Tfrmzdsz_edit> ui;
     TDM &m_dm;
     Dataset &m_names;
 };

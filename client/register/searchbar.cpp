@@ -33,10 +33,7 @@ SearchBar::SearchBar(QWidget *parent) : QWidget(parent), ui(new Ui::SearchBar)
     ui->DT_Date2->installEventFilter(this);
 }
 
-SearchBar::~SearchBar()
-{
-    delete ui;
-}
+SearchBar::~SearchBar() = default;
 
 QString SearchBar::fieldTitle() const
 {

@@ -3,6 +3,7 @@
 #include "common/db/boundquery.h"
 
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class SearchBar;
@@ -40,6 +41,6 @@ private:
     void search();
     std::optional<BoundQuery> query(contractlist::Panel panel);
 
-    Ui::SearchBar *ui;
+    std::unique_ptr<Ui::SearchBar> ui;
     TDM *m_dm = nullptr;
 };

@@ -34,7 +34,4 @@ Tfrmabout::Tfrmabout(TDM &, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrma
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-Tfrmabout::~Tfrmabout()
-{
-    delete ui;
-}
+Tfrmabout::~Tfrmabout() = default;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmabout;
@@ -15,5 +16,5 @@ public:
     ~Tfrmabout() override;
 
 private:
-    Ui::Tfrmabout *ui;
+    std::unique_ptr<Ui::Tfrmabout> ui;
 };

@@ -17,10 +17,7 @@ Tfrmshengfenidsearch::Tfrmshengfenidsearch(TDM &, QWidget *parent) : QDialog(par
     connect(ui->Btnclose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmshengfenidsearch::~Tfrmshengfenidsearch()
-{
-    delete ui;
-}
+Tfrmshengfenidsearch::~Tfrmshengfenidsearch() = default;
 
 QString Tfrmshengfenidsearch::regionFile()
 {

@@ -2,6 +2,7 @@
 #include "client/tools/idnumber.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmshengfenidsearch;
@@ -25,6 +26,6 @@ private:
     void query();
     void display(const idnumber::Description &shown);
 
-    Ui::Tfrmshengfenidsearch *ui;
+    std::unique_ptr<Ui::Tfrmshengfenidsearch> ui;
     idnumber::RegionList m_regions;
 };

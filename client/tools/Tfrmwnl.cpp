@@ -15,10 +15,7 @@ Tfrmwnl::Tfrmwnl(TDM &, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmwnl)
     ui->Calendar1->setFocus();
 }
 
-Tfrmwnl::~Tfrmwnl()
-{
-    delete ui;
-}
+Tfrmwnl::~Tfrmwnl() = default;
 
 void Tfrmwnl::showSelectedDay()
 {

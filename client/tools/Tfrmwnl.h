@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmwnl;
@@ -18,5 +19,5 @@ private:
     void showSelectedDay();
     void goToToday();
 
-    Ui::Tfrmwnl *ui;
+    std::unique_ptr<Ui::Tfrmwnl> ui;
 };

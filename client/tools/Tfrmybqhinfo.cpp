@@ -25,10 +25,7 @@ Tfrmybqhinfo::Tfrmybqhinfo(TDM &dm, QWidget *parent)
     openList(postcodes::all());
 }
 
-Tfrmybqhinfo::~Tfrmybqhinfo()
-{
-    delete ui;
-}
+Tfrmybqhinfo::~Tfrmybqhinfo() = default;
 
 void Tfrmybqhinfo::setUpGrid()
 {

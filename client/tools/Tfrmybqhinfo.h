@@ -4,6 +4,7 @@
 #include "common/db/dataset.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmybqhinfo;
@@ -33,7 +34,7 @@ private:
     void remove();
     void openEditor(Tfrmybqhinfo_add::Mode mode);
 
-    Ui::Tfrmybqhinfo *ui;
+    std::unique_ptr<Ui::Tfrmybqhinfo> ui;
     TDM &m_dm;
     Dataset m_list;
 };

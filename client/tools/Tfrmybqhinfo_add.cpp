@@ -40,10 +40,7 @@ Tfrmybqhinfo_add::Tfrmybqhinfo_add(TDM &dm, Dataset &list, Mode mode, QWidget *p
     }
 }
 
-Tfrmybqhinfo_add::~Tfrmybqhinfo_add()
-{
-    delete ui;
-}
+Tfrmybqhinfo_add::~Tfrmybqhinfo_add() = default;
 
 void Tfrmybqhinfo_add::save()
 {

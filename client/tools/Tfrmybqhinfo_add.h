@@ -2,6 +2,7 @@
 #include "client/foundation/formbinding.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmybqhinfo_add;
@@ -33,7 +34,7 @@ private:
     void refuseDuplicate();
     void saved();
 
-    Ui::Tfrmybqhinfo_add *ui;
+    std::unique_ptr<Ui::Tfrmybqhinfo_add> ui;
     TDM &m_dm;
     Dataset &m_list;
     const Mode m_mode;

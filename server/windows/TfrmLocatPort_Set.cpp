@@ -20,10 +20,7 @@ TfrmLocatPort_Set::TfrmLocatPort_Set(ServerCore &core, const QString &settingsDi
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TfrmLocatPort_Set::~TfrmLocatPort_Set()
-{
-    delete ui;
-}
+TfrmLocatPort_Set::~TfrmLocatPort_Set() = default;
 
 bool TfrmLocatPort_Set::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class TfrmLocatPort_Set;
@@ -23,7 +24,7 @@ protected:
 private:
     void apply();
 
-    Ui::TfrmLocatPort_Set *ui;
+    std::unique_ptr<Ui::TfrmLocatPort_Set> ui;
     ServerCore &m_core;
     QString m_dir;
 };

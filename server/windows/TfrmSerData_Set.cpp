@@ -27,10 +27,7 @@ TfrmSerData_Set::TfrmSerData_Set(const QString &settingsDir, QWidget *parent)
     EnterMovesFocus::install(this);
 }
 
-TfrmSerData_Set::~TfrmSerData_Set()
-{
-    delete ui;
-}
+TfrmSerData_Set::~TfrmSerData_Set() = default;
 
 void TfrmSerData_Set::engineChanged()
 {

@@ -26,7 +26,7 @@ private:
     void install();
     void save();
 
-    Ui::TfrmSerData_Set *ui;
+    std::unique_ptr<Ui::TfrmSerData_Set> ui;
     QString m_dir;
     QString m_workstationUser;  // as saved before, when it named one
     // The database of the last successful test and the fields it was made with: saving stores

@@ -16,7 +16,4 @@ TfrmServerAbout::TfrmServerAbout(QWidget *parent) : QDialog(parent), ui(new Ui::
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TfrmServerAbout::~TfrmServerAbout()
-{
-    delete ui;
-}
+TfrmServerAbout::~TfrmServerAbout() = default;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class TfrmServerAbout;
@@ -14,5 +15,5 @@ public:
     ~TfrmServerAbout() override;
 
 private:
-    Ui::TfrmServerAbout *ui;
+    std::unique_ptr<Ui::TfrmServerAbout> ui;
 };

@@ -83,10 +83,7 @@ TfrmServerMain::TfrmServerMain(ServerCore &core, Database &db, const QString &se
     setUpTray();
 }
 
-TfrmServerMain::~TfrmServerMain()
-{
-    delete ui;
-}
+TfrmServerMain::~TfrmServerMain() = default;
 
 bool TfrmServerMain::start()
 {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
+#include <memory>
 
 namespace Ui {
 class TfrmServerMain;
@@ -50,7 +51,7 @@ private:
     void setUpTray();
     void restore();
 
-    Ui::TfrmServerMain *ui;
+    std::unique_ptr<Ui::TfrmServerMain> ui;
     ServerCore &m_core;
     Database &m_db;
     QString m_dir;

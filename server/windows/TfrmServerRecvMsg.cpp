@@ -22,10 +22,7 @@ TfrmServerRecvMsg::TfrmServerRecvMsg(ServerCore &core, const QString &folder, QW
     showLog();
 }
 
-TfrmServerRecvMsg::~TfrmServerRecvMsg()
-{
-    delete ui;
-}
+TfrmServerRecvMsg::~TfrmServerRecvMsg() = default;
 
 void TfrmServerRecvMsg::showLog()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class TfrmServerRecvMsg;
@@ -21,7 +22,7 @@ private:
     void open();
     void showLog();
 
-    Ui::TfrmServerRecvMsg *ui;
+    std::unique_ptr<Ui::TfrmServerRecvMsg> ui;
     ServerCore &m_core;
     QString m_folder;
 };

@@ -35,10 +35,7 @@ TfrmServerSendMsg::TfrmServerSendMsg(ServerCore &core, std::function<QPair<QStri
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TfrmServerSendMsg::~TfrmServerSendMsg()
-{
-    delete ui;
-}
+TfrmServerSendMsg::~TfrmServerSendMsg() = default;
 
 QStringList TfrmServerSendMsg::lines() const
 {

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class TfrmServerSendMsg;
@@ -23,7 +24,7 @@ private:
     QStringList lines() const;
     bool refuseEmpty();
 
-    Ui::TfrmServerSendMsg *ui;
+    std::unique_ptr<Ui::TfrmServerSendMsg> ui;
     ServerCore &m_core;
     std::function<QPair<QString, QString>()> m_selected;
 };

@@ -29,7 +29,4 @@ TfrmStartByWindows::TfrmStartByWindows(QWidget *parent) : QDialog(parent), ui(ne
     });
 }
 
-TfrmStartByWindows::~TfrmStartByWindows()
-{
-    delete ui;
-}
+TfrmStartByWindows::~TfrmStartByWindows() = default;

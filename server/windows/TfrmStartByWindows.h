@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class TfrmStartByWindows;
@@ -14,5 +15,5 @@ public:
     ~TfrmStartByWindows() override;
 
 private:
-    Ui::TfrmStartByWindows *ui;
+    std::unique_ptr<Ui::TfrmStartByWindows> ui;
 };

@@ -24,10 +24,7 @@ Tfrmdatabackup::Tfrmdatabackup(Database &db, const QString &programFolder, QWidg
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmdatabackup::~Tfrmdatabackup()
-{
-    delete ui;
-}
+Tfrmdatabackup::~Tfrmdatabackup() = default;
 
 void Tfrmdatabackup::chooseFolder()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmdatabackup;
@@ -19,6 +20,6 @@ private:
     void chooseFolder();
     void backUp();
 
-    Ui::Tfrmdatabackup *ui;
+    std::unique_ptr<Ui::Tfrmdatabackup> ui;
     Database &m_db;
 };

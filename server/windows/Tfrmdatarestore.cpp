@@ -19,10 +19,7 @@ Tfrmdatarestore::Tfrmdatarestore(ServerCore &core, Database &db, QWidget *parent
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tfrmdatarestore::~Tfrmdatarestore()
-{
-    delete ui;
-}
+Tfrmdatarestore::~Tfrmdatarestore() = default;
 
 void Tfrmdatarestore::chooseFile()
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrmdatarestore;
@@ -23,7 +24,7 @@ private:
     void chooseFile();
     void restore();
 
-    Ui::Tfrmdatarestore *ui;
+    std::unique_ptr<Ui::Tfrmdatarestore> ui;
     ServerCore &m_core;
     Database &m_db;
     bool m_restored = false;
