@@ -1,6 +1,6 @@
 #include "client/output/biff8sheet.h"
 
-#include "client/output/workbook.h"
+#include "client/output/sheet.h"
 #include "client/output/workbookcells.h"
 
 #include <QByteArray>

@@ -6,18 +6,6 @@
 #include <QByteArray>
 #include <QFile>
 
-namespace {
-
-QString message(const QString &why)
-{
-    return QStringLiteral("无法读取Excel文件：") + why;
-}
-
-}  // namespace
-
-WorkbookError::WorkbookError(const QString &why) : std::runtime_error(message(why).toStdString()), m_text(message(why))
-{}
-
 // By the first bytes, since a file's name may not tell its format
 Sheet readFirstSheet(const QString &file)
 {
