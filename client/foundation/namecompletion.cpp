@@ -1,6 +1,7 @@
 #include "client/foundation/namecompletion.h"
 
 #include "client/foundation/datamodule.h"
+#include "common/db/namelists.h"
 #include "common/db/namelookup.h"
 #include "common/text/trim.h"
 #include "common/widgets/guarded.h"
@@ -31,19 +32,9 @@ void setText(QWidget *box, const QString &text)
 
 }  // namespace
 
-Lookup ofTable(const QString &table)
+Lookup of(const NameList &list)
 {
-    static const std::pair<const char *, const char *> names[] = {
-        {"htfl", "htfl_name"},         {"xmgl", "xm_name"}, {"wldwzl", "dwmc"},
-        {"departset", "departname"}, {"zrrset", "zrr"},   {"ywyset", "ywy"},
-    };
-    for (const auto &[name, column] : names) {
-        if (table == QLatin1String(name)) {
-            const bool tree = table == QLatin1String("htfl") || table == QLatin1String("xmgl");
-            return {table, {QLatin1String(column)}, tree ? QStringLiteral("pid>=0") : QString()};
-        }
-    }
-    qFatal("no name look-up for %s", qPrintable(table));
+    return {list.table, {list.nameColumn}, list.narrowing};
 }
 
 void install(QWidget *box, TDM &dm, const Lookup &lookup, const QString &quoteRefusal,
@@ -61,8 +52,8 @@ void install(QWidget *box, TDM &dm, const Lookup &lookup, const QString &quoteRe
             return;
         }
         guarded(box->window(), [&] {
-            if (const auto row = namelookup::firstRowByCodeOrName(dm.db(), lookup.table, lookup.columns, typed,
-                                                                  lookup.narrowing)) {
+            if (const auto row =
+                    namelookup::firstRowByCodeOrName(dm.db(), lookup.table, lookup.columns, typed, lookup.narrowing)) {
                 setText(box, row->first().toString());
                 if (found)
                     found(*row);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+struct NameList;
 class TDM;
 
 // Initials completion of a name box (a line edit or an editable combo box): leaving it with a
@@ -21,9 +22,8 @@ struct Lookup
     QString narrowing;    // fixed SQL that the row must match as well ("pid>=0"), or empty
 };
 
-// The look-up of a table that keeps short codes: its name column, and for the trees only the
-// rows below the root.
-Lookup ofTable(const QString &table);
+// The look-up of a name list: its name column, and for the trees only the rows below the root.
+Lookup of(const NameList &list);
 
 void install(QWidget *box, TDM &dm, const Lookup &lookup, const QString &quoteRefusal = {},
              const std::function<void(const QVariantList &row)> &found = {});

@@ -4,6 +4,7 @@
 #include "client/foundation/namecompletion.h"
 #include "client/reference/codelistwindow.h"
 #include "common/db/condition.h"
+#include "common/db/namelists.h"
 #include "common/text/trim.h"
 #include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
@@ -21,12 +22,12 @@
 
 namespace {
 
-// Fixed items follow a "|"; anything else is the query of the items.
+// Fixed items follow a "|"; anything else names the contract field whose names it offers.
 void fillItems(QComboBox *list, TDM &dm, const char *items)
 {
     const QString source = QString::fromUtf8(items);
     if (!source.startsWith(u'|')) {
-        fillPickList(list, dm.db(), source);
+        fillPickList(list, dm.db(), namelists::namesQuery(*namelists::ofContractField(source)));
         return;
     }
     list->addItems(source.mid(1).split(u' '));
@@ -58,8 +59,7 @@ void addChoice(Condition &condition, const Criterion &criterion, const QString &
 
 }  // namespace
 
-QuerySearch::QuerySearch(TDM &dm, const QueryView &view, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_view(view)
+QuerySearch::QuerySearch(TDM &dm, const QueryView &view, QWidget *parent) : QDialog(parent), m_dm(dm), m_view(view)
 {
     setObjectName(QLatin1String(view.searchWindow));
     setWindowTitle(QStringLiteral("查询"));
@@ -122,11 +122,12 @@ QWidget *QuerySearch::addCriterion(const Criterion &criterion)
         list->setObjectName(QLatin1String(criterion.name));
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
-        const char *items = criterion.control == Criterion::Control::List ? criterion.items
-                                                                          : choicesOf(criterion.control);
+        const char *items =
+            criterion.control == Criterion::Control::List ? criterion.items : choicesOf(criterion.control);
         guarded(this, [&] { fillItems(list, m_dm, items); });
-        if (criterion.lookup)
-            namecompletion::install(list, m_dm, namecompletion::ofTable(QLatin1String(criterion.lookup)));
+        if (criterion.completes)
+            namecompletion::install(list, m_dm,
+                                    namecompletion::of(*namelists::ofContractField(QLatin1String(criterion.items))));
         return list;
     }
     case Criterion::Control::Dates:

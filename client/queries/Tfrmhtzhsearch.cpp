@@ -3,6 +3,7 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/namecompletion.h"
 #include "client/reference/codelistwindow.h"
+#include "common/db/namelists.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/dateedit.h"
 #include "common/widgets/entermovesfocus.h"
@@ -25,25 +26,23 @@ const std::tuple<const char *, const char *, bool> TextCriteria[] = {
     {"Cmbhtzt", "htzt", false},
 };
 
-// The pick lists filled from a code list.
-const std::pair<const char *, CodeList> CodeLists[] = {
-    {"Cmbhtxs", CodeList::ContractForm},   {"Cmbzxfs", CodeList::ExecutionMethod},
-    {"Cmbmoneytype", CodeList::Currency},  {"Cmbjsfs", CodeList::SettlementMethod},
-    {"Cmbzrbm", CodeList::Department},     {"Cmbzrr", CodeList::ResponsiblePerson},
-    {"Cmbhtzt", CodeList::ContractStatus}, {"Cmbywy", CodeList::Salesperson},
-};
-
-// The boxes that complete a short code or part of a name when they are left, and their tables.
-const std::pair<const char *, const char *> Completions[] = {
-    {"Cmbhtfl", "htfl"},      {"Cmbssxm", "xmgl"},  {"Cmbhtjf", "wldwzl"}, {"Cmbhtyf", "wldwzl"},
-    {"Cmbzrbm", "departset"}, {"Cmbzrr", "zrrset"}, {"Cmbywy", "ywyset"},
-};
-
 QString textOf(const QWidget *control)
 {
     if (auto *combo = qobject_cast<const QComboBox *>(control))
         return combo->currentText();
     return static_cast<const QLineEdit *>(control)->text();
+}
+
+// The criteria's pick lists, each with the names of its column.
+std::vector<std::pair<QComboBox *, NameList>> pickListsOf(const QWidget *window)
+{
+    std::vector<std::pair<QComboBox *, NameList>> lists;
+    for (const auto &[control, column, alwaysExact] : TextCriteria) {
+        auto *box = window->findChild<QComboBox *>(QLatin1String(control));
+        if (const auto names = namelists::ofContractField(QLatin1String(column)); box && names)
+            lists.emplace_back(box, *names);
+    }
+    return lists;
 }
 
 }  // namespace
@@ -59,9 +58,10 @@ Tfrmhtzhsearch::Tfrmhtzhsearch(TDM &dm, QWidget *parent) : QDialog(parent), ui(n
         first->setDate(today.addDays(-30));
     ui->Cmbsflx->setCurrentIndex(-1);
     guarded(this, [this] { fillLists(); });
-    for (const auto &[box, table] : Completions)
-        namecompletion::install(findChild<QComboBox *>(QLatin1String(box)), m_dm,
-                                namecompletion::ofTable(QLatin1String(table)));
+    for (const auto &[box, names] : pickListsOf(this)) {
+        if (names.hasShortCode)
+            namecompletion::install(box, m_dm, namecompletion::of(names));
+    }
     connect(ui->SearchBtn, &QPushButton::clicked, this, &Tfrmhtzhsearch::search);
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -70,13 +70,8 @@ Tfrmhtzhsearch::~Tfrmhtzhsearch() = default;
 
 void Tfrmhtzhsearch::fillLists()
 {
-    Database &db = m_dm.db();
-    for (const auto &[combo, list] : CodeLists)
-        fillPickList(findChild<QComboBox *>(QLatin1String(combo)), db, list);
-    fillPickList(ui->Cmbhtfl, db, QStringLiteral("select htfl_name from htfl where pid>=0 order by id"));
-    fillPickList(ui->Cmbssxm, db, QStringLiteral("select xm_name from xmgl where pid>=0 order by id"));
-    for (QComboBox *party : {ui->Cmbhtjf, ui->Cmbhtyf})
-        fillPickList(party, db, QStringLiteral("select dwmc from wldwzl order by id"));
+    for (const auto &[box, names] : pickListsOf(this))
+        fillPickList(box, m_dm.db(), namelists::namesQuery(names));
 }
 
 combinedsearch::Criteria Tfrmhtzhsearch::criteria() const

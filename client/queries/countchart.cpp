@@ -105,8 +105,8 @@ void CountChart::paintPie(QPainter &painter, const QRect &area) const
     int widest = 0;
     for (const Mark &mark : m_marks)
         widest = std::max(widest, metrics.horizontalAdvance(mark.label));
-    const int side = std::max(10, std::min(area.width() - 2 * (widest + metrics.height()),
-                                           area.height() - 4 * metrics.height()));
+    const int side =
+        std::max(10, std::min(area.width() - 2 * (widest + metrics.height()), area.height() - 4 * metrics.height()));
     const QRectF pie(area.center().x() - side / 2.0, area.center().y() - side / 2.0, side, side);
     double start = 90.0;  // from twelve o'clock, clockwise
     for (int i = 0; i < m_marks.size(); ++i) {

@@ -66,9 +66,9 @@ using F = DataGrid::Footer;
 // The sums of a summary, after its own columns.
 QList<DataGrid::Column> withSums(QList<DataGrid::Column> columns)
 {
-    columns << column("htje", "合同金额", F::Sum) << column("money_type", "货币类型")
-            << column("sjzje", "实际金额", F::Sum) << column("sqje", "所欠金额", F::Sum)
-            << column("fpzje", "发票金额", F::Sum) << column("wkpje", "未开票金额", F::Sum);
+    columns << contractColumn("htje", F::Sum) << contractColumn("money_type") << column("sjzje", "实际金额", F::Sum)
+            << column("sqje", "所欠金额", F::Sum) << column("fpzje", "发票金额", F::Sum)
+            << column("wkpje", "未开票金额", F::Sum);
     return withTotals(columns);
 }
 
@@ -76,20 +76,20 @@ QList<DataGrid::Column> columnsOf(View view)
 {
     switch (view) {
     case View::Detail:
-        return withTotals({column("htbh", "合同编号"), column("htmc", "合同名称"), column("htfl", "合同分类"),
-                           column("htje", "合同金额"), column("money_type", "货币类型"), column("sfbh", "收付编号"),
+        return withTotals({contractColumn("htbh"), contractColumn("htmc"), contractColumn("htfl"),
+                           contractColumn("htje"), contractColumn("money_type"), column("sfbh", "收付编号"),
                            column("fpje", "发票金额", F::Sum), column("sjje", "实际金额", F::Sum),
                            column("jsfs", "结算方式"), column("sfrq", "收付日期"), column("bz", "备注"),
                            column("lrr", "录入人"), column("lrrq", "录入日期"), column("xgr", "修改人"),
                            column("xgrq", "修改日期")});
     case View::ByContract:
-        return withSums({column("htbh", "合同编号"), column("htmc", "合同名称"), column("htfl", "合同分类")});
+        return withSums({contractColumn("htbh"), contractColumn("htmc"), contractColumn("htfl")});
     case View::ByPartners:
-        return withSums({column("htjf", "合同甲方"), column("htyf", "合同乙方"), column("htfl", "合同分类")});
+        return withSums({contractColumn("htjf"), contractColumn("htyf"), contractColumn("htfl")});
     case View::BySalesperson:
         break;
     }
-    return withSums({column("ywy", "业务员"), column("htfl", "合同分类")});
+    return withSums({contractColumn("ywy"), contractColumn("htfl")});
 }
 
 // The detail's search filters on the record's settlement method and date and its remark; the
@@ -100,25 +100,25 @@ std::vector<Criterion> criteriaOf(View view)
     std::vector<Criterion> criteria = {
         {Control::Text, "合同编号：", "Edthtbh", "sfkjl.htbh"},
         {Control::Text, "合同名称：", "Edthtmc", "pactinfo.htmc"},
-        {Control::List, "合同分类：", "Cmbhtfl", "pactinfo.htfl", Classes, "htfl"},
-        {Control::List, "货币类型：", "Cmbmoney_type", "pactinfo.money_type", Currencies},
-        {Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", Statuses},
+        {Control::List, "合同分类：", "Cmbhtfl", "pactinfo.htfl", "htfl", Completes},
+        {Control::List, "货币类型：", "Cmbmoney_type", "pactinfo.money_type", "money_type"},
+        {Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", "htzt"},
         {Control::Archive, "是否归档：", "Cmbsfgd", "pactinfo.htsfgd"},
-        {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm", Projects, "xmgl"},
-        {Control::List, "结算方式：", "Cmbjsfs", detail ? "sfkjl.jsfs" : "pactinfo.jsfs", Settlements},
-        {Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", Departments, "departset"},
-        {Control::List, "责 任 人：", "Cmbzrr", "pactinfo.zrr", People, "zrrset"},
-        {Control::List, "业 务 员：", "Cmbywy", "pactinfo.ywy", Salespeople, "ywyset"},
-        {Control::List, detail ? "甲方单位：" : "合同甲方：", "Cmbjfdw", "pactinfo.htjf", Partners, "wldwzl"},
-        {Control::List, detail ? "乙方单位：" : "合同乙方：", "Cmbyfdw", "pactinfo.htyf", Partners, "wldwzl"},
+        {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm", "ssxm", Completes},
+        {Control::List, "结算方式：", "Cmbjsfs", detail ? "sfkjl.jsfs" : "pactinfo.jsfs", "jsfs"},
+        {Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", "zrbm", Completes},
+        {Control::List, "责 任 人：", "Cmbzrr", "pactinfo.zrr", "zrr", Completes},
+        {Control::List, "业 务 员：", "Cmbywy", "pactinfo.ywy", "ywy", Completes},
+        {Control::List, detail ? "甲方单位：" : "合同甲方：", "Cmbjfdw", "pactinfo.htjf", "htjf", Completes},
+        {Control::List, detail ? "乙方单位：" : "合同乙方：", "Cmbyfdw", "pactinfo.htyf", "htyf", Completes},
         {Control::PaymentType, "收付类型：", "Cmbsflx", "pactinfo.sfklx"},
     };
     if (detail) {
         criteria.push_back({Control::Text, "备    注：", "Edtbz", "sfkjl.bz"});
-        criteria.push_back({Control::Dates, "收付日期：", "Check1", "sfkjl.sfrq", nullptr, nullptr, "DTP1", "DTP2"});
+        criteria.push_back({Control::Dates, "收付日期：", "Check1", "sfkjl.sfrq", nullptr, false, "DTP1", "DTP2"});
     } else {
         criteria.push_back(
-            {Control::Dates, "合同签订日期：", "Check1", "pactinfo.htqdrq", nullptr, nullptr, "DTP1", "DTP2"});
+            {Control::Dates, "合同签订日期：", "Check1", "pactinfo.htqdrq", nullptr, false, "DTP1", "DTP2"});
     }
     return criteria;
 }

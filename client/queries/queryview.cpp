@@ -2,20 +2,11 @@
 
 #include "client/queries/paymentstats.h"
 #include "client/queries/recordqueries.h"
+#include "common/db/contractcolumns.h"
 
 #include <QHash>
 
 namespace queryview {
-
-const char *const Classes = "select htfl_name from htfl where pid>=0 order by id";
-const char *const Projects = "select xm_name from xmgl where pid>=0 order by id";
-const char *const Currencies = "select moneytype from moneytypeset order by id";
-const char *const Statuses = "select htzt from htztset order by id";
-const char *const Settlements = "select jsfs from jsfsset order by id";
-const char *const Departments = "select departname from departset order by id";
-const char *const People = "select zrr from zrrset order by id";
-const char *const Salespeople = "select ywy from ywyset order by id";
-const char *const Partners = "select dwmc from wldwzl order by id";
 
 DataGrid::Column column(const char *field, const char *title, DataGrid::Footer footer)
 {
@@ -23,6 +14,11 @@ DataGrid::Column column(const char *field, const char *title, DataGrid::Footer f
     static const QHash<QString, int> WideFields = {{"htbh", 140}, {"htmc", 160}, {"sfbh", 140}, {"htjf", 160},
                                                    {"htyf", 160}, {"tzbh", 140}, {"tzmc", 160}, {"tznr", 200}};
     return DataGrid::Column::of(field, title, footer, WideFields.value(QLatin1String(field), 100));
+}
+
+DataGrid::Column contractColumn(const char *field, DataGrid::Footer footer)
+{
+    return column(field, ::contractColumn(field).title, footer);
 }
 
 QList<DataGrid::Column> withTotals(QList<DataGrid::Column> columns)

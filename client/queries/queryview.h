@@ -26,8 +26,9 @@ struct Criterion
     const char *label;
     const char *name;  // objectName of the field, list or check box
     const char *column;  // qualified with its table
-    const char *items = nullptr;  // List: the query of its items, or fixed items after "|"
-    const char *lookup = nullptr;  // List: the table completed from initials
+    // List: the contract field whose name list it offers ("htfl", "zrr"), or fixed items after "|"
+    const char *items = nullptr;
+    bool completes = false;  // List: initials typed are completed from that name list
     const char *from = nullptr, *to = nullptr;  // Dates: the two pickers
 };
 
@@ -56,12 +57,13 @@ struct QueryView
 namespace queryview {
 
 DataGrid::Column column(const char *field, const char *title, DataGrid::Footer footer = DataGrid::Footer::None);
+// A contract column under the register's title for it.
+DataGrid::Column contractColumn(const char *field, DataGrid::Footer footer = DataGrid::Footer::None);
 // The first column's footer says "合计：", the second counts the rows.
 QList<DataGrid::Column> withTotals(QList<DataGrid::Column> columns);
 
-// The items of the pick lists the search dialogs share.
-extern const char *const Classes, *const Projects, *const Currencies, *const Statuses, *const Settlements,
-    *const Departments, *const People, *const Salespeople, *const Partners;
+// A pick list's initials are completed from its names.
+constexpr bool Completes = true;
 
 // Every list window of the statistics menu, in its order.
 std::vector<const QueryView *> all();

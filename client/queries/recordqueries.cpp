@@ -13,7 +13,7 @@ using namespace queryview;
 // Every window's columns: number ("合计：") and name (the count), then its own, then the stamps.
 QList<DataGrid::Column> columns(QList<DataGrid::Column> own)
 {
-    QList<DataGrid::Column> all{column("htbh", "合同编号"), column("htmc", "合同名称")};
+    QList<DataGrid::Column> all{contractColumn("htbh"), contractColumn("htmc")};
     all << own;
     all << column("lrr", "录入人") << column("lrrq", "录入日期") << column("xgr", "修改人")
         << column("xgrq", "修改日期");
@@ -43,10 +43,10 @@ std::vector<Criterion> common(const char *numberColumn, bool withDepartment)
     std::vector<Criterion> criteria = {
         {Control::Text, "合同编号：", "Edthtbh", numberColumn},
         {Control::Text, "合同名称：", "Edthtmc", "pactinfo.htmc"},
-        {Control::List, "合同分类：", "Cmbhtfl", "pactinfo.htfl", Classes, "htfl"},
+        {Control::List, "合同分类：", "Cmbhtfl", "pactinfo.htfl", "htfl", Completes},
     };
     if (withDepartment)
-        criteria.push_back({Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", Departments, "departset"});
+        criteria.push_back({Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", "zrbm", Completes});
     return criteria;
 }
 
@@ -63,19 +63,19 @@ std::vector<Record> records()
         {Kind::Execution, "Tfrmhtzxqkinfo", "合同执行情况查询", "Menu_Httj_htzxqk", "tj_htzxqk", "htzxqk",
          "pactinfo.htfl,pactinfo.htzt,", "Tfrmhtzxqkinfo_search", "htzxqkinfo", "没有要导出的合同执行情况数据！",
          "没有要打印的合同执行情况数据！",
-         columns({column("htfl", "合同分类"), column("htzt", "合同状态"), column("rq", "执行日期"),
-                  column("zxjd", "执行进度"), column("zrr", "执行责任人"), column("htzxqksm", "合同执行情况说明")}),
+         columns({contractColumn("htfl"), contractColumn("htzt"), column("rq", "执行日期"), column("zxjd", "执行进度"),
+                  column("zrr", "执行责任人"), column("htzxqksm", "合同执行情况说明")}),
          with(common("htzxqk.htbh", false),
-              {{Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", Statuses},
-               {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm", Projects, "xmgl"},
-               {Control::List, "结算方式：", "Cmbjsfs", "pactinfo.jsfs", Settlements},
-               {Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", Departments, "departset"},
+              {{Control::List, "合同状态：", "Cmbhtzt", "pactinfo.htzt", "htzt"},
+               {Control::List, "所属项目：", "Cmbssxm", "pactinfo.ssxm", "ssxm", Completes},
+               {Control::List, "结算方式：", "Cmbjsfs", "pactinfo.jsfs", "jsfs"},
+               {Control::List, "责任部门：", "Cmbzrbm", "pactinfo.zrbm", "zrbm", Completes},
                {Control::Text, "执行进度：", "Edtzxjd", "htzxqk.zxjd"},
-               {Control::List, "执行责任人：", "Cmbzrr", "htzxqk.zrr", People, "zrrset"},
-               {Control::List, "甲方单位：", "Cmbjfdw", "pactinfo.htjf", Partners, "wldwzl"},
-               {Control::List, "乙方单位：", "Cmbyfdw", "pactinfo.htyf", Partners, "wldwzl"},
+               {Control::List, "执行责任人：", "Cmbzrr", "htzxqk.zrr", "zrr", Completes},
+               {Control::List, "甲方单位：", "Cmbjfdw", "pactinfo.htjf", "htjf", Completes},
+               {Control::List, "乙方单位：", "Cmbyfdw", "pactinfo.htyf", "htyf", Completes},
                {Control::Text, "执行情况说明：", "Edtzxqksm", "htzxqk.htzxqksm"},
-               {Control::Dates, "执行日期：", "Check1", "htzxqk.rq", nullptr, nullptr, "DTP1", "DTP2"}})},
+               {Control::Dates, "执行日期：", "Check1", "htzxqk.rq", nullptr, false, "DTP1", "DTP2"}})},
         {Kind::Change, "Tfrmhtbgqkinfo", "合同变更情况查询", "Menu_Httj_htbgqk", "tj_htbgqk", "htbgqk", "",
          "Tfrmhtbgqkinfo_search", "htbgqkinfo", "没有要导出的合同变更情况数据！", "没有要打印的合同变更情况数据！",
          columns({column("bgxm", "变更项目"), column("bgbh", "变更编号"), column("bgrq", "变更日期"),
@@ -89,12 +89,12 @@ std::vector<Record> records()
                {Control::Text, "变 更 前：", "Edtbgq", "htbgqk.bgq"},
                {Control::Text, "变 更 后：", "Edtbgh", "htbgqk.bgh"},
                {Control::Text, "变更说明：", "Edtbgsm", "htbgqk.bgsm"},
-               {Control::List, "申 请 人：", "Cmbsqr", "htbgqk.sqr", People},
-               {Control::List, "批 准 人：", "Cmbpzr", "htbgqk.pzr", People},
+               {Control::List, "申 请 人：", "Cmbsqr", "htbgqk.sqr", "zrr"},
+               {Control::List, "批 准 人：", "Cmbpzr", "htbgqk.pzr", "zrr"},
                {Control::Text, "备    注：", "Edtbz", "htbgqk.bz"},
-               {Control::Dates, "变更日期：", "Check_bgrq", "htbgqk.bgrq", nullptr, nullptr, "DTP1_bgrq", "DTP2_bgrq"},
-               {Control::Dates, "申请日期：", "Check_sqrq", "htbgqk.sqrq", nullptr, nullptr, "DTP1_sqrq", "DTP2_sqrq"},
-               {Control::Dates, "批准日期：", "Check_pzrq", "htbgqk.pzrq", nullptr, nullptr, "DTP1_pzrq",
+               {Control::Dates, "变更日期：", "Check_bgrq", "htbgqk.bgrq", nullptr, false, "DTP1_bgrq", "DTP2_bgrq"},
+               {Control::Dates, "申请日期：", "Check_sqrq", "htbgqk.sqrq", nullptr, false, "DTP1_sqrq", "DTP2_sqrq"},
+               {Control::Dates, "批准日期：", "Check_pzrq", "htbgqk.pzrq", nullptr, false, "DTP1_pzrq",
                 "DTP2_pzrq"}})},
         {Kind::Breach, "Tfrmhtwyqkinfo", "合同违约情况查询", "Menu_Httj_htwyqk", "tj_htwyqk", "htwyqk", "",
          "Tfrmhtwyqkinfo_search", "htwyqkinfo", "没有要导出的合同违约情况数据！", "没有要打印的合同违约情况数据！",
@@ -109,9 +109,9 @@ std::vector<Record> records()
                {Control::Text, "处理程序：", "Edtclcx", "htwyqk.clcx"},
                {Control::Text, "处理结果：", "Edtcljg", "htwyqk.cljg"},
                {Control::Text, "备    注：", "Edtbz", "htwyqk.bz"},
-               {Control::Dates, "违约开始日期：", "Check_Start", "htwyqk.wyksrq", nullptr, nullptr, "DTP1_Start",
+               {Control::Dates, "违约开始日期：", "Check_Start", "htwyqk.wyksrq", nullptr, false, "DTP1_Start",
                 "DTP2_Start"},
-               {Control::Dates, "违约结束日期：", "Check_End", "htwyqk.wyjsrq", nullptr, nullptr, "DTP1_End",
+               {Control::Dates, "违约结束日期：", "Check_End", "htwyqk.wyjsrq", nullptr, false, "DTP1_End",
                 "DTP2_End"}})},
         {Kind::Claim, "Tfrmhtspqkinfo", "合同索赔情况查询", "Menu_Httj_htspqk", "tj_htspqk", "htspqk", "",
          "Tfrmhtspqkinfo_search", "htspqkinfo", "没有要导出的合同索赔情况数据！", "没有要打印的合同索赔情况数据！",
@@ -123,7 +123,7 @@ std::vector<Record> records()
                {Control::Text, "索赔方式：", "Edtspfs", "htspqk.spfs"},
                {Control::Text, "索赔原因：", "Edtspyy", "htspqk.spyy"},
                {Control::Text, "备    注：", "Edtbz", "htspqk.bz"},
-               {Control::Dates, "索赔日期：", "Check1", "htspqk.sprq", nullptr, nullptr, "DTP1", "DTP2"}})},
+               {Control::Dates, "索赔日期：", "Check1", "htspqk.sprq", nullptr, false, "DTP1", "DTP2"}})},
     };
 }
 

@@ -10,14 +10,15 @@ namespace reminders {
 namespace {
 
 using queryview::column;
+using queryview::contractColumn;
 using F = DataGrid::Footer;
 
 QList<DataGrid::Column> contractColumns()
 {
-    return queryview::withTotals({column("htbh", "合同编号"), column("htmc", "合同名称"), column("start_date", "开始日期"),
-                                  column("end_date", "结束日期"), column("htfl", "合同分类"), column("sfklx", "收付类型"),
-                                  column("htje", "合同金额", F::Sum), column("money_type", "货币类型"),
-                                  column("jsfs", "结算方式"), column("htqdrq", "签订日期"), column("htzt", "合同状态")});
+    return queryview::withTotals({contractColumn("htbh"), contractColumn("htmc"), contractColumn("start_date"),
+                                  contractColumn("end_date"), contractColumn("htfl"), contractColumn("sfklx"),
+                                  contractColumn("htje", F::Sum), contractColumn("money_type"), contractColumn("jsfs"),
+                                  contractColumn("htqdrq"), contractColumn("htzt")});
 }
 
 QString day(const QDate &date)
@@ -41,11 +42,10 @@ const std::vector<PageView> &pages()
         {Page::Starting, "即将开始的合同", "DBGridEh1", contractColumns()},
         {Page::Ending, "即将结束的合同", "DBGridEh2", contractColumns()},
         {Page::Outstanding, "即将结束的合同应收(应付)款", "DBGridEh5",
-         queryview::withTotals({column("htbh", "合同编号"), column("htmc", "合同名称"),
-                                column("end_date", "合同结束日期"), column("sfklx", "收付类型"),
-                                column("htje", "合同金额", F::Sum), column("money_type", "货币类型"),
+         queryview::withTotals({contractColumn("htbh"), contractColumn("htmc"), column("end_date", "合同结束日期"),
+                                contractColumn("sfklx"), contractColumn("htje", F::Sum), contractColumn("money_type"),
                                 column("ysyfje", "已收(已付)金额", F::Sum), column("wswfje", "未收(未付)金额", F::Sum),
-                                column("htfl", "合同分类")})},
+                                contractColumn("htfl")})},
         {Page::NoticesStarting, "即将开始的通知", "DBGridEh3",
          queryview::withTotals({column("tzbh", "通知编号"), column("tzmc", "通知名称"), column("tznr", "通知内容"),
                                 column("kstx_date", "开始提醒时间"), column("tzry", "通知人员"),

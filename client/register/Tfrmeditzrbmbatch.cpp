@@ -3,10 +3,10 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/namecompletion.h"
 #include "client/reference/codelistwindow.h"
+#include "common/db/namelists.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
 #include "ui_Tfrmeditzrbmbatch.h"
-
 
 namespace {
 
@@ -23,7 +23,7 @@ Tfrmeditzrbmbatch::Tfrmeditzrbmbatch(TDM &dm, const QStringList &numbers, QWidge
     setUp(ui->Lblhtcount, ui->BtnSave, ui->BtnExit);
     guarded(this, [this] { fillPickList(ui->Cmbzrbm, m_dm.db(), CodeList::Department); });
     // a short code or part of a name becomes the department's name
-    namecompletion::install(ui->Cmbzrbm, m_dm, {QStringLiteral("departset"), {QStringLiteral("departname")}, {}},
+    namecompletion::install(ui->Cmbzrbm, m_dm, namecompletion::of(namelists::of(CodeList::Department)),
                             QStringLiteral("输入的责任部门名称中不能带有引号！"));
 }
 

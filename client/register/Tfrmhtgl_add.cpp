@@ -18,6 +18,7 @@
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
 #include "common/db/dataset.h"
+#include "common/db/namelists.h"
 #include "common/text/trim.h"
 #include "common/widgets/amountfield.h"
 #include "common/widgets/busycursor.h"
@@ -158,12 +159,12 @@ void Tfrmhtgl_add::chainEnter()
 {
     EnterMovesFocus::chain({ui->Chkautoid, ui->Edthtmc});
     EnterMovesFocus::chain({ui->Edthtbh, ui->Edthtmc, ui->Edthtfl, ui->Edtssxm, ui->Cmbhtxs, ui->Cmbzxfs, ui->Cmbsflx,
-                            ui->Edthtje, ui->Cmbjsfs, ui->Cmbmoneytype, ui->Cmbzrbm, ui->Cmbzrr, ui->Edthtbd, ui->DTqdrq,
-                            ui->DTStartDate, ui->DTEndDate, ui->MeoZynr});
-    EnterMovesFocus::chain({ui->Edtzdy1,    ui->Edtzdy2, ui->Edtzdy3, ui->Edtzdy4,    ui->Edtzdy5,  ui->Edtzdy6,
-                            ui->Edthtjf,    ui->Edthtjffzr, ui->Edthtyf, ui->Edthtyffzr, ui->Cmbhtzt, ui->Edtdzht,
-                            ui->Chkhtgd,    ui->Edtswht, ui->Cmbywy,  ui->Edtbz,      ui->Edtlrr,   ui->DTlrrq,
-                            ui->Edtxgr,     ui->DTxgrq,  ui->BtnSave});
+                            ui->Edthtje, ui->Cmbjsfs, ui->Cmbmoneytype, ui->Cmbzrbm, ui->Cmbzrr, ui->Edthtbd,
+                            ui->DTqdrq, ui->DTStartDate, ui->DTEndDate, ui->MeoZynr});
+    EnterMovesFocus::chain({ui->Edtzdy1, ui->Edtzdy2,    ui->Edtzdy3, ui->Edtzdy4,    ui->Edtzdy5, ui->Edtzdy6,
+                            ui->Edthtjf, ui->Edthtjffzr, ui->Edthtyf, ui->Edthtyffzr, ui->Cmbhtzt, ui->Edtdzht,
+                            ui->Chkhtgd, ui->Edtswht,    ui->Cmbywy,  ui->Edtbz,      ui->Edtlrr,  ui->DTlrrq,
+                            ui->Edtxgr,  ui->DTxgrq,     ui->BtnSave});
 }
 
 void Tfrmhtgl_add::connectPickers()
@@ -228,13 +229,15 @@ void Tfrmhtgl_add::connectCompletions()
     for (const auto &[list, quoteRefusal] : CompletedLists) {
         const CodeListDef &def = codelists::of(list);
         namecompletion::install(findChild<QComboBox *>(QLatin1String(def.editorTarget)), m_dm,
-                                {QLatin1String(def.table), {QLatin1String(def.nameColumn)}, {}},
-                                QString::fromUtf8(quoteRefusal));
+                                namecompletion::of(namelists::of(list)), QString::fromUtf8(quoteRefusal));
     }
-    for (const auto &[party, contact] : {std::pair(ui->Edthtjf, ui->Edthtjffzr), std::pair(ui->Edthtyf, ui->Edthtyffzr)}) {
-        namecompletion::install(party, m_dm, {QStringLiteral("wldwzl"), {QStringLiteral("dwmc"), QStringLiteral("lxr")}, {}},
-                                QStringLiteral("输入的单位名称中不能带有引号！"),
-                                [contact = contact](const QVariantList &row) { contact->setText(row.at(1).toString()); });
+    namecompletion::Lookup partyWithContact = namecompletion::of(namelists::partners());
+    partyWithContact.columns << QStringLiteral("lxr");
+    for (const auto &[party, contact] :
+         {std::pair(ui->Edthtjf, ui->Edthtjffzr), std::pair(ui->Edthtyf, ui->Edthtyffzr)}) {
+        namecompletion::install(
+            party, m_dm, partyWithContact, QStringLiteral("输入的单位名称中不能带有引号！"),
+            [contact = contact](const QVariantList &row) { contact->setText(row.at(1).toString()); });
     }
 }
 
@@ -310,14 +313,12 @@ void Tfrmhtgl_add::load()
 // Shown, a field tells its last change when the pointer rests on it.
 void Tfrmhtgl_add::showLastChanges()
 {
-    const QHash<QString, contracthistory::FieldChange> last =
-        contracthistory::lastChanges(m_dm.db(), savedNumber());
+    const QHash<QString, contracthistory::FieldChange> last = contracthistory::lastChanges(m_dm.db(), savedNumber());
     for (const auto &[control, field] : m_binding.controls()) {
         const auto change = last.constFind(field);
         control->setToolTip(change == last.constEnd() ? QString() : contracthistory::describe(*change));
     }
 }
-
 
 void Tfrmhtgl_add::choosePartner(QLineEdit *name, QLineEdit *contact)
 {
@@ -368,9 +369,9 @@ void Tfrmhtgl_add::showFiles()
     grid->setRowCount(0);
     for (const ContractFileList::Entry &entry : m_files.entries()) {
         const contractfiles::StoredFile &file = entry.file;
-        const QString cells[] = {
-            file.name, filecopies::readableSize(file.size), file.addedBy,
-            entry.waiting() ? QStringLiteral("未保存") : file.addedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+        const QString cells[] = {file.name, filecopies::readableSize(file.size), file.addedBy,
+                                 entry.waiting() ? QStringLiteral("未保存")
+                                                 : file.addedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
         const int row = grid->rowCount();
         grid->insertRow(row);
         for (int column = 0; column < grid->columnCount(); ++column)

@@ -1,5 +1,6 @@
 #include "client/register/contractimport.h"
 
+#include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
 #include "common/text/settingsfolder.h"
@@ -77,45 +78,25 @@ QVariantList values(Database &, const QStringList &cells)
     return values;
 }
 
+// The template's columns, in the order of its sheet, under the register's titles.
+std::vector<sheetimport::Column> templateColumns()
+{
+    static const char *const Fields[] = {"htbh",   "htmc",       "htfl",       "ssxm",   "htxs",   "htzxfs", "sfklx",
+                                         "htje",   "jsfs",       "money_type", "zrbm",   "zrr",    "ywy",    "htbd",
+                                         "htqdrq", "start_date", "end_date",   "htzynr", "htycqk", "htjf",   "htjf_fzr",
+                                         "htyf",   "htyf_fzr",   "htzt",       "htsfgd", "swhtwz", "htlrrq", "lrr",
+                                         "xgr",    "htxgrq",     "bz"};
+    std::vector<sheetimport::Column> columns;
+    for (const char *field : Fields)
+        columns.push_back({contractColumn(field).title, field});
+    return columns;
+}
+
 }  // namespace
 
 const sheetimport::Table &table()
 {
-    static const sheetimport::Table contracts{"pactinfo",
-                                              {{"合同编号", "htbh"},
-                                               {"合同名称", "htmc"},
-                                               {"合同分类", "htfl"},
-                                               {"所属项目", "ssxm"},
-                                               {"合同形式", "htxs"},
-                                               {"执行方式", "htzxfs"},
-                                               {"收付类型", "sfklx"},
-                                               {"合同金额", "htje"},
-                                               {"结算方式", "jsfs"},
-                                               {"货币类型", "money_type"},
-                                               {"责任部门", "zrbm"},
-                                               {"责任人", "zrr"},
-                                               {"业务员", "ywy"},
-                                               {"合同标的", "htbd"},
-                                               {"签订日期", "htqdrq"},
-                                               {"开始日期", "start_date"},
-                                               {"结束日期", "end_date"},
-                                               {"合同主要内容", "htzynr"},
-                                               {"合同异常情况", "htycqk"},
-                                               {"合同甲方", "htjf"},
-                                               {"甲方负责人", "htjf_fzr"},
-                                               {"合同乙方", "htyf"},
-                                               {"乙方负责人", "htyf_fzr"},
-                                               {"合同状态", "htzt"},
-                                               {"合同归档", "htsfgd"},
-                                               {"实物合同位置", "swhtwz"},
-                                               {"录入日期", "htlrrq"},
-                                               {"录入人", "lrr"},
-                                               {"修改人", "xgr"},
-                                               {"修改日期", "htxgrq"},
-                                               {"备注", "bz"}},
-                                              {},
-                                              refusal,
-                                              values};
+    static const sheetimport::Table contracts{"pactinfo", templateColumns(), {}, refusal, values};
     return contracts;
 }
 

@@ -4,6 +4,7 @@
 #include "common/db/contractfiles.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
+#include "common/db/namelists.h"
 #include "common/db/namelookup.h"
 
 #include <QHash>
@@ -33,33 +34,26 @@ QString fieldOfKind(const QString &title, FieldKind kind)
     return c && c->kind == kind ? QLatin1String(c->field) : QString();
 }
 
-// The name lists a keyword completes from, by contract field.
-struct Lookup
+// The hints of the fields whose keyword completes from their name list.
+const QHash<QString, const char *> &completionHints()
 {
-    const char *table;
-    const char *column;
-    bool tree;  // " and pid>=0" binds to the name test only
-    const char *hint;
-};
-
-const QHash<QString, Lookup> &lookups()
-{
-    static const QHash<QString, Lookup> map = {
-        {QStringLiteral("ywy"), {"ywyset", "ywy", false, "输入业务员的姓名首拼快速定位"}},
-        {QStringLiteral("zrr"), {"zrrset", "zrr", false, "输入责任人的姓名首拼快速定位"}},
-        {QStringLiteral("zrbm"), {"departset", "departname", false, "输入责任部门的首拼快速定位"}},
-        {QStringLiteral("ssxm"), {"xmgl", "xm_name", true, "输入所属项目的首拼快速定位"}},
-        {QStringLiteral("htfl"), {"htfl", "htfl_name", true, "输入合同分类的首拼快速定位"}},
-        {QStringLiteral("htjf"), {"wldwzl", "dwmc", false, "输入合同单位的首拼快速定位"}},
-        {QStringLiteral("htyf"), {"wldwzl", "dwmc", false, "输入合同单位的首拼快速定位"}},
+    static const QHash<QString, const char *> hints = {
+        {QStringLiteral("ywy"), "输入业务员的姓名首拼快速定位"},
+        {QStringLiteral("zrr"), "输入责任人的姓名首拼快速定位"},
+        {QStringLiteral("zrbm"), "输入责任部门的首拼快速定位"},
+        {QStringLiteral("ssxm"), "输入所属项目的首拼快速定位"},
+        {QStringLiteral("htfl"), "输入合同分类的首拼快速定位"},
+        {QStringLiteral("htjf"), "输入合同单位的首拼快速定位"},
+        {QStringLiteral("htyf"), "输入合同单位的首拼快速定位"},
     };
-    return map;
+    return hints;
 }
 
-const Lookup *lookupFor(const QString &title)
+// The name list a keyword of that quick-search field completes from.
+std::optional<NameList> completedFrom(const QString &title)
 {
-    const auto found = lookups().constFind(fieldOfKind(title, FieldKind::Text));
-    return found == lookups().constEnd() ? nullptr : &*found;
+    const QString field = fieldOfKind(title, FieldKind::Text);
+    return completionHints().contains(field) ? namelists::ofContractField(field) : std::nullopt;
 }
 
 QString where(const QString &condition)
@@ -127,8 +121,7 @@ Panel panelFor(const QString &title)
 
 QString keywordHint(const QString &title)
 {
-    const Lookup *lookup = lookupFor(title);
-    return lookup ? QString::fromUtf8(lookup->hint) : QString();
+    return QString::fromUtf8(completionHints().value(fieldOfKind(title, FieldKind::Text)));
 }
 
 std::optional<BoundQuery> keywordSearch(Database &db, const QString &title, const QString &keyword, Refusal *refused)
@@ -174,11 +167,10 @@ BoundQuery classFilter(bool root, const QString &className)
 
 std::optional<QString> completion(Database &db, const QString &title, const QString &keyword)
 {
-    const Lookup *lookup = lookupFor(title);
-    if (!lookup || keyword.isEmpty() || keyword.contains(u'\''))
+    const std::optional<NameList> names = completedFrom(title);
+    if (!names || keyword.isEmpty() || keyword.contains(u'\''))
         return std::nullopt;
-    return namelookup::firstByCodeOrName(db, QLatin1String(lookup->table), QLatin1String(lookup->column), keyword,
-                                         lookup->tree ? QStringLiteral("pid>=0") : QString());
+    return namelookup::firstByCodeOrName(db, names->table, names->nameColumn, keyword, names->narrowing);
 }
 
 bool numberTaken(Database &db, const QString &number)

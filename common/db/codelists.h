@@ -24,6 +24,7 @@ struct CodeListDef
     CodeList list;
     const char *table;
     const char *nameColumn;
+    const char *contractField;  // the contract column that takes its names
     bool hasShortCode;       // a pyjm column, filled from the name as it is typed
     bool hasSelection;       // the contract editor picks from it
     const char *permission;  // operator column asked before the list opens

@@ -1,6 +1,9 @@
 #include "common/db/contractcolumns.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -58,6 +61,15 @@ const std::vector<ContractColumn> &contractColumns()
     return columns;
 }
 // clang-format on
+
+const ContractColumn &contractColumn(const char *field)
+{
+    for (const ContractColumn &c : contractColumns()) {
+        if (std::strcmp(c.field, field) == 0)
+            return c;
+    }
+    throw std::out_of_range(std::string("no contract column ") + field);
+}
 
 std::vector<const ContractColumn *> quickSearchColumns()
 {

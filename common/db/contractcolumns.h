@@ -22,6 +22,8 @@ struct ContractColumn
 };
 
 const std::vector<ContractColumn> &contractColumns();
+// The column of that field; an unknown field is a programming error (std::out_of_range).
+const ContractColumn &contractColumn(const char *field);
 
 // The columns offered in the quick search, in that list's order.
 std::vector<const ContractColumn *> quickSearchColumns();

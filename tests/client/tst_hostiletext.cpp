@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -252,9 +253,19 @@ void insertItem(Database &db, const QString &table, const QString &text, const Q
 // What a look-up that finds nothing is shown as.
 const QString NotFound = QStringLiteral("(nothing)");
 
-// The tables whose names complete from a short code or part of a name, with the look-up the
-// boxes use.
+// The tables whose names complete from a short code or part of a name: their name columns, and
+// for the trees only the rows below the root.
 const char *const NameTables[] = {"htfl", "xmgl", "wldwzl", "departset", "zrrset", "ywyset"};
+
+namecompletion::Lookup lookupOf(const QString &table)
+{
+    static const QHash<QString, QString> names = {
+        {"htfl", "htfl_name"},       {"xmgl", "xm_name"}, {"wldwzl", "dwmc"},
+        {"departset", "departname"}, {"zrrset", "zrr"},   {"ywyset", "ywy"},
+    };
+    const bool tree = table == QLatin1String("htfl") || table == QLatin1String("xmgl");
+    return {table, {names.value(table)}, tree ? QStringLiteral("pid>=0") : QString()};
+}
 
 // The first name the look-up must give for `typed`, read without LIKE: the first row in id order
 // whose short code or name contains it.
@@ -562,7 +573,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QString typed = trimBlanks(text);
         for (const char *table : NameTables) {
-            const namecompletion::Lookup lookup = namecompletion::ofTable(QLatin1String(table));
+            const namecompletion::Lookup lookup = lookupOf(QLatin1String(table));
             const auto found =
                 namelookup::firstRowByCodeOrName(db(), lookup.table, lookup.columns, typed, lookup.narrowing);
             QCOMPARE(found ? found->first().toString() : NotFound,
@@ -593,7 +604,7 @@ private Q_SLOTS:
             child<QWidget>(&window, "Edthtbh")->setFocus();
             const auto first = text.contains(u'\'')
                 ? std::nullopt
-                : firstContaining(db(), namecompletion::ofTable(QLatin1String(table)), trimBlanks(text));
+                : firstContaining(db(), lookupOf(QLatin1String(table)), trimBlanks(text));
             QVERIFY2(combo->currentText() == first.value_or(text), box);
         }
         QCOMPARE(shownTexts(), QStringList());

@@ -1,5 +1,6 @@
 #include "common/db/database.h"
 #include "common/db/money.h"
+#include "common/db/namelists.h"
 #include "common/db/operators.h"
 #include "common/db/permissions.h"
 #include "common/db/seed.h"
@@ -308,6 +309,57 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(sql, {"%cw%"}).toString(), QStringLiteral("财务部"));
         // a wildcard or quote in the value is data, not SQL
         QVERIFY(!db.scalar(sql, {"x' or '1'='1"}).isValid());
+    }
+
+    // The names a contract field's pick lists offer, in entry order; a tree without its root.
+    void contractFieldsTakeTheirNamesFromTheirList_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("added");  // "table:column" of a name written first, or nothing
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("status") << "htzt"
+                                << "" << QStringList{"未执行", "执行中", "已完成", "已终止"};
+        QTest::newRow("currency") << "money_type"
+                                  << "" << QStringList{"人民币", "美元", "欧元", "港币", "日元"};
+        QTest::newRow("department") << "zrbm"
+                                    << "departset:departname" << QStringList{"新"};
+        QTest::newRow("salesperson") << "ywy"
+                                     << "ywyset:ywy" << QStringList{"新"};
+        QTest::newRow("class, root left out") << "htfl"
+                                              << "htfl:htfl_name" << QStringList{"新"};
+        QTest::newRow("project, root left out") << "ssxm"
+                                                << "xmgl:xm_name" << QStringList{"新"};
+        QTest::newRow("party B") << "htyf"
+                                 << "wldwzl:dwmc" << QStringList{"新"};
+        QTest::newRow("a number has none") << "htbh"
+                                           << "" << QStringList();
+        QTest::newRow("receipt or payment has none") << "sfklx"
+                                                     << "" << QStringList();
+    }
+    void contractFieldsTakeTheirNamesFromTheirList()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, added);
+        QFETCH(QStringList, names);
+        TestDatabase t;
+        if (!added.isEmpty()) {
+            const QStringList at = added.split(u':');
+            const bool tree = at[0] == QLatin1String("htfl") || at[0] == QLatin1String("xmgl");
+            // a tree's rows are numbered by the window that adds them
+            t.owner().exec(QStringLiteral("insert into %1 (%2%3) values (?%4)")
+                               .arg(at[0], at[1], tree ? QStringLiteral(", id, pid") : QString(),
+                                    tree ? QStringLiteral(", 100, 0") : QString()),
+                           {QStringLiteral("新")});
+        }
+        const std::optional<NameList> list = namelists::ofContractField(field);
+        QCOMPARE(list.has_value(), !names.isEmpty());
+        if (!list)
+            return;
+        QSqlQuery rows = t.db().exec(namelists::namesQuery(*list));
+        QStringList read;
+        while (rows.next())
+            read << rows.value(0).toString();
+        QCOMPARE(read, names);
     }
 
     void openChecksWhatItOpens()
