@@ -31,10 +31,10 @@ struct Measured
     QVariantList values;
 };
 
-const std::pair<recordqueries::Kind, const char *> FollowUps[] = {{recordqueries::Kind::Execution, "htzxqk"},
-                                                                  {recordqueries::Kind::Change, "htbgqk"},
-                                                                  {recordqueries::Kind::Breach, "htwyqk"},
-                                                                  {recordqueries::Kind::Claim, "htspqk"}};
+const std::pair<RecordKind, const char *> FollowUps[] = {{RecordKind::Execution, "htzxqk"},
+                                                         {RecordKind::Change, "htbgqk"},
+                                                         {RecordKind::Breach, "htwyqk"},
+                                                         {RecordKind::Claim, "htspqk"}};
 
 std::vector<Measured> queries(const Dialect &dialect)
 {

@@ -5,20 +5,31 @@
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
+#include "common/db/recordkinds.h"
 
 #include <algorithm>
 
 namespace dataclear {
+namespace {
+
+// A kind of record, by the days of its own date.
+Kind records(RecordKind kind, const char *box, const char *caption, const char *pickers)
+{
+    const RecordKindDef &def = recordkinds::of(kind);
+    return {box, caption, pickers, def.table, def.dateColumn, nullptr};
+}
+
+}  // namespace
 
 const std::vector<Kind> &kinds()
 {
     // The three trees keep their root (pid -1): the tree windows need it.
     static const std::vector<Kind> all = {
-        {"Chkhtsfk", "清除合同收付款数据", "Chksfk_DT", "sfkjl", "sfrq", nullptr},
-        {"Chkhtzx", "清除合同执行数据", "Chkhtzx_DT", "htzxqk", "rq", nullptr},
-        {"Chkhtbg", "清除合同变更数据", "Chkhtbg_DT", "htbgqk", "bgrq", nullptr},
-        {"Chkhtwy", "清除合同违约数据     ", "Chkhtwy_DT", "htwyqk", "wyksrq", nullptr},
-        {"Chkhtsp", "清除合同索赔数据", "Chkhtsp_DT", "htspqk", "sprq", nullptr},
+        records(RecordKind::Payment, "Chkhtsfk", "清除合同收付款数据", "Chksfk_DT"),
+        records(RecordKind::Execution, "Chkhtzx", "清除合同执行数据", "Chkhtzx_DT"),
+        records(RecordKind::Change, "Chkhtbg", "清除合同变更数据", "Chkhtbg_DT"),
+        records(RecordKind::Breach, "Chkhtwy", "清除合同违约数据     ", "Chkhtwy_DT"),
+        records(RecordKind::Claim, "Chkhtsp", "清除合同索赔数据", "Chkhtsp_DT"),
         {"Chktongzhi", "清除通知数据 ", "Chktongzhi_DT", "tongzhi", "kstx_date", nullptr},
         {"Chkhtinfo", "清除合同数据", "Chkhtinfo_DT", "pactinfo", "htqdrq", nullptr},
         {"Chkwldwzl", "清除往来单位数据", nullptr, "wldwzl", nullptr, nullptr},

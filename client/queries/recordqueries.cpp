@@ -3,6 +3,8 @@
 #include "common/db/dataset.h"
 #include "common/db/dialect.h"
 
+#include <algorithm>
+
 namespace recordqueries {
 
 namespace {
@@ -23,12 +25,11 @@ QList<DataGrid::Column> columns(QList<DataGrid::Column> own)
 // What sets the four windows apart.
 struct Record
 {
-    Kind kind;
+    RecordKind kind;
     const char *window;
     const char *caption;
     const char *action;
     const char *permission;
-    const char *table;
     const char *contractColumns;  // of pactinfo, besides htmc and htsfgd
     const char *searchWindow;
     const char *layout;
@@ -60,7 +61,7 @@ std::vector<Record> records()
 {
     using F = DataGrid::Footer;
     return {
-        {Kind::Execution, "Tfrmhtzxqkinfo", "合同执行情况查询", "Menu_Httj_htzxqk", "tj_htzxqk", "htzxqk",
+        {RecordKind::Execution, "Tfrmhtzxqkinfo", "合同执行情况查询", "Menu_Httj_htzxqk", "tj_htzxqk",
          "pactinfo.htfl,pactinfo.htzt,", "Tfrmhtzxqkinfo_search", "htzxqkinfo", "没有要导出的合同执行情况数据！",
          "没有要打印的合同执行情况数据！",
          columns({contractColumn("htfl"), contractColumn("htzt"), column("rq", "执行日期"), column("zxjd", "执行进度"),
@@ -76,7 +77,7 @@ std::vector<Record> records()
                {Control::List, "乙方单位：", "Cmbyfdw", "pactinfo.htyf", "htyf", Completes},
                {Control::Text, "执行情况说明：", "Edtzxqksm", "htzxqk.htzxqksm"},
                {Control::Dates, "执行日期：", "Check1", "htzxqk.rq", nullptr, false, "DTP1", "DTP2"}})},
-        {Kind::Change, "Tfrmhtbgqkinfo", "合同变更情况查询", "Menu_Httj_htbgqk", "tj_htbgqk", "htbgqk", "",
+        {RecordKind::Change, "Tfrmhtbgqkinfo", "合同变更情况查询", "Menu_Httj_htbgqk", "tj_htbgqk", "",
          "Tfrmhtbgqkinfo_search", "htbgqkinfo", "没有要导出的合同变更情况数据！", "没有要打印的合同变更情况数据！",
          columns({column("bgxm", "变更项目"), column("bgbh", "变更编号"), column("bgrq", "变更日期"),
                   column("bgq", "变更前"), column("bgh", "变更后"), column("bgsm", "变更说明"), column("sqr", "申请人"),
@@ -94,9 +95,8 @@ std::vector<Record> records()
                {Control::Text, "备    注：", "Edtbz", "htbgqk.bz"},
                {Control::Dates, "变更日期：", "Check_bgrq", "htbgqk.bgrq", nullptr, false, "DTP1_bgrq", "DTP2_bgrq"},
                {Control::Dates, "申请日期：", "Check_sqrq", "htbgqk.sqrq", nullptr, false, "DTP1_sqrq", "DTP2_sqrq"},
-               {Control::Dates, "批准日期：", "Check_pzrq", "htbgqk.pzrq", nullptr, false, "DTP1_pzrq",
-                "DTP2_pzrq"}})},
-        {Kind::Breach, "Tfrmhtwyqkinfo", "合同违约情况查询", "Menu_Httj_htwyqk", "tj_htwyqk", "htwyqk", "",
+               {Control::Dates, "批准日期：", "Check_pzrq", "htbgqk.pzrq", nullptr, false, "DTP1_pzrq", "DTP2_pzrq"}})},
+        {RecordKind::Breach, "Tfrmhtwyqkinfo", "合同违约情况查询", "Menu_Httj_htwyqk", "tj_htwyqk", "",
          "Tfrmhtwyqkinfo_search", "htwyqkinfo", "没有要导出的合同违约情况数据！", "没有要打印的合同违约情况数据！",
          columns({column("wybh", "违约编号"), column("dfdsr", "对方当事人"), column("htjd", "合同阶段"),
                   column("wyje", "违约金额", F::Sum), column("wyyy", "违约原因"), column("clcx", "处理程序"),
@@ -113,7 +113,7 @@ std::vector<Record> records()
                 "DTP2_Start"},
                {Control::Dates, "违约结束日期：", "Check_End", "htwyqk.wyjsrq", nullptr, false, "DTP1_End",
                 "DTP2_End"}})},
-        {Kind::Claim, "Tfrmhtspqkinfo", "合同索赔情况查询", "Menu_Httj_htspqk", "tj_htspqk", "htspqk", "",
+        {RecordKind::Claim, "Tfrmhtspqkinfo", "合同索赔情况查询", "Menu_Httj_htspqk", "tj_htspqk", "",
          "Tfrmhtspqkinfo_search", "htspqkinfo", "没有要导出的合同索赔情况数据！", "没有要打印的合同索赔情况数据！",
          columns({column("spbh", "索赔编号"), column("sprq", "索赔日期"), column("spyj", "索赔依据"),
                   column("spfs", "索赔方式"), column("spje", "索赔金额", F::Sum), column("spyy", "索赔原因"),
@@ -133,14 +133,21 @@ const std::vector<Record> &recordList()
     return all;
 }
 
-const Record &recordOf(Kind kind)
+size_t indexOf(RecordKind kind)
 {
-    return recordList()[size_t(kind)];
+    const std::vector<Record> &all = recordList();
+    return size_t(std::find_if(all.begin(), all.end(), [kind](const Record &r) { return r.kind == kind; }) -
+                  all.begin());
+}
+
+const Record &recordOf(RecordKind kind)
+{
+    return recordList().at(indexOf(kind));
 }
 
 BoundQuery ordered(const Record &record, Condition condition)
 {
-    const QString table = QLatin1String(record.table);
+    const QString table = QLatin1String(recordkinds::of(record.kind).table);
     condition.addFixed(QStringLiteral("pactinfo.htbh=%1.htbh").arg(table));
     return {QStringLiteral("select pactinfo.htmc,pactinfo.htsfgd,%1%2.* from pactinfo,%2")
                     .arg(QLatin1String(record.contractColumns), table) +
@@ -150,7 +157,7 @@ BoundQuery ordered(const Record &record, Condition condition)
 
 QueryView viewOf(const Record &r)
 {
-    const Kind kind = r.kind;
+    const RecordKind kind = r.kind;
     return {r.window,
             r.caption,
             r.action,
@@ -182,12 +189,12 @@ const std::vector<QueryView> &all()
     return views;
 }
 
-const QueryView &of(Kind kind)
+const QueryView &of(RecordKind kind)
 {
-    return all()[size_t(kind)];
+    return all().at(indexOf(kind));
 }
 
-BoundQuery list(Kind kind, Archive archive, const Dialect &dialect)
+BoundQuery list(RecordKind kind, Archive archive, const Dialect &dialect)
 {
     Condition condition(dialect);
     if (archive != Archive::All)
@@ -195,7 +202,7 @@ BoundQuery list(Kind kind, Archive archive, const Dialect &dialect)
     return ordered(recordOf(kind), condition);
 }
 
-BoundQuery search(Kind kind, const Condition &condition)
+BoundQuery search(RecordKind kind, const Condition &condition)
 {
     return ordered(recordOf(kind), condition);
 }

@@ -2,6 +2,7 @@
 #include "client/queries/queryview.h"
 #include "common/db/boundquery.h"
 #include "common/db/condition.h"
+#include "common/db/recordkinds.h"
 
 #include <vector>
 
@@ -11,17 +12,16 @@ class Dialect;
 // the contract's name and archive flag; records of unarchived contracts in red.
 namespace recordqueries {
 
-enum class Kind { Execution, Change, Breach, Claim };
-
+// Of every kind but the payments, which have statistics of their own.
 const std::vector<QueryView> &all();
-const QueryView &of(Kind kind);
+const QueryView &of(RecordKind kind);
 
 // The filter buttons, in their order.
 enum class Archive { All, NotArchived, Archived };
 
 // Every record of the kind, newest first; only those of unarchived or archived contracts.
-BoundQuery list(Kind kind, Archive archive, const Dialect &dialect);
+BoundQuery list(RecordKind kind, Archive archive, const Dialect &dialect);
 // The records matching a search's condition, newest first.
-BoundQuery search(Kind kind, const Condition &condition);
+BoundQuery search(RecordKind kind, const Condition &condition);
 
 }  // namespace recordqueries

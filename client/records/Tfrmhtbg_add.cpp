@@ -126,11 +126,8 @@ void setValue(QWidget *control, const QString &value)
 const RecordEditor::Config Changes{
     "合同变更--新增",
     "合同变更--修改",
-    RecordEditor::Numbering{"Edtbgbh",
-                            {"HtbgID_Add", "htbgqk", "bgbh", "BG"},
-                            "Cmbbgxm",
-                            "合同变更编号重复，请检查！",
-                            "变更编号重复，请检查！"},
+    RecordEditor::Numbering{"Edtbgbh", RecordEditor::numbersOf(RecordKind::Change), "Cmbbgxm",
+                            "合同变更编号重复，请检查！", "变更编号重复，请检查！"},
     false,
     nullptr,
 };

@@ -11,11 +11,8 @@ const DisputeEditor::Setup Claims{
     {
         "合同索赔--新增",
         "合同索赔--修改",
-        RecordEditor::Numbering{"Edtspbh",
-                                {"HtspID_Add", "htspqk", "spbh", "SP"},
-                                "DTsprq",
-                                "合同索赔编号重复，请检查！",
-                                "索赔编号重复，请检查！"},
+        RecordEditor::Numbering{"Edtspbh", RecordEditor::numbersOf(RecordKind::Claim), "DTsprq",
+                                "合同索赔编号重复，请检查！", "索赔编号重复，请检查！"},
         true,
         nullptr,
     },

@@ -9,11 +9,8 @@ const DisputeEditor::Setup Breaches{
     {
         "合同违约--新增",
         "合同违约--修改",
-        RecordEditor::Numbering{"Edtwybh",
-                                {"HtwyID_Add", "htwyqk", "wybh", "WY"},
-                                "Edtdfdsr",
-                                "合同违约编号重复，请检查！",
-                                "违约编号重复，请检查！"},
+        RecordEditor::Numbering{"Edtwybh", RecordEditor::numbersOf(RecordKind::Breach), "Edtdfdsr",
+                                "合同违约编号重复，请检查！", "违约编号重复，请检查！"},
         true,
         nullptr,
     },

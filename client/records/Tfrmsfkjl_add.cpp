@@ -14,8 +14,8 @@ namespace {
 const RecordEditor::Config Payments{
     "新增收付款记录",
     "修改收付款记录",
-    RecordEditor::Numbering{
-        "Edtsfbh", {"SFKID_Add", "sfkjl", "sfbh", "SF"}, "Edtfpje", "收付编号重复，请检查！", "收付编号重复，请检查！"},
+    RecordEditor::Numbering{"Edtsfbh", RecordEditor::numbersOf(RecordKind::Payment), "Edtfpje",
+                            "收付编号重复，请检查！", "收付编号重复，请检查！"},
     false,
     nullptr,
 };
@@ -69,11 +69,12 @@ bool Tfrmsfkjl_add::mayWrite(Database &db)
     const Money amount =
         db.scalar(db.dialect().forUpdate(QStringLiteral("select htje from pactinfo where htbh=?")), {contract})
             .value<Money>();
-    Money others = db.scalar(QStringLiteral("select sum(sjje) as sjje from sfkjl where htbh=?"), {contract})
-                       .value<Money>();
+    Money others =
+        db.scalar(QStringLiteral("select sum(sjje) as sjje from sfkjl where htbh=?"), {contract}).value<Money>();
     if (!adding())
-        others -= db.scalar(QStringLiteral("select sjje from sfkjl where id=?"), {records().field(QStringLiteral("id"))})
-                      .value<Money>();
+        others -=
+            db.scalar(QStringLiteral("select sjje from sfkjl where id=?"), {records().field(QStringLiteral("id"))})
+                .value<Money>();
     const Money entered = Money::parse(ui->Edtsjje->text()).value_or(Money());
     m_remainder = amount - others;
     return others + entered <= amount;

@@ -18,10 +18,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+AutoNumber::Source RecordEditor::numbersOf(RecordKind kind)
+{
+    const RecordKindDef &def = recordkinds::of(kind);
+    return {def.autoFlag, def.table, def.numberColumn, def.numberPrefix};
+}
+
 RecordEditor::RecordEditor(TDM &dm, Dataset &records, RecordMode mode, const Config &config, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_records(records), m_mode(mode), m_config(config)
-{
-}
+{}
 
 RecordEditor::~RecordEditor() = default;
 
@@ -38,8 +43,9 @@ void RecordEditor::start()
     if (const auto &numbering = m_config.numbering) {
         m_number = findChild<QLineEdit *>(QLatin1String(numbering->edit));
         m_binding.bind(m_number, QLatin1String(numbering->automatic.column), FormBinding::Kind::Text);
-        m_autoNumber = new AutoNumber(m_dm.db(), numbering->automatic, findChild<QCheckBox *>(QStringLiteral("Chkautoid")),
-                                      m_number, findChild<QWidget *>(QLatin1String(numbering->afterNumber)));
+        m_autoNumber =
+            new AutoNumber(m_dm.db(), numbering->automatic, findChild<QCheckBox *>(QStringLiteral("Chkautoid")),
+                           m_number, findChild<QWidget *>(QLatin1String(numbering->afterNumber)));
     }
     m_binding.limitToColumns(m_records.table());
     findChild<QWidget *>(QStringLiteral("NavigationPanel"))->setVisible(!adding());
@@ -178,10 +184,10 @@ void RecordEditor::save()
     case Outcome::Failed:
         return;
     case Outcome::Duplicate:
-        Msg::error(this,
-                   QString::fromUtf8(adding() ? m_config.numbering->duplicateOnAdd
-                                              : m_config.numbering->duplicateOnModify),
-                   QStringLiteral("提示"));
+        Msg::error(
+            this,
+            QString::fromUtf8(adding() ? m_config.numbering->duplicateOnAdd : m_config.numbering->duplicateOnModify),
+            QStringLiteral("提示"));
         m_number->setFocus();
         return;
     case Outcome::Refused:

@@ -33,12 +33,15 @@ class RecordEditor : public QDialog
 public:
     struct Numbering
     {
-        const char *edit;   // objectName of the number field
+        const char *edit;  // objectName of the number field
         AutoNumber::Source automatic;
         const char *afterNumber;  // where a proposed number sends the focus
         const char *duplicateOnAdd;
         const char *duplicateOnModify;
     };
+    // The automatic numbers of a record kind's editor.
+    static AutoNumber::Source numbersOf(RecordKind kind);
+
     struct Config
     {
         const char *addCaption;

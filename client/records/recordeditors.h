@@ -1,11 +1,10 @@
 #pragma once
+#include "common/db/recordkinds.h"
 
 class Dataset;
 class QWidget;
 class TDM;
 
-// The five kinds of follow-up records, in the order of the main window's tabs.
-enum class RecordKind { Payment, Execution, Change, Breach, Claim };
 enum class RecordMode { Add, Modify };
 
 // Opens the editor of `kind` modally. `records` is the list of the current contract's records

@@ -6,6 +6,7 @@
 #include "common/db/money.h"
 #include "common/db/namelists.h"
 #include "common/db/namelookup.h"
+#include "common/db/recordkinds.h"
 
 #include <QHash>
 
@@ -16,7 +17,10 @@ const char *const AllContracts = "select * from pactinfo";
 namespace {
 
 // The rows that belong to a contract by its number: its follow-up records and its files.
-const char *const RecordTables[] = {"htbgqk", "htspqk", "htwyqk", "htzxqk", "sfkjl", "htwj"};
+QStringList recordTables()
+{
+    return recordkinds::tables() << QStringLiteral("htwj");
+}
 
 const ContractColumn *searchColumn(const QString &title)
 {
@@ -180,8 +184,8 @@ bool numberTaken(Database &db, const QString &number)
 
 void moveRecords(Database &db, const QString &from, const QString &to)
 {
-    for (const char *records : RecordTables)
-        db.exec(QStringLiteral("update %1 set htbh=? where htbh=?").arg(QLatin1String(records)), {to, from});
+    for (const QString &records : recordTables())
+        db.exec(QStringLiteral("update %1 set htbh=? where htbh=?").arg(records), {to, from});
 }
 
 bool deleteContracts(Database &db, const QStringList &numbers, QString *missing)
@@ -194,8 +198,8 @@ bool deleteContracts(Database &db, const QStringList &numbers, QString *missing)
     }
     Transaction tx(db);
     for (const QString &number : numbers) {
-        for (const char *records : RecordTables)
-            db.exec(QStringLiteral("delete from %1 where htbh=?").arg(QLatin1String(records)), {number});
+        for (const QString &records : recordTables())
+            db.exec(QStringLiteral("delete from %1 where htbh=?").arg(records), {number});
         if (db.exec(QStringLiteral("delete from pactinfo where htbh=?"), {number}).numRowsAffected() == 0)
             throw DbError(DbError::Kind::RowMissing,
                           QStringLiteral("合同编号为：%1 的合同资料不存在，可能已被其它客户端删除！").arg(number));

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <array>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -17,7 +17,7 @@ struct ContractPrint
     const char *title;       // as the layout window lists it
     const char *layout;      // base name of the layout file in report/
     bool wholeList;          // every contract, whatever the list shows; else the current contract
-    unsigned records;        // record kinds it opens, bits 0-4: payments, execution, changes, breaches, claims
+    unsigned records;        // record kinds it opens: bit n for RecordKind n
     std::vector<const char *> alsoFrom;  // the tool button and popup item doing the same
 };
 
@@ -30,7 +30,7 @@ const std::vector<ContractPrint> &all();
 QString layoutFile(const ContractPrint &print);
 
 // The datasets the layouts see: RMDBDataSet1 the contract (or every contract), RMDBDataSet2 … 6
-// its payment, execution, change, breach and claim records; every one is there for every layout,
+// its records of each kind in the order of RecordKind; every one is there for every layout,
 // unopened ones without rows.
 class PrintData
 {
@@ -38,12 +38,12 @@ public:
     explicit PrintData(Database &db);
     // Throws DbError.
     void open(const ContractPrint &print, const QString &contractNumber);
-    const Dataset &contracts() const { return m_sets[0]; }
+    const Dataset &contracts() const { return *m_sets[0]; }
     const ReportData &report() const { return m_report; }
 
 private:
     Database &m_db;
-    std::array<Dataset, 6> m_sets;
+    std::vector<std::unique_ptr<Dataset>> m_sets;
     ReportData m_report;
 };
 

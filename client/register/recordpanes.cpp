@@ -53,58 +53,71 @@ QList<Column> stamps()
             shown("xgrq", "修改日期")};
 }
 
+// A record kind's pane, named and captioned as the kind.
+Pane ofKind(RecordKind kind, Pane pane)
+{
+    const RecordKindDef &def = recordkinds::of(kind);
+    pane.kind = kind;
+    pane.table = def.table;
+    pane.name = def.name;
+    pane.caption = def.caption;
+    return pane;
+}
+
 std::vector<Pane> definePanes()
 {
     return {
-        {RecordKind::Payment, "sfkjl", "sfkjl", "  收付款记录  ",
-         QList<Column>{labelled("htbh", "合同编号", "合计："), counted("sfbh", "收付编号"), shown("jsfs", "结算方式"),
-                       summed("fpje", "发票金额"), summed("sjje", "实际金额"), shown("sfrq", "收付日期")} +
-             stamps() + QList<Column>{shown("bz", "备注", 200)},
-         "表格内没有要添加收付款记录的合同！", "表格内没有要修改的收付款记录！", "表格内没有要删除的收付款记录！",
-         "确实要删除该收付款记录(收付编号：%1)吗？", "sfbh", "确实要导出收付款数据到EXCEL文件吗？",
-         "表格内没有要导出的收付款记录！"},
-        {RecordKind::Execution, "htzxqk", "zxqk", "  执行情况  ",
-         QList<Column>{labelled("rq", "执行日期", "合计："), unsorted(counted("htzxqksm", "合同执行情况说明", 300)),
-                       shown("zxjd", "执行进度"), shown("zrr", "执行责任人")} +
-             stamps(),
-         "表格内没有要添加执行情况的合同！", "表格内没有要修改的合同执行情况记录！",
-         "表格内没有要删除的合同执行情况记录！", "确实要删除该合同执行情况记录吗？", nullptr,
-         "确实要导出合同执行情况数据到EXCEL文件吗？", "表格内没有要导出的合同执行情况记录！"},
-        {RecordKind::Change, "htbgqk", "htbg", "  合同变更  ",
-         QList<Column>{labelled("htbh", "合同编号", "合计："), counted("bgbh", "变更编号"), shown("bgxm", "变更项目"),
-                       unsorted(shown("bgq", "变更前", 150)), unsorted(shown("bgh", "变更后", 150)),
-                       shown("sqrq", "申请日期"), shown("sqr", "申请人", 70), unsorted(shown("bgsm", "变更说明", 200)),
-                       shown("bgrq", "变更日期"), shown("pzr", "批准人", 70), shown("pzrq", "批准日期"),
-                       unsorted(shown("bz", "备注", 200))} +
-             stamps(),
-         "表格内没有要准备变更的合同！", "表格内没有要修改的合同变更记录！", "表格内没有要删除的合同变更记录！",
-         "确实要删除该合同变更记录吗？", nullptr, "确实要导出合同变更数据到EXCEL文件吗？",
-         "表格内没有要导出的合同变更记录！"},
-        {RecordKind::Breach, "htwyqk", "htwy", "  合同违约  ",
-         QList<Column>{labelled("htbh", "合同编号", "合计："), counted("wybh", "违约编号"),
-                       shown("dfdsr", "对方当事人", 150), shown("htjd", "合同阶段"), summed("wyje", "违约金额"),
-                       shown("wyyy", "违约原因", 150), shown("clcx", "处理程序", 150),
-                       unsorted(shown("cljg", "处理结果", 200)), shown("wyksrq", "违约开始日期"),
-                       shown("wyjsrq", "违约结束日期"), shown("bz", "备注", 200)} +
-             stamps(),
-         "表格内没有要准备违约登记的合同！", "表格内没有要修改的合同违约记录！", "表格内没有要删除的合同违约记录！",
-         "确实要删除该合同违约记录吗？", nullptr, "确实要导出合同违约数据到EXCEL文件吗？",
-         "表格内没有要导出的合同违约记录！"},
-        {RecordKind::Claim, "htspqk", "htsp", "  合同索赔  ",
-         QList<Column>{labelled("htbh", "合同编号", "商品合计："), counted("spbh", "索赔编号"),
-                       shown("sprq", "索赔日期"), shown("spyj", "索赔依据", 150),
-                       unsorted(shown("spyy", "索赔原因", 200)), shown("spfs", "索赔方式"), summed("spje", "索赔金额"),
-                       unsorted(shown("bz", "备注", 200))} +
-             stamps(),
-         "表格内没有要准备索赔登记的合同！", "表格内没有要修改的合同索赔记录！", "表格内没有要删除的合同索赔记录！",
-         "确实要删除该合同索赔记录吗？", nullptr, "确实要导出合同索赔数据到EXCEL文件吗？",
-         "表格内没有要导出的合同索赔记录！"},
-        {std::nullopt, "htls", "htls", "  变更历史  ",
-         QList<Column>{labelled("czsj", "修改时间", "合计：", 140), counted("czlx", "操作", 60), shown("zdmc", "项目", 100),
-                       unsorted(shown("jz", "原值", 200)), unsorted(shown("xz", "新值", 200)),
-                       shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
+        ofKind(RecordKind::Payment,
+               {QList<Column>{labelled("htbh", "合同编号", "合计："), counted("sfbh", "收付编号"),
+                              shown("jsfs", "结算方式"), summed("fpje", "发票金额"), summed("sjje", "实际金额"),
+                              shown("sfrq", "收付日期")} +
+                    stamps() + QList<Column>{shown("bz", "备注", 200)},
+                "表格内没有要添加收付款记录的合同！", "表格内没有要修改的收付款记录！",
+                "表格内没有要删除的收付款记录！", "确实要删除该收付款记录(收付编号：%1)吗？", "sfbh",
+                "确实要导出收付款数据到EXCEL文件吗？", "表格内没有要导出的收付款记录！"}),
+        ofKind(
+            RecordKind::Execution,
+            {QList<Column>{labelled("rq", "执行日期", "合计："), unsorted(counted("htzxqksm", "合同执行情况说明", 300)),
+                           shown("zxjd", "执行进度"), shown("zrr", "执行责任人")} +
+                 stamps(),
+             "表格内没有要添加执行情况的合同！", "表格内没有要修改的合同执行情况记录！",
+             "表格内没有要删除的合同执行情况记录！", "确实要删除该合同执行情况记录吗？", nullptr,
+             "确实要导出合同执行情况数据到EXCEL文件吗？", "表格内没有要导出的合同执行情况记录！"}),
+        ofKind(
+            RecordKind::Change,
+            {QList<Column>{labelled("htbh", "合同编号", "合计："), counted("bgbh", "变更编号"),
+                           shown("bgxm", "变更项目"), unsorted(shown("bgq", "变更前", 150)),
+                           unsorted(shown("bgh", "变更后", 150)), shown("sqrq", "申请日期"), shown("sqr", "申请人", 70),
+                           unsorted(shown("bgsm", "变更说明", 200)), shown("bgrq", "变更日期"),
+                           shown("pzr", "批准人", 70), shown("pzrq", "批准日期"), unsorted(shown("bz", "备注", 200))} +
+                 stamps(),
+             "表格内没有要准备变更的合同！", "表格内没有要修改的合同变更记录！", "表格内没有要删除的合同变更记录！",
+             "确实要删除该合同变更记录吗？", nullptr, "确实要导出合同变更数据到EXCEL文件吗？",
+             "表格内没有要导出的合同变更记录！"}),
+        ofKind(RecordKind::Breach,
+               {QList<Column>{labelled("htbh", "合同编号", "合计："), counted("wybh", "违约编号"),
+                              shown("dfdsr", "对方当事人", 150), shown("htjd", "合同阶段"), summed("wyje", "违约金额"),
+                              shown("wyyy", "违约原因", 150), shown("clcx", "处理程序", 150),
+                              unsorted(shown("cljg", "处理结果", 200)), shown("wyksrq", "违约开始日期"),
+                              shown("wyjsrq", "违约结束日期"), shown("bz", "备注", 200)} +
+                    stamps(),
+                "表格内没有要准备违约登记的合同！", "表格内没有要修改的合同违约记录！",
+                "表格内没有要删除的合同违约记录！", "确实要删除该合同违约记录吗？", nullptr,
+                "确实要导出合同违约数据到EXCEL文件吗？", "表格内没有要导出的合同违约记录！"}),
+        ofKind(RecordKind::Claim,
+               {QList<Column>{labelled("htbh", "合同编号", "商品合计："), counted("spbh", "索赔编号"),
+                              shown("sprq", "索赔日期"), shown("spyj", "索赔依据", 150),
+                              unsorted(shown("spyy", "索赔原因", 200)), shown("spfs", "索赔方式"),
+                              summed("spje", "索赔金额"), unsorted(shown("bz", "备注", 200))} +
+                    stamps(),
+                "表格内没有要准备索赔登记的合同！", "表格内没有要修改的合同索赔记录！",
+                "表格内没有要删除的合同索赔记录！", "确实要删除该合同索赔记录吗？", nullptr,
+                "确实要导出合同索赔数据到EXCEL文件吗？", "表格内没有要导出的合同索赔记录！"}),
+        {QList<Column>{labelled("czsj", "修改时间", "合计：", 140), counted("czlx", "操作", 60),
+                       shown("zdmc", "项目", 100), unsorted(shown("jz", "原值", 200)),
+                       unsorted(shown("xz", "新值", 200)), shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
          nullptr, nullptr, nullptr, nullptr, nullptr, "确实要导出合同变更历史到EXCEL文件吗？",
-         "表格内没有要导出的变更历史！", "表格内没有要打印的变更历史！"},
+         "表格内没有要导出的变更历史！", "表格内没有要打印的变更历史！", std::nullopt, "htls", "htls", "  变更历史  "},
     };
 }
 
@@ -151,10 +164,12 @@ QString gridName(const Pane &pane)
 
 QByteArray permission(const Pane &pane, Command command)
 {
-    static const char *const suffix[] = {"_add", "_edit", "_delete", nullptr, nullptr};
-    if (!suffix[int(command)])
+    static const std::optional<RecordCommand> asked[] = {RecordCommand::Add, RecordCommand::Modify,
+                                                         RecordCommand::Delete, std::nullopt, std::nullopt};
+    const std::optional<RecordCommand> recordCommand = asked[int(command)];
+    if (!pane.kind || !recordCommand)
         return {};
-    return QByteArray("htgl_") + pane.name + suffix[int(command)];
+    return recordkinds::permission(recordkinds::of(*pane.kind), *recordCommand);
 }
 
 QString deleteQuestion(const Pane &pane, const Dataset &records)

@@ -24,12 +24,6 @@ enum class Command { Add, Modify, Delete, Export, Print };
 
 struct Pane
 {
-    std::optional<RecordKind> kind;  // none: a read-only pane, newest first, exported and printed only
-    const char *table;
-    // names the pane's buttons (TBtn<name>_Add), grid (DBGridEh_<Name>) and permission columns
-    // (htgl_<name>_add)
-    const char *name;
-    const char *caption;
     QList<DataGrid::Column> columns;
     const char *addRefusal;  // the list has no contract
     const char *modifyRefusal;
@@ -39,6 +33,11 @@ struct Pane
     const char *exportQuestion;
     const char *exportRefusal;
     const char *printRefusal = nullptr;
+    // A record kind's pane takes these from the kind.
+    std::optional<RecordKind> kind = std::nullopt;  // none: a read-only pane, newest first, exported and printed only
+    const char *table = nullptr;
+    const char *name = nullptr;  // names the pane's buttons (TBtn<name>_Add) and grid (DBGridEh_<Name>)
+    const char *caption = nullptr;
 };
 
 // The panes in the order of their tabs.

@@ -31,8 +31,7 @@ QString conninfo(const ConnectionSettings &settings)
 {
     QStringList parts{QStringLiteral("dbname=") + conninfoValue(settings.database),
                       QStringLiteral("port=") + conninfoValue(QString::number(settings.port)),
-                      QStringLiteral("user=") + conninfoValue(settings.user),
-                      QStringLiteral("connect_timeout='10'")};
+                      QStringLiteral("user=") + conninfoValue(settings.user), QStringLiteral("connect_timeout='10'")};
     if (!settings.host.isEmpty())
         parts << QStringLiteral("host=") + conninfoValue(settings.host);
     return parts.join(u' ');
@@ -53,14 +52,14 @@ void dumpPostgres(const Database &db, const QString &file, const Progress &progr
 {
     const qsizetype tables = schema::tables().size();
     int dumped = 0;
-    runPostgresTool(QStringLiteral("pg_dump"),
-                    QStringList{QStringLiteral("--format=custom"), QStringLiteral("--verbose"),
-                                QStringLiteral("--file=") + file} +
-                        postgresLogin(db.settings()),
-                    db.settings().password, [&](const QString &line) {
-                        if (progress && line.contains(QLatin1String("dumping contents of table")))
-                            progress(int(qMin<qsizetype>(99, 100 * ++dumped / tables)));
-                    });
+    runPostgresTool(
+        QStringLiteral("pg_dump"),
+        QStringList{QStringLiteral("--format=custom"), QStringLiteral("--verbose"), QStringLiteral("--file=") + file} +
+            postgresLogin(db.settings()),
+        db.settings().password, [&](const QString &line) {
+            if (progress && line.contains(QLatin1String("dumping contents of table")))
+                progress(int(qMin<qsizetype>(99, 100 * ++dumped / tables)));
+        });
 }
 
 // The finished file takes the place of the day's earlier one in one step.
@@ -143,7 +142,8 @@ QString postgresTool(const QString &name)
     if (!onPath.isEmpty())
         return onPath;
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    std::sort(versions.begin(), versions.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     for (auto v = versions.crbegin(); v != versions.crend(); ++v) {
         const QString tool = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*v, name);
         if (QFileInfo(tool).isExecutable())
@@ -162,8 +162,9 @@ QByteArray runPostgresTool(const QString &tool, const QStringList &arguments, co
 {
     const QString program = postgresTool(tool);
     if (program.isEmpty())
-        throw DbError(DbError::Kind::Statement,
-                      QStringLiteral("找不到 PostgreSQL 的程序 %1，请在数据库电脑上安装 postgresql-client。").arg(tool));
+        throw DbError(
+            DbError::Kind::Statement,
+            QStringLiteral("找不到 PostgreSQL 的程序 %1，请在数据库电脑上安装 postgresql-client。").arg(tool));
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), password);

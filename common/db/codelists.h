@@ -25,10 +25,10 @@ struct CodeListDef
     const char *table;
     const char *nameColumn;
     const char *contractField;  // the contract column that takes its names
-    bool hasShortCode;       // a pyjm column, filled from the name as it is typed
-    bool hasSelection;       // the contract editor picks from it
-    const char *permission;  // operator column asked before the list opens
-    const char *listWindow;  // objectNames of the list window and of the edit window
+    bool hasShortCode;          // a pyjm column, filled from the name as it is typed
+    bool hasSelection;          // the contract editor picks from it
+    const char *permission;     // operator column asked before the list opens
+    const char *listWindow;     // objectNames of the list window and of the edit window
     const char *editWindow;
     const char *editorTarget;  // the contract editor's pick list it fills; nullptr without selection
     const char *listCaption;

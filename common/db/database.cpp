@@ -1,6 +1,5 @@
 #include "common/db/database.h"
 
-
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "common/db/codelists.h"
 #include "common/db/permissions.h"
+#include "common/db/recordkinds.h"
 #include "common/db/treedefs.h"
 
 // Tables laid out by hand.
@@ -46,30 +47,36 @@ TableDef contracts()
             {unique({"htbh"}), plain({"htfl"}), plain({"htqdrq"}), plain({"start_date"}), plain({"end_date"})}};
 }
 
+// A follow-up record: its id and contract, its own columns (its number first, when it has one),
+// the stamps; its number unique, its contract and its date indexed.
+TableDef record(RecordKind kind, std::vector<ColumnDef> own, std::vector<ColumnDef> afterStamps = {})
+{
+    const RecordKindDef &def = recordkinds::of(kind);
+    std::vector<ColumnDef> columns = {id(), text("htbh", 50)};
+    columns.insert(columns.end(), own.begin(), own.end());
+    std::vector<IndexDef> indexes;
+    if (def.numberColumn)
+        indexes.push_back(unique({QLatin1String(def.numberColumn)}));
+    indexes.push_back(plain({"htbh"}));
+    indexes.push_back(plain({QLatin1String(def.dateColumn)}));
+    return {QLatin1String(def.table), withStamps(columns, afterStamps), indexes};
+}
+
 std::vector<TableDef> followUpRecords()
 {
     return {
-        {QStringLiteral("sfkjl"),
-         withStamps({id(), text("htbh", 50), text("sfbh", 50), money("fpje"), money("sjje"), text("jsfs", 50),
-                     date("sfrq")}, {text("bz", 255)}),
-         {unique({"sfbh"}), plain({"htbh"}), plain({"sfrq"})}},
-        {QStringLiteral("htzxqk"),
-         withStamps({id(), text("htbh", 50), date("rq"), text("zxjd", 100), text("zrr", 50), longText("htzxqksm")}),
-         {plain({"htbh"}), plain({"rq"})}},
-        {QStringLiteral("htbgqk"),
-         withStamps({id(), text("htbh", 50), text("bgbh", 50), text("bgxm", 50), text("bgq", 255), text("bgh", 255),
-                     date("bgrq"), longText("bgsm"), text("sqr", 50), date("sqrq"), text("pzr", 50), date("pzrq"),
-                     text("bz", 255)}),
-         {unique({"bgbh"}), plain({"htbh"}), plain({"bgrq"})}},
-        {QStringLiteral("htwyqk"),
-         withStamps({id(), text("htbh", 50), text("wybh", 50), text("htjd", 50), text("dfdsr", 200),
-                     text("wyyy", 255), date("wyksrq"), date("wyjsrq"), money("wyje"), text("clcx", 255),
-                     longText("cljg"), text("bz", 255)}),
-         {unique({"wybh"}), plain({"htbh"}), plain({"wyksrq"})}},
-        {QStringLiteral("htspqk"),
-         withStamps({id(), text("htbh", 50), text("spbh", 50), date("sprq"), longText("spyy"), text("spyj", 255),
-                     text("spfs", 100), money("spje"), text("bz", 255)}),
-         {unique({"spbh"}), plain({"htbh"}), plain({"sprq"})}},
+        record(RecordKind::Payment,
+               {text("sfbh", 50), money("fpje"), money("sjje"), text("jsfs", 50), date("sfrq")}, {text("bz", 255)}),
+        record(RecordKind::Execution, {date("rq"), text("zxjd", 100), text("zrr", 50), longText("htzxqksm")}),
+        record(RecordKind::Change,
+               {text("bgbh", 50), text("bgxm", 50), text("bgq", 255), text("bgh", 255), date("bgrq"),
+                longText("bgsm"), text("sqr", 50), date("sqrq"), text("pzr", 50), date("pzrq"), text("bz", 255)}),
+        record(RecordKind::Breach,
+               {text("wybh", 50), text("htjd", 50), text("dfdsr", 200), text("wyyy", 255), date("wyksrq"),
+                date("wyjsrq"), money("wyje"), text("clcx", 255), longText("cljg"), text("bz", 255)}),
+        record(RecordKind::Claim,
+               {text("spbh", 50), date("sprq"), longText("spyy"), text("spyj", 255), text("spfs", 100), money("spje"),
+                text("bz", 255)}),
     };
 }
 
@@ -119,6 +126,20 @@ TableDef operators()
     return {QStringLiteral("operator"), c, {unique({"czy"})}};
 }
 
+// The one row of settings; each editor's 自动 box is remembered in a bit of its own.
+TableDef settings()
+{
+    std::vector<ColumnDef> c = {
+        id(), text("fwqmc", 255), text("user_name", 100), text("pwd_str", 255), text("BackPath", 255),
+        text("LastBackDate", 19), text("softname", 100), text("gs_name", 200), text("gs_fr", 50), text("gs_dh", 50),
+        text("gs_dz", 255), integer("wldwid_length"), bit("httx_alert"), integer("httx_days"),
+        integer("main_treeview_width")};
+    for (const QString &flag : schema::autoNumberFlags())
+        c.push_back({flag, ColumnKind::Bit});
+    c.insert(c.end(), {bit("htwj_db", 1), integer("htwj_max_mb")});
+    return {QStringLiteral("baseset"), c, {}};
+}
+
 std::vector<TableDef> settingsAndRegistry()
 {
     return {
@@ -130,13 +151,7 @@ std::vector<TableDef> settingsAndRegistry()
         {QStringLiteral("fieldshow"),
          {id(), integer("index_id"), text("field", 50), text("f_name", 50), integer("f_width"), bit("is_show", 1)},
          {}},
-        {QStringLiteral("baseset"),
-         {id(), text("fwqmc", 255), text("user_name", 100), text("pwd_str", 255), text("BackPath", 255),
-          text("LastBackDate", 19), text("softname", 100), text("gs_name", 200), text("gs_fr", 50),
-          text("gs_dh", 50), text("gs_dz", 255), integer("wldwid_length"), bit("httx_alert"), integer("httx_days"),
-          integer("main_treeview_width"), bit("HTID_Add"), bit("SFKID_Add"), bit("HtbgID_Add"), bit("HtwyID_Add"),
-          bit("HtspID_Add"), bit("TZID_Add"), bit("htwj_db", 1), integer("htwj_max_mb")},
-         {}},
+        settings(),
         {QStringLiteral("cstate"),
          {id(), text("Client_IP", 50), text("Client_User", 100), text("Client_Port", 10),
           {QStringLiteral("Client_InTime"), ColumnKind::DateTime}},
@@ -207,6 +222,16 @@ std::vector<TableDef> addedIn(int version)
             added.push_back(t);
     }
     return added;
+}
+
+QStringList autoNumberFlags()
+{
+    QStringList flags{QStringLiteral("HTID_Add")};
+    for (const RecordKindDef &kind : recordkinds::all()) {
+        if (kind.autoFlag)
+            flags << QLatin1String(kind.autoFlag);
+    }
+    return flags << QStringLiteral("TZID_Add");
 }
 
 int textWidth(const QString &tableName, const QString &columnName)

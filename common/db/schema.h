@@ -53,5 +53,7 @@ const TableDef *table(const QString &name);  // nullptr when absent
 std::vector<TableDef> addedIn(int version);
 // The most characters a text column holds; 0 for another kind of column or none.
 int textWidth(const QString &table, const QString &column);
+// The settings' bits that remember the editors' 自动 boxes: the contract's, the records', the notices'.
+QStringList autoNumberFlags();
 
 }  // namespace schema

@@ -6,6 +6,7 @@
 #include "common/db/contractfiles.h"
 #include "common/db/database.h"
 #include "common/db/permissions.h"
+#include "common/db/schema.h"
 #include "common/db/treedefs.h"
 
 #include <QStringList>
@@ -39,15 +40,20 @@ void administrator(Database &db, const QString &password)
     insertRow(db, QStringLiteral("operator"), columns, values);
 }
 
+// Every 自动 box starts checked.
 void settingsRow(Database &db, const QString &company)
 {
-    insertRow(db, QStringLiteral("baseset"),
-              {"fwqmc", "user_name", "pwd_str", "BackPath", "LastBackDate", "softname", "gs_name", "gs_fr", "gs_dh",
-               "gs_dz", "wldwid_length", "httx_alert", "httx_days", "main_treeview_width", "HTID_Add", "SFKID_Add",
-               "HtbgID_Add", "HtwyID_Add", "HtspID_Add", "TZID_Add", "htwj_db", "htwj_max_mb"},
-              {QString(), QString(), QString(), QStringLiteral("123"), QString(), programTitle(),
-               company, QString(), QString(), QString(), 4, 1, 7, 180, 1, 1, 1, 1, 1, 1, 1,
-               contractfiles::DefaultLimitMb});
+    QStringList columns{"fwqmc", "user_name", "pwd_str", "BackPath", "LastBackDate", "softname", "gs_name", "gs_fr",
+                        "gs_dh", "gs_dz", "wldwid_length", "httx_alert", "httx_days", "main_treeview_width"};
+    QVariantList values{QString(), QString(), QString(), QStringLiteral("123"), QString(), programTitle(), company,
+                        QString(), QString(), QString(), 4, 1, 7, 180};
+    for (const QString &flag : schema::autoNumberFlags()) {
+        columns << flag;
+        values << 1;
+    }
+    columns << QStringLiteral("htwj_db") << QStringLiteral("htwj_max_mb");
+    values << 1 << contractfiles::DefaultLimitMb;
+    insertRow(db, QStringLiteral("baseset"), columns, values);
 }
 
 void customFieldNames(Database &db)

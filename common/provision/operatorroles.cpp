@@ -6,6 +6,7 @@
 #include "common/db/database.h"
 #include "common/db/identity.h"
 #include "common/db/permissions.h"
+#include "common/db/recordkinds.h"
 #include "common/db/schema.h"
 #include "common/db/seed.h"
 #include "common/db/treedefs.h"
@@ -50,11 +51,11 @@ QStringList guardedColumns()
     return columns;
 }
 
-std::vector<Grant> deletes(std::initializer_list<const char *> tables)
+std::vector<Grant> deletes(const QStringList &tables)
 {
     std::vector<Grant> grants;
-    for (const char *t : tables)
-        grants.push_back({QStringLiteral("delete"), QLatin1String(t)});
+    for (const QString &t : tables)
+        grants.push_back({QStringLiteral("delete"), t});
     return grants;
 }
 
@@ -299,15 +300,15 @@ std::vector<Grant> everyOperator()
     // the password column stays the owner's
     grants.push_back({QStringLiteral("select (id, czy, %1)").arg(allPermissionColumns().join(QStringLiteral(", "))),
                       QStringLiteral("operator")});
-    for (const char *t : {"pactinfo", "sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk", "wldwzl", "htwj"})
-        grants.push_back({QStringLiteral("insert, update"), QLatin1String(t)});
+    for (const QString &t : QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"wldwzl", "htwj"})
+        grants.push_back({QStringLiteral("insert, update"), t});
     grants.push_back({QStringLiteral("insert"), QStringLiteral("htwjnr")});
     // notices and the postcode list have no permission of their own to write them
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("tongzhi")});
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("ybqh")});
     // what every operator's windows remember: the reminders' settings, the tree's width, 自动
-    grants.push_back({QStringLiteral("update (main_treeview_width, httx_alert, httx_days, HTID_Add, SFKID_Add, "
-                                     "HtbgID_Add, HtwyID_Add, HtspID_Add, TZID_Add)"),
+    grants.push_back({QStringLiteral("update (main_treeview_width, httx_alert, httx_days, %1)")
+                          .arg(schema::autoNumberFlags().join(QStringLiteral(", "))),
                       QStringLiteral("baseset")});
     return grants;
 }
@@ -317,12 +318,7 @@ const std::vector<Guarded> &guardedPermissions()
     static const std::vector<Guarded> list = [] {
         std::vector<Guarded> all = {
             {QStringLiteral("htgl_deleteht"),
-             deletes({"pactinfo", "sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk", "htwj", "htwjnr"})},
-            {QStringLiteral("htgl_sfkjl_delete"), deletes({"sfkjl"})},
-            {QStringLiteral("htgl_zxqk_delete"), deletes({"htzxqk"})},
-            {QStringLiteral("htgl_htbg_delete"), deletes({"htbgqk"})},
-            {QStringLiteral("htgl_htwy_delete"), deletes({"htwyqk"})},
-            {QStringLiteral("htgl_htsp_delete"), deletes({"htspqk"})},
+             deletes(QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"htwj", "htwjnr"})},
             {QStringLiteral("base_wldwzl_delete"), deletes({"wldwzl"})},
             {QStringLiteral("base_gsxx_set"),
              {{QStringLiteral("update (gs_name, gs_fr, gs_dh, gs_dz)"), QStringLiteral("baseset")}}},
@@ -336,9 +332,13 @@ const std::vector<Guarded> &guardedPermissions()
             {QStringLiteral("xtgl_gridsave"),
              {{QStringLiteral("update (f_width, index_id)"), QStringLiteral("fieldshow")}}},
             {QStringLiteral("sjwh_sjcsh"),
-             deletes({"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk", "tongzhi", "pactinfo", "wldwzl", "dwfl", "htfl",
-                      "xmgl", "departset", "zrrset", "ywyset", "htwj", "htwjnr"})},
+             deletes(recordkinds::tables() +
+                     QStringList{"tongzhi", "pactinfo", "wldwzl", "dwfl", "htfl", "xmgl", "departset", "zrrset",
+                                 "ywyset", "htwj", "htwjnr"})},
         };
+        for (const RecordKindDef &kind : recordkinds::all())
+            all.push_back({QString::fromLatin1(recordkinds::permission(kind, RecordCommand::Delete)),
+                           deletes({QLatin1String(kind.table)})});
         const QString writes = QStringLiteral("insert, update, delete");
         // the trees' windows open with these (the contract and project trees' controls are then
         // always enabled)

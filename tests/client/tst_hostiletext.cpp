@@ -721,7 +721,7 @@ private Q_SLOTS:
         const QString progress = saved(text, QStringLiteral("htzxqk.zxjd"));
         Condition condition(db().dialect());
         condition.addText(QStringLiteral("htzxqk.zxjd"), progress, true);
-        verifyFound(recordqueries::search(recordqueries::Kind::Execution, condition), QStringLiteral("id"), id,
+        verifyFound(recordqueries::search(RecordKind::Execution, condition), QStringLiteral("id"), id,
                     QStringLiteral("zxjd"), progress);
     }
 

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
-using recordqueries::Kind;
+using Kind = RecordKind;
 
 namespace {
 

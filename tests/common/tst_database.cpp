@@ -3,6 +3,8 @@
 #include "common/db/namelists.h"
 #include "common/db/operators.h"
 #include "common/db/permissions.h"
+#include "common/db/recordkinds.h"
+#include "common/db/schema.h"
 #include "common/db/seed.h"
 #include "common/provision/provision.h"
 #include "tests/support/testdb.h"
@@ -91,6 +93,27 @@ private Q_SLOTS:
             QCOMPARE(lower(actual), lower(columns.split(u' ', Qt::SkipEmptyParts)));
         }
         QCOMPARE(permissions().size(), size_t(71));
+    }
+
+    // A kind of record described once is whole: its table with its number and date, its 自动
+    // setting in a new database, and its permissions.
+    void everyRecordKindIsWhole()
+    {
+        TestDatabase t;
+        for (const RecordKindDef &kind : recordkinds::all()) {
+            const TableDef *table = schema::table(QLatin1String(kind.table));
+            QVERIFY2(table && table->column(QStringLiteral("htbh")) && table->column(QLatin1String(kind.dateColumn)),
+                     kind.table);
+            if (kind.numberColumn) {
+                QVERIFY(table->column(QLatin1String(kind.numberColumn)));
+                QCOMPARE(t.db().scalar(QStringLiteral("select %1 from baseset").arg(QLatin1String(kind.autoFlag))), 1);
+            }
+            for (auto command : {RecordCommand::Add, RecordCommand::Modify, RecordCommand::Delete})
+                QVERIFY(isPermissionColumn(QString::fromLatin1(recordkinds::permission(kind, command))));
+            QVERIFY(isPermissionColumn(QLatin1String(kind.print.permission)));
+        }
+        QCOMPARE(recordkinds::permission(recordkinds::of(RecordKind::Payment), RecordCommand::Delete),
+                 QByteArray("htgl_sfkjl_delete"));
     }
 
     void initialRows()
