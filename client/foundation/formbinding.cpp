@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 namespace {
 
@@ -43,6 +44,8 @@ QString keyOf(FormBinding::Kind kind, const QVariant &value)
         return dateOf(value).toString(Qt::ISODate);
     case FormBinding::Kind::Bit:
         return QString::number(value.toInt() == 1 ? 1 : 0);
+    case FormBinding::Kind::Number:
+        return value.isNull() ? QString() : QString::number(value.toLongLong());
     case FormBinding::Kind::Text:
     case FormBinding::Kind::Combo:
         break;
@@ -91,6 +94,13 @@ void FormBinding::load(const Dataset &row)
         case Kind::Bit:
             static_cast<QCheckBox *>(b.control)->setChecked(value.toInt() == 1);
             break;
+        case Kind::Number:
+            if (auto *spin = qobject_cast<QSpinBox *>(b.control))
+                spin->setValue(value.toInt());
+            else
+                static_cast<QLineEdit *>(b.control)->setText(value.isNull() ? QString()
+                                                                            : QString::number(value.toLongLong()));
+            break;
         case Kind::Combo: {
             auto *combo = static_cast<QComboBox *>(b.control);
             if (combo->isEditable())
@@ -114,6 +124,8 @@ void FormBinding::clear(const QList<QWidget *> &keep)
             edit->clear();
         else if (auto *box = qobject_cast<QCheckBox *>(b.control))
             box->setChecked(false);
+        else if (auto *spin = qobject_cast<QSpinBox *>(b.control))
+            spin->setValue(spin->minimum());
         else if (auto *combo = qobject_cast<QComboBox *>(b.control))
             combo->setCurrentIndex(-1), combo->clearEditText();
     }
@@ -138,6 +150,13 @@ QVariant FormBinding::valueOf(int binding) const
     }
     case Kind::Bit:
         return static_cast<QCheckBox *>(b.control)->isChecked() ? 1 : 0;
+    case Kind::Number: {
+        if (auto *spin = qobject_cast<QSpinBox *>(b.control))
+            return spin->value();
+        bool number = false;
+        const qlonglong value = static_cast<QLineEdit *>(b.control)->text().trimmed().toLongLong(&number);
+        return number ? QVariant(value) : QVariant();
+    }
     case Kind::Combo:
         break;
     }

@@ -17,11 +17,12 @@ class FormBinding
 {
 public:
     enum class Kind {
-        Text,   // QLineEdit or QPlainTextEdit, stored without leading and trailing blanks
-        Money,  // QLineEdit: the exact amount as a plain text (6000, 4000.5); empty is NULL
-        Date,   // DateEdit: an empty field is stored as NULL
-        Bit,    // QCheckBox: 1 or 0
-        Combo,  // QComboBox: its text, stored without leading and trailing blanks
+        Text,    // QLineEdit or QPlainTextEdit, stored without leading and trailing blanks
+        Money,   // QLineEdit: the exact amount as a plain text (6000, 4000.5); empty is NULL
+        Date,    // DateEdit: an empty field is stored as NULL
+        Bit,     // QCheckBox: 1 or 0
+        Combo,   // QComboBox: its text, stored without leading and trailing blanks
+        Number,  // QSpinBox, or a QLineEdit of digits: an integer; an empty field is NULL
     };
 
     void bind(QWidget *control, const QString &field, Kind kind);

@@ -8,12 +8,17 @@
 #include "common/widgets/msg.h"
 #include "ui_Tfrmgsxx.h"
 
-#include <QSqlQuery>
-
-Tfrmgsxx::Tfrmgsxx(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmgsxx), m_dm(dm)
+Tfrmgsxx::Tfrmgsxx(TDM &dm, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Tfrmgsxx), m_settings(&dm.db(), QStringLiteral("baseset"))
 {
     ui->setupUi(this);
     EnterMovesFocus::install(this);
+    using Kind = FormBinding::Kind;
+    m_binding.bind(ui->GsNameEdt, QStringLiteral("gs_name"), Kind::Text);
+    m_binding.bind(ui->FrEdt, QStringLiteral("gs_fr"), Kind::Text);
+    m_binding.bind(ui->PhoneEdt, QStringLiteral("gs_dh"), Kind::Text);
+    m_binding.bind(ui->AddressEdt, QStringLiteral("gs_dz"), Kind::Text);
+    m_binding.limitToColumns(QStringLiteral("baseset"));
     connect(ui->SureBtn, &QPushButton::clicked, this, [this] { guarded(this, [this] { save(); }); });
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     guarded(this, [this] { load(); });
@@ -23,27 +28,23 @@ Tfrmgsxx::~Tfrmgsxx() = default;
 
 void Tfrmgsxx::load()
 {
-    QSqlQuery row = m_dm.db().exec(QStringLiteral("select gs_name, gs_fr, gs_dh, gs_dz from baseset"));
-    if (!row.next())
+    m_settings.open(QStringLiteral("select id, gs_name, gs_fr, gs_dh, gs_dz from baseset"));
+    if (m_settings.isEmpty())
         throw missingSettingsRow();
-    ui->GsNameEdt->setText(row.value(0).toString());
+    m_binding.load(m_settings);
     // a database made without a company name gets it here, once
     ui->GsNameEdt->setEnabled(trimBlanks(ui->GsNameEdt->text()).isEmpty());
-    ui->FrEdt->setText(row.value(1).toString());
-    ui->PhoneEdt->setText(row.value(2).toString());
-    ui->AddressEdt->setText(row.value(3).toString());
 }
 
 void Tfrmgsxx::save()
 {
-    const QString name = trimBlanks(ui->GsNameEdt->text());
-    if (name.isEmpty()) {
+    if (trimBlanks(ui->GsNameEdt->text()).isEmpty()) {
         Msg::warning(this, QStringLiteral("请输入公司名称！"), QStringLiteral("提醒"));
         return;
     }
-    m_dm.db().exec(
-        QStringLiteral("update baseset set gs_name=?, gs_fr=?, gs_dh=?, gs_dz=?"),
-        {name, trimBlanks(ui->FrEdt->text()), trimBlanks(ui->PhoneEdt->text()), trimBlanks(ui->AddressEdt->text())});
+    m_settings.edit();
+    m_binding.store(m_settings);
+    m_settings.post();
     Msg::information(this, QStringLiteral("公司信息修改成功！"), QStringLiteral("成功"));
     accept();
 }

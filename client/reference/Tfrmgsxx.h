@@ -1,4 +1,7 @@
 #pragma once
+#include "client/foundation/formbinding.h"
+#include "common/db/dataset.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -24,5 +27,6 @@ private:
     void save();
 
     std::unique_ptr<Ui::Tfrmgsxx> ui;
-    TDM &m_dm;
+    Dataset m_settings;
+    FormBinding m_binding;
 };

@@ -9,7 +9,6 @@
 #include "ui_Tfrmsystemset.h"
 
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 
 namespace {
 
@@ -17,10 +16,18 @@ constexpr int LongestPartnerNumber = 10;
 
 }  // namespace
 
-Tfrmsystemset::Tfrmsystemset(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrmsystemset), m_dm(dm)
+Tfrmsystemset::Tfrmsystemset(TDM &dm, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Tfrmsystemset), m_settings(&dm.db(), QStringLiteral("baseset"))
 {
     ui->setupUi(this);
     EnterMovesFocus::install(this);
+    using Kind = FormBinding::Kind;
+    m_binding.bind(ui->Edtsoftname, QStringLiteral("softname"), Kind::Text);
+    m_binding.bind(ui->wldwid_len_Edt, QStringLiteral("wldwid_length"), Kind::Number);
+    m_binding.bind(ui->Chkhttx_alert, QStringLiteral("httx_alert"), Kind::Bit);
+    m_binding.bind(ui->Chkhtwj_db, QStringLiteral("htwj_db"), Kind::Bit);
+    m_binding.bind(ui->Spnhtwj_max_mb, QStringLiteral("htwj_max_mb"), Kind::Number);
+    m_binding.limitToColumns(QStringLiteral("baseset"));
     ui->wldwid_len_Edt->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->wldwid_len_Edt));
     connect(ui->wldwid_len_Edt, &QLineEdit::editingFinished, this, &Tfrmsystemset::fillEmptyDigits);
@@ -33,16 +40,11 @@ Tfrmsystemset::~Tfrmsystemset() = default;
 
 void Tfrmsystemset::load()
 {
-    QSqlQuery row = m_dm.db().exec(
-        QStringLiteral("select softname, wldwid_length, httx_alert, gs_name, htwj_db, htwj_max_mb from baseset"));
-    if (!row.next())
+    m_settings.open(
+        QStringLiteral("select id, softname, wldwid_length, httx_alert, gs_name, htwj_db, htwj_max_mb from baseset"));
+    if (m_settings.isEmpty())
         throw missingSettingsRow();
-    ui->Edtsoftname->setText(row.value(0).toString());
-    ui->wldwid_len_Edt->setText(QString::number(row.value(1).toInt()));
-    ui->Chkhttx_alert->setChecked(row.value(2).toInt() == 1);
-    m_company = row.value(3).toString();
-    ui->Chkhtwj_db->setChecked(row.value(4).toInt() == 1);
-    ui->Spnhtwj_max_mb->setValue(row.value(5).toInt());
+    m_binding.load(m_settings);
 }
 
 // An emptied digit count means 1.
@@ -72,15 +74,15 @@ void Tfrmsystemset::save()
         ui->wldwid_len_Edt->setFocus();
         return;
     }
-    m_dm.db().exec(
-        QStringLiteral("update baseset set softname=?, wldwid_length=?, httx_alert=?, htwj_db=?, htwj_max_mb=?"),
-        {title, digits, ui->Chkhttx_alert->isChecked() ? 1 : 0, ui->Chkhtwj_db->isChecked() ? 1 : 0,
-         ui->Spnhtwj_max_mb->value()});
+    m_settings.edit();
+    m_binding.store(m_settings);
+    m_settings.post();
     Msg::information(this, QStringLiteral("系统参数保存成功！"));
     accept();
 }
 
 QString Tfrmsystemset::mainWindowTitle() const
 {
-    return titleWithCompany(trimBlanks(ui->Edtsoftname->text()), m_company, 4);
+    return titleWithCompany(trimBlanks(ui->Edtsoftname->text()), m_settings.field(QStringLiteral("gs_name")).toString(),
+                            4);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "client/foundation/formbinding.h"
+#include "common/db/dataset.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -25,6 +28,6 @@ private:
     void save();
 
     std::unique_ptr<Ui::Tfrmsystemset> ui;
-    TDM &m_dm;
-    QString m_company;
+    Dataset m_settings;
+    FormBinding m_binding;
 };
