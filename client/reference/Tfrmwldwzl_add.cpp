@@ -31,7 +31,8 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(TDM &dm, Dataset &list, Mode mode, QWidget *paren
     connect(ui->Edtdwmc, &QLineEdit::textChanged, this, &Tfrmwldwzl_add::nameChanged);
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmwldwzl_add::save);
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    recordnavigation::connectButtons(this, m_list, [this] { load(); }, true);
+    recordnavigation::connectButtons(
+        this, m_list, [this] { load(); }, true);
     if (!adding)
         load();
 }
@@ -78,7 +79,6 @@ void Tfrmwldwzl_add::proposeNumber()
     });
     ui->Edtdwmc->setFocus();
 }
-
 
 bool Tfrmwldwzl_add::checked()
 {

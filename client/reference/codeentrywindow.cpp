@@ -1,6 +1,7 @@
 #include "client/reference/codeentrywindow.h"
 
 #include "client/foundation/datamodule.h"
+#include "client/foundation/share.h"
 #include "client/foundation/shortcode.h"
 #include "common/db/codelists.h"
 #include "common/db/database.h"
@@ -26,8 +27,8 @@ int widthOf(const CodeListDef &list, const QString &column)
 
 }  // namespace
 
-CodeEntryWindow::CodeEntryWindow(TDM &dm, const CodeListDef &list, Dataset &entries, QWidget *parent)
-    : QDialog(parent), ui(new Ui::CodeEntryWindow), m_dm(dm), m_def(list), m_entries(entries), m_mode(handOver.take())
+CodeEntryWindow::CodeEntryWindow(TDM &dm, const CodeListDef &list, Dataset &entries, Mode mode, QWidget *parent)
+    : QDialog(parent), ui(new Ui::CodeEntryWindow), m_dm(dm), m_def(list), m_entries(entries), m_mode(mode)
 {
     ui->setupUi(this);
     setObjectName(QLatin1String(list.editWindow));

@@ -1,5 +1,4 @@
 #pragma once
-#include "client/foundation/share.h"
 
 #include <QDialog>
 #include <memory>
@@ -18,10 +17,8 @@ class CodeEntryWindow : public QDialog
     Q_OBJECT
 public:
     enum class Mode { Modify, Add };
-    // Given by the opener just before it creates the window.
-    static inline share::HandOver<Mode> handOver;
 
-    CodeEntryWindow(TDM &dm, const CodeListDef &list, Dataset &entries, QWidget *parent = nullptr);
+    CodeEntryWindow(TDM &dm, const CodeListDef &list, Dataset &entries, Mode mode, QWidget *parent = nullptr);
     ~CodeEntryWindow() override;
 
 private:

@@ -16,17 +16,15 @@
 
 void openCodeList(QWidget *parent, TDM &dm, CodeList list)
 {
-    guarded(parent, [&] {
-        CodeListWindow::handOver.give(CodeListWindow::Purpose::Maintain);
-        CodeListWindow(dm, list, parent).exec();
-    });
+    guarded(parent, [&] { CodeListWindow(dm, list, CodeListWindow::Purpose::Maintain, parent).exec(); });
 }
 
 void fillPickList(QComboBox *combo, Database &db, CodeList list)
 {
     const CodeListDef &def = codelists::of(list);
-    fillPickList(combo, db,
-                 QStringLiteral("select %1 from %2 order by id").arg(QLatin1String(def.nameColumn), QLatin1String(def.table)));
+    fillPickList(
+        combo, db,
+        QStringLiteral("select %1 from %2 order by id").arg(QLatin1String(def.nameColumn), QLatin1String(def.table)));
 }
 
 void fillPickList(QComboBox *combo, Database &db, const QString &sql)
@@ -48,19 +46,17 @@ std::optional<CodePick> pickCode(QWidget *parent, TDM &dm, CodeList list)
     guarded(parent, [&] {
         if (!permitted(parent, dm.db(), def.permission))
             return;
-        CodeListWindow::handOver.give(CodeListWindow::Purpose::Choose);
-        CodeListWindow window(dm, list, parent);
+        CodeListWindow window(dm, list, CodeListWindow::Purpose::Choose, parent);
         window.exec();
         picked = window.picked();
     });
     return picked;
 }
 
-CodeListWindow::CodeListWindow(TDM &dm, CodeList list, QWidget *parent)
+CodeListWindow::CodeListWindow(TDM &dm, CodeList list, Purpose purpose, QWidget *parent)
     : QDialog(parent), ui(new Ui::CodeListWindow), m_dm(dm), m_def(codelists::of(list)),
       m_export(new TDBGridToExcel(this))
 {
-    const Purpose purpose = handOver.take();
     ui->setupUi(this);
     setObjectName(QLatin1String(m_def.listWindow));
     setWindowTitle(QString::fromUtf8(m_def.listCaption));
@@ -130,8 +126,7 @@ bool CodeListWindow::refusedEmpty(const QString &text)
 
 void CodeListWindow::openEntry(CodeEntryWindow::Mode mode)
 {
-    CodeEntryWindow::handOver.give(mode);
-    CodeEntryWindow(m_dm, m_def, m_entries, this).exec();
+    CodeEntryWindow(m_dm, m_def, m_entries, mode, this).exec();
 }
 
 void CodeListWindow::add()

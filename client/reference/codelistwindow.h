@@ -1,5 +1,4 @@
 #pragma once
-#include "client/foundation/share.h"
 #include "client/reference/codeentrywindow.h"
 #include "common/db/codelists.h"
 #include "common/db/dataset.h"
@@ -47,10 +46,8 @@ class CodeListWindow : public QDialog
     Q_OBJECT
 public:
     enum class Purpose { Maintain, Choose };
-    // Given by the opener just before it creates the window.
-    static inline share::HandOver<Purpose> handOver;
 
-    CodeListWindow(TDM &dm, CodeList list, QWidget *parent = nullptr);
+    CodeListWindow(TDM &dm, CodeList list, Purpose purpose, QWidget *parent = nullptr);
     ~CodeListWindow() override;
 
     const std::optional<CodePick> &picked() const { return m_picked; }

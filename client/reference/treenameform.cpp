@@ -1,6 +1,7 @@
 #include "client/reference/treenameform.h"
 
 #include "client/foundation/datamodule.h"
+#include "client/foundation/share.h"
 #include "client/foundation/shortcode.h"
 #include "client/reference/treestore.h"
 #include "common/db/treedefs.h"
@@ -9,8 +10,8 @@
 #include "common/widgets/msg.h"
 #include "ui_treenameform.h"
 
-TreeNameForm::TreeNameForm(const TreeDef &def, TDM &dm, QWidget *parent)
-    : QDialog(parent), ui(new Ui::TreeNameForm), m_def(def), m_dm(dm), m_mode(handOver.take())
+TreeNameForm::TreeNameForm(const TreeDef &def, TDM &dm, TreeNameMode mode, QWidget *parent)
+    : QDialog(parent), ui(new Ui::TreeNameForm), m_def(def), m_dm(dm), m_mode(std::move(mode))
 {
     ui->setupUi(this);
     setObjectName(QLatin1String(def.nameFormName));

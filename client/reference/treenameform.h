@@ -1,7 +1,6 @@
 #pragma once
-#include "client/foundation/share.h"
-
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 namespace Ui {
@@ -14,7 +13,7 @@ struct TreeDef;
 // `oldName` (the node being modified) under it.
 struct TreeNameMode
 {
-    quint8 add = 0;
+    bool add = false;
     QString parentName;
     QString oldName;
 };
@@ -25,10 +24,7 @@ class TreeNameForm : public QDialog
 {
     Q_OBJECT
 public:
-    // Given by the tree window just before it creates the form.
-    inline static share::HandOver<TreeNameMode> handOver;
-
-    TreeNameForm(const TreeDef &def, TDM &dm, QWidget *parent = nullptr);
+    TreeNameForm(const TreeDef &def, TDM &dm, TreeNameMode mode, QWidget *parent = nullptr);
     ~TreeNameForm() override;
 
     // The name saved (the new node's, or the new name of the renamed one).
@@ -43,5 +39,5 @@ private:
     std::unique_ptr<Ui::TreeNameForm> ui;
     const TreeDef &m_def;
     TDM &m_dm;
-    TreeNameMode m_mode;
+    const TreeNameMode m_mode;
 };

@@ -2,6 +2,7 @@
 
 #include "client/foundation/classtree.h"
 #include "client/foundation/datamodule.h"
+#include "client/foundation/share.h"
 #include "client/foundation/permission.h"
 #include "client/reference/treenameform.h"
 #include "client/reference/treestore.h"
@@ -15,8 +16,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-TreeWindow::TreeWindow(const TreeDef &def, TDM &dm, QWidget *parent)
-    : QDialog(parent), ui(new Ui::TreeWindow), m_def(def), m_dm(dm), m_purpose(handOver.take())
+TreeWindow::TreeWindow(const TreeDef &def, TDM &dm, TreePurpose purpose, QWidget *parent)
+    : QDialog(parent), ui(new Ui::TreeWindow), m_def(def), m_dm(dm), m_purpose(purpose)
 {
     ui->setupUi(this);
     setObjectName(QLatin1String(def.windowName));
@@ -95,8 +96,7 @@ void TreeWindow::search(const QString &typed)
 bool TreeWindow::openNameForm(bool add, QTreeWidgetItem *node)
 {
     const QTreeWidgetItem *parentNode = add ? node : node->parent();
-    TreeNameForm::handOver.give({quint8(add), parentNode->text(0), add ? QString() : node->text(0)});
-    TreeNameForm form(m_def, m_dm, this);
+    TreeNameForm form(m_def, m_dm, {add, parentNode->text(0), add ? QString() : node->text(0)}, this);
     if (form.exec() != QDialog::Accepted)
         return false;
     if (add)
@@ -180,8 +180,7 @@ void addTreeChooser(QLineEdit *field, TDM &dm, Tree tree, TreePurpose purpose, c
 
 std::optional<QString> TreeWindow::pick(Tree tree, TreePurpose purpose, QWidget *parent, TDM &dm)
 {
-    handOver.give(purpose);
-    TreeWindow window(treeDef(tree), dm, parent);
+    TreeWindow window(treeDef(tree), dm, purpose, parent);
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.chosen();
@@ -189,7 +188,6 @@ std::optional<QString> TreeWindow::pick(Tree tree, TreePurpose purpose, QWidget 
 
 void TreeWindow::maintain(Tree tree, QWidget *parent, TDM &dm)
 {
-    handOver.give(TreePurpose::Maintain);
-    TreeWindow window(treeDef(tree), dm, parent);
+    TreeWindow window(treeDef(tree), dm, TreePurpose::Maintain, parent);
     window.exec();
 }

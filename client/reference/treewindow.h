@@ -1,5 +1,4 @@
 #pragma once
-#include "client/foundation/share.h"
 #include "common/db/treedefs.h"
 
 #include <QDialog>
@@ -32,10 +31,7 @@ class TreeWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Given by the opener just before it creates the window; Maintain when nothing was given.
-    inline static share::HandOver<TreePurpose> handOver;
-
-    TreeWindow(const TreeDef &def, TDM &dm, QWidget *parent = nullptr);
+    TreeWindow(const TreeDef &def, TDM &dm, TreePurpose purpose, QWidget *parent = nullptr);
     ~TreeWindow() override;
 
     // The name chosen (the window then closes accepted); empty until a node is chosen.
@@ -75,7 +71,9 @@ void addTreeChooser(QLineEdit *field, TDM &dm, Tree tree, TreePurpose purpose, c
 template <Tree Which> class TreeWindowOf : public TreeWindow
 {
 public:
-    explicit TreeWindowOf(TDM &dm, QWidget *parent = nullptr) : TreeWindow(treeDef(Which), dm, parent) {}
+    explicit TreeWindowOf(TDM &dm, TreePurpose purpose = TreePurpose::Maintain, QWidget *parent = nullptr)
+        : TreeWindow(treeDef(Which), dm, purpose, parent)
+    {}
     static std::optional<QString> pick(QWidget *parent, TDM &dm, TreePurpose purpose)
     {
         return TreeWindow::pick(Which, purpose, parent, dm);

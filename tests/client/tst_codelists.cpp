@@ -117,8 +117,7 @@ private Q_SLOTS:
         Dataset entries(&f.dm->db(), QLatin1String(def.table));
         entries.open(codelists::listQuery(def));
         const qint64 before = entries.count();
-        CodeEntryWindow::handOver.give(CodeEntryWindow::Mode::Add);
-        CodeEntryWindow window(*f.dm, def, entries);
+        CodeEntryWindow window(*f.dm, def, entries, CodeEntryWindow::Mode::Add);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -216,7 +215,7 @@ private Q_SLOTS:
         // the short code shows and is stored only in the lists that have one
         const auto code = [&f](const char *text) { return f.def.hasShortCode ? QString::fromLatin1(text) : QString(); };
 
-        CodeListWindow w(*f.dm, list);
+        CodeListWindow w(*f.dm, list, CodeListWindow::Purpose::Maintain);
         w.show();
         auto *grid = child<DataGrid>(&w, "DBGridEh1");
         QCOMPARE(w.windowTitle(), caption);

@@ -736,8 +736,7 @@ private Q_SLOTS:
         Dataset entries(&db(), table);
         entries.open(codelists::listQuery(def));
         const int before = entries.count();
-        CodeEntryWindow::handOver.give(CodeEntryWindow::Mode::Add);
-        CodeEntryWindow window(*f->dm, def, entries);
+        CodeEntryWindow window(*f->dm, def, entries, CodeEntryWindow::Mode::Add);
         setText(child<QWidget>(&window, def.nameField), text);
         click(&window, "BtnSave");
         const QString name = saved(text, table + u'.' + column);

@@ -59,8 +59,7 @@ struct TreeFixture : ClientFixture
     }
     TreeWindow *open(TreePurpose purpose = TreePurpose::Maintain)
     {
-        TreeWindow::handOver.give(purpose);
-        w = std::make_unique<TreeWindow>(treeDef(names.tree), *dm);
+        w = std::make_unique<TreeWindow>(treeDef(names.tree), *dm, purpose);
         return w.get();
     }
     QTreeWidget *view() { return child<QTreeWidget>(w.get(), "TreeView1"); }
