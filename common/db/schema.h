@@ -39,7 +39,7 @@ struct TableDef
     std::vector<IndexDef> indexes;
     int since = 1;  // the schema version that added the table
 
-    const ColumnDef *column(const QString &name) const;  // case-insensitive, nullptr when absent
+    const ColumnDef *column(const QString &columnName) const;  // case-insensitive, nullptr when absent
 };
 
 namespace schema {

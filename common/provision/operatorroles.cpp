@@ -315,7 +315,7 @@ std::vector<Grant> everyOperator()
 
 const std::vector<Guarded> &guardedPermissions()
 {
-    static const std::vector<Guarded> list = [] {
+    static const std::vector<Guarded> guarded = [] {
         std::vector<Guarded> all = {
             {QStringLiteral("htgl_deleteht"),
              deletes(QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"htwj", "htwjnr"})},
@@ -350,7 +350,7 @@ const std::vector<Guarded> &guardedPermissions()
             all.push_back({QLatin1String(list.permission), {{writes, QLatin1String(list.table)}}});
         return all;
     }();
-    return list;
+    return guarded;
 }
 
 void install(Database &owner, const QString &workstationRole)
