@@ -66,14 +66,6 @@
 
 namespace {
 
-// The menu items of the code lists.
-const std::pair<CodeList, const char *> CodeListMenu[] = {
-    {CodeList::ContractStatus, "Menu_base_htzxqkset"}, {CodeList::ContractForm, "Menu_base_htxs"},
-    {CodeList::ExecutionMethod, "Menu_base_zxfsset"},  {CodeList::SettlementMethod, "Menu_base_jsfsset"},
-    {CodeList::Currency, "Menu_base_moneyset"},        {CodeList::Department, "Menu_base_departset"},
-    {CodeList::ResponsiblePerson, "Menu_base_zrrset"}, {CodeList::Salesperson, "Menu_base_ywyset"},
-};
-
 // The grid's popup menu, in its order.
 const char *const GridPopup[] = {"pop_AddNewHt",      "pop_AddCopyHt",   "pop_EditHt",        "pop_DeleteHt",
                                  "pop_ViewHt",        "pop_Refresh",     "pop_BatchEditHtfl", "pop_BatchEditZrbm",
@@ -167,10 +159,10 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
             {"Menu_Print_ModifyPrintPage", "htprint_report_set", &TfrmMain::openModal<Tfrmreportdesigner>, {}},
         };
-        for (const auto &[list, action] : CodeListMenu) {
-            commands.push_back({action,
-                                codelists::of(list).permission,
-                                [list = list](TfrmMain &w) { openCodeList(&w, w.m_dm, list); },
+        for (const CodeListDef &def : codelists::all()) {
+            commands.push_back({def.menuAction,
+                                def.permission,
+                                [list = def.list](TfrmMain &w) { openCodeList(&w, w.m_dm, list); },
                                 {}});
         }
         for (const QueryView *view : queryview::all()) {

@@ -28,6 +28,7 @@ struct CodeListDef
     bool hasShortCode;          // a pyjm column, filled from the name as it is typed
     bool hasSelection;          // the contract editor picks from it
     const char *permission;     // operator column asked before the list opens
+    const char *menuAction;     // the main window's menu item that opens the list
     const char *listWindow;     // objectNames of the list window and of the edit window
     const char *editWindow;
     const char *editorTarget;  // the contract editor's pick list it fills; nullptr without selection
