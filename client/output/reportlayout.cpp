@@ -360,7 +360,11 @@ void include(Cursor &cur, std::vector<ReportBand> &bands, const Includes &includ
     const QString name = a.value(QStringLiteral("file"));
     const QString text = includedText(name, includes, cur, at);
     Cursor inner(text, name.trimmed());
+    const size_t first = bands.size();
     readBands(inner, bands, includes, depth + 1);
+    for (size_t i = first; i < bands.size(); ++i)
+        if (bands[i].file.isEmpty())  // not one of a file included in turn
+            bands[i].file = name.trimmed();
 }
 
 // Bands and includes up to </report>, or to the end of an included file.
@@ -463,15 +467,18 @@ QStringList ReportLayout::problems() const
 {
     QStringList found;
     for (const ReportBand &band : m_bands) {
+        // a line of an included file says which file
+        const QString where = band.file.isEmpty() ? QStringLiteral("第 %1 行").arg(band.line)
+                                                  : QStringLiteral("%1 第 %2 行").arg(band.file).arg(band.line);
         const bool repeated = band.kind == ReportBand::Header || band.kind == ReportBand::Rows ||
             band.kind == ReportBand::Empty || band.kind == ReportBand::Summary;
         if (repeated && datasetOf(band).isEmpty())
-            found << QStringLiteral("第 %1 行的区段没有指定数据集").arg(band.line);
+            found << QStringLiteral("%1的区段没有指定数据集").arg(where);
         const auto check = [&](const ReportTemplate &t) {
             for (const ReportSegment &s : t) {
                 for (const QString &format : reportformat::chainOf(s.format)) {
                     if (!KnownFormats.contains(reportformat::nameOf(format)))
-                        found << QStringLiteral("第 %1 行的区段用了未知的格式“%2”").arg(band.line).arg(format);
+                        found << QStringLiteral("%1的区段用了未知的格式“%2”").arg(where, format);
                 }
             }
         };

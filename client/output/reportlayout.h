@@ -49,6 +49,7 @@ struct ReportBand
     ReportTemplate content;
     std::vector<ReportCell> cells;  // set when the band is one row of plain cells
     int line = 0;                   // where the band starts in the file
+    QString file;  // the included file it stands in, as the <include> names it; empty in the layout's own
 
     bool isPlainRow() const { return !cells.empty(); }
 };

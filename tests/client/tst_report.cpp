@@ -209,6 +209,10 @@ private Q_SLOTS:
         QCOMPARE(int(layout.bands().size()), 3);
         QCOMPARE(layout.bands()[0].kind, ReportBand::PageHeader);
         QCOMPARE(layout.bands()[1].kind, ReportBand::PageFooter);
+        QStringList files;
+        for (const ReportBand &band : layout.bands())
+            files << band.file;
+        QCOMPARE(files, (QStringList{"common/letterhead.html", "common/footer.html", ""}));
         Payments p(2);
         ReportDocument doc(layout, p.data());
         const QString out = squeezed(printedText(doc));
@@ -251,6 +255,37 @@ private Q_SLOTS:
         Payments p(2);
         ReportDocument doc(layout, p.data());
         QCOMPARE(squeezed(printedText(doc)), printed);
+    }
+
+    // Line numbers of a layout's problems are those of the file the band is written in.
+    void layoutProblemsSayWhichFile_data()
+    {
+        QTest::addColumn<QString>("footer");  // in place of the saved one
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("problem");
+        const QString fine = QStringLiteral("<band kind=\"pagefooter\"><p>{{page}}</p></band>");
+        const QString ownRows = QStringLiteral("<band kind=\"rows\"><tr><td>{{sfbh}}</td></tr></band>");
+        QTest::newRow("the layout's own band")
+            << fine
+            << QStringLiteral("<report>\n<include file=\"common/letterhead.html\"/>\n%1\n</report>").arg(ownRows)
+            << QStringLiteral("第 3 行的区段没有指定数据集");
+        QTest::newRow("a band of an included file")
+            << QStringLiteral("\n<band kind=\"pagefooter\"><p>{{page|bogus}}</p></band>")
+            << QStringLiteral("<report dataset=\"Payments\">\n<include file=\"common/letterhead.html\"/>\n</report>")
+            << QStringLiteral("common/footer.html 第 2 行的区段用了未知的格式“bogus”");
+    }
+    void layoutProblemsSayWhichFile()
+    {
+        QFETCH(QString, footer);
+        QFETCH(QString, layout);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        writeSharedBands(dir);
+        const ReportLayout parsed =
+            ReportLayout::parse(layout, QStringLiteral("list.html"), dir.path(), [&](const QString &name) {
+                return name == QLatin1String("common/footer.html") ? std::optional<QString>(footer) : std::nullopt;
+            });
+        QCOMPARE(parsed.problems(), QStringList{problem});
     }
 
     void unreadableFileSaysSo()
