@@ -123,6 +123,7 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     : QDialog(parent), m_ui(std::make_unique<Ui::ReportDesigner>()), m_file(file), m_data(data)
 {
     m_ui->setupUi(this);
+    m_textKeys = m_ui->LblTextKeys->text();
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QFileInfo(file).fileName()));
     // Enter belongs to the lists and the editors in place, never to a button of the window
     for (QPushButton *button : findChildren<QPushButton *>())
@@ -144,12 +145,14 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     connect(m_ui->BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(m_ui->BtnRevert, &QPushButton::clicked, this, &ReportDesigner::revert);
     connect(m_ui->BtnClose, &QPushButton::clicked, this, &ReportDesigner::reject);
-    connect(m_ui->BtnPrior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
-    connect(m_ui->BtnNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(m_ui->CmbPart, &QComboBox::currentIndexChanged, this, &ReportDesigner::choosePart);
+    connect(m_ui->BtnPrior, &QPushButton::clicked, this, [this] { turnPage(m_page - 1); });
+    connect(m_ui->BtnNext, &QPushButton::clicked, this, [this] { turnPage(m_page + 1); });
+    connect(m_ui->PreviewArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_spot.reset(); });
+    connect(m_ui->CmbPart, &QComboBox::currentIndexChanged, this, &ReportDesigner::partChosen);
     readParts();
     choosePart(firstPart());
     refreshNow();
+    showWherePrinted([this](const ReportBand &band) { return band.file == m_parts[size_t(m_part)].source.include; });
     listInsertables();
     if (m_ui->CmbList->count() == 0)
         m_ui->TreeTexts->setFocus();
@@ -188,11 +191,7 @@ void ReportDesigner::connectTexts()
 void ReportDesigner::connectColumnControls()
 {
     ColumnStrip *strip = m_ui->ListColumns;
-    connect(m_ui->CmbList, &QComboBox::currentIndexChanged, this, [this] {
-        // a list of another part: that part is the one edited now
-        choosePart(chosenList().part);
-        showColumns(0);
-    });
+    connect(m_ui->CmbList, &QComboBox::currentIndexChanged, this, &ReportDesigner::listChosen);
     connect(strip, &ColumnStrip::moveRequested, this, &ReportDesigner::moveColumn);
     connect(strip, &ColumnStrip::resizeRequested, this, &ReportDesigner::resizeColumn);
     connect(strip, &ColumnStrip::retitleRequested, this, &ReportDesigner::retitleColumn);
@@ -330,7 +329,7 @@ void ReportDesigner::readParts()
     }
     std::vector<Part> parts;
     for (const LayoutPart &source : std::as_const(read))
-        parts.push_back({source, newDocument(source.text, int(parts.size()))});
+        parts.push_back({source, newDocument(source.text, int(parts.size())), std::nullopt});
     m_ui->EdtSource->setDocument(parts.front().document);  // not one about to go
     for (const Part &old : m_parts)
         delete old.document;
@@ -383,10 +382,53 @@ void ReportDesigner::choosePart(int part)
     const Part &chosen = m_parts[size_t(part)];
     m_ui->EdtSource->setDocument(chosen.document);
     chosen.document->setModified(false);  // typing here is a step of its own
-    m_ui->LblPartFile->setText(QDir::toNativeSeparators(chosen.source.file));
-    m_ui->LblPartFile->setToolTip(m_ui->LblPartFile->text());
+    showPartFile();
     listColumns();
     listTexts();
+}
+
+void ReportDesigner::partChosen(int part)
+{
+    choosePart(part);
+    const QString file = m_parts[size_t(m_part)].source.include;
+    showWherePrinted([&file](const ReportBand &band) { return band.file == file; });
+}
+
+// A list of another part: that part is the one edited now.
+void ReportDesigner::listChosen()
+{
+    const ListRef list = chosenList();
+    choosePart(list.part);
+    showColumns(0);
+    if (list.part < 0 || !m_document)
+        return;
+    const QString file = m_parts[size_t(list.part)].source.include;
+    const QString dataset = datasetOf(list.part, list.dataset);
+    const ReportLayout &layout = m_document->layout();
+    showWherePrinted([&](const ReportBand &band) {
+        return band.file == file && (band.kind == ReportBand::Header || band.kind == ReportBand::Rows) &&
+            layout.datasetOf(band).compare(dataset, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Where the part is saved; a shared one says how many other layouts print it too.
+void ReportDesigner::showPartFile()
+{
+    Part &chosen = m_parts[size_t(m_part)];
+    const QString file = QStringLiteral("文件：%1").arg(QDir::toNativeSeparators(chosen.source.file));
+    if (m_part == 0) {
+        m_ui->LblPartFile->setText(file);
+        m_ui->LblPartFile->setToolTip(file);
+        return;
+    }
+    if (!chosen.others)
+        chosen.others = layoutparts::otherLayoutsIncluding(chosen.source, m_file);
+    const QStringList &others = *chosen.others;
+    m_ui->LblPartFile->setText(others.isEmpty()
+                                   ? QStringLiteral("%1　（没有其他报表用到它）").arg(file)
+                                   : QStringLiteral("%1　（另外 %2 张报表也用到它）").arg(file).arg(others.size()));
+    m_ui->LblPartFile->setToolTip(others.isEmpty() ? file
+                                                   : QStringLiteral("%1\n也用在：%2").arg(file, others.join(u'、')));
 }
 
 QString ReportDesigner::textOf(int part) const
@@ -596,6 +638,9 @@ void ReportDesigner::showColumns(int current)
                 shown.push_back({c.title, c.width});
     }
     m_ui->ListColumns->setColumns(shown, current);
+    for (QPushButton *b : {m_ui->BtnColumnLeft, m_ui->BtnColumnRight, m_ui->BtnColumnNarrower, m_ui->BtnColumnWider,
+                           m_ui->BtnRetitleColumn, m_ui->BtnRemoveColumn})
+        b->setEnabled(!shown.isEmpty());
 }
 
 void ReportDesigner::applyColumnEdit(const std::optional<QString> &edited, int current)
@@ -676,6 +721,11 @@ void ReportDesigner::listTexts()
     }
     tree->setCurrentItem(tree->topLevelItem(std::min(row, tree->topLevelItemCount() - 1)));
     tree->verticalScrollBar()->setValue(scrolled);
+    // a page header of fields alone, say: an empty list would look like a fault
+    m_ui->LblTextKeys->setText(
+        m_literals.isEmpty()
+            ? QStringLiteral("这一部分没有照原样印出的文字，只有填入的数据。要修改它，请到“格式文本”。")
+            : m_textKeys);
 }
 
 void ReportDesigner::retypeText(int row, const QString &text)
@@ -717,6 +767,56 @@ void ReportDesigner::refreshNow()
     showPage(qMin(m_page, m_document->pageCount() - 1));
 }
 
+void ReportDesigner::showWherePrinted(const std::function<bool(const ReportBand &band)> &shows)
+{
+    if (!m_document)
+        return;
+    const std::vector<ReportBand> &bands = m_document->layout().bands();
+    const auto onEveryPage = [](const ReportBand &band) {
+        return band.kind == ReportBand::PageHeader || band.kind == ReportBand::PageFooter;
+    };
+    const bool inTheBody = std::any_of(bands.begin(), bands.end(),
+                                       [&](const ReportBand &band) { return shows(band) && !onEveryPage(band); });
+    for (int page = 0; inTheBody && page < m_document->pageCount(); ++page) {
+        for (const ReportDocument::Placement &placed : m_document->placements(page)) {
+            if (shows(bands[size_t(placed.band)])) {
+                m_spot = PreviewSpot{page, placed.rect.top()};
+                showPage(page);
+                return;
+            }
+        }
+    }
+    const auto edge = std::find_if(bands.begin(), bands.end(),
+                                   [&](const ReportBand &band) { return shows(band) && onEveryPage(band); });
+    if (edge == bands.end())
+        return;
+    const qreal bottom = m_document->pageLayout().fullRect(QPageLayout::Point).height();
+    m_spot = PreviewSpot{m_page, edge->kind == ReportBand::PageHeader ? 0 : bottom};
+    showPage(m_page);
+}
+
+void ReportDesigner::scrollToSpot()
+{
+    if (!m_spot || m_spot->page != m_page)
+        return;
+    constexpr int Above = 24;  // a little of what stands above it
+    // the scroll area takes the new page's height first
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const qreal scale = previewWidth() / m_document->pageLayout().fullRect(QPageLayout::Point).width();
+    m_ui->PreviewArea->verticalScrollBar()->setValue(int(m_spot->top * scale) - Above);
+}
+
+void ReportDesigner::turnPage(int index)
+{
+    m_spot.reset();
+    showPage(index);
+}
+
+qreal ReportDesigner::previewWidth() const
+{
+    return qMax(200, m_ui->PreviewArea->viewport()->width() - 20);
+}
+
 int ReportDesigner::previewPageCount() const
 {
     return m_document ? m_document->pageCount() : 0;
@@ -728,9 +828,9 @@ void ReportDesigner::showPage(int index)
         return;
     m_page = index;
     const qreal paperWidth = m_document->pageLayout().fullRect(QPageLayout::Point).width();
-    const qreal width = qMax(200, m_ui->PreviewArea->viewport()->width() - 20);
-    const QImage page = reportoutput::renderPage(*m_document, index, width / paperWidth, devicePixelRatioF());
+    const QImage page = reportoutput::renderPage(*m_document, index, previewWidth() / paperWidth, devicePixelRatioF());
     m_ui->PreviewPage->setPixmap(QPixmap::fromImage(page));
+    scrollToSpot();
     m_ui->LblPage->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(m_document->pageCount()));
     m_ui->BtnPrior->setEnabled(index > 0);
     m_ui->BtnNext->setEnabled(index + 1 < m_document->pageCount());

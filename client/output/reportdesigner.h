@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@ class ReportDesigner;
 }
 class QTextDocument;
 class QTreeWidgetItem;
+struct ReportBand;
 class ReportData;
 class ReportDocument;
 
@@ -103,6 +105,17 @@ private:
     int firstPart() const;
     // The part's text in the editor, the strip and the text list.
     void choosePart(int part);
+    // What the clerk chose, shown in the preview where it prints.
+    void partChosen(int part);
+    void listChosen();
+    // The preview at the first band that `shows` (by its index), page header and footer included.
+    void showWherePrinted(const std::function<bool(const ReportBand &band)> &shows);
+    void showPartFile();
+    // The preview scrolled to the place the clerk chose, while its page is shown.
+    void scrollToSpot();
+    void turnPage(int index);
+    // The width a page is shown at.
+    qreal previewWidth() const;
     QString textOf(int part) const;
     bool isChanged(int part) const;
     // Asks before a changed shared part is saved that other layouts include too.
@@ -111,8 +124,9 @@ private:
 
     struct Part
     {
-        LayoutPart source;        // as read or last saved
-        QTextDocument *document;  // as edited, with its own steps of undo
+        LayoutPart source;                  // as read or last saved
+        QTextDocument *document;            // as edited, with its own steps of undo
+        std::optional<QStringList> others;  // the other layouts that include it, once looked up
     };
 
     std::unique_ptr<Ui::ReportDesigner> m_ui;
@@ -125,6 +139,14 @@ private:
     size_t m_done = 0;                                 // the steps not undone; the rest can be redone
     std::vector<QList<layoutedit::Column>> m_columns;  // every part's lists, as its text has them
     QList<layoutedit::Literal> m_literals;             // as the text list shows them
+    QString m_textKeys;                                // how the text list is used
     QTimer m_pause;                                    // lays the preview out once typing pauses
     int m_page = 0;
+    // Where the preview stays, in points down the page, until the clerk scrolls or turns the page.
+    struct PreviewSpot
+    {
+        int page;
+        qreal top;
+    };
+    std::optional<PreviewSpot> m_spot;
 };

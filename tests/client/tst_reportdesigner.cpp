@@ -15,6 +15,8 @@
 #include <QPair>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -203,6 +205,22 @@ Files withOwnList()
                "<band kind=\"header\"><tr><td width=\"100%\">合同编号</td></tr></band>\n"
                "<band kind=\"rows\"><tr><td width=\"100%\">{{htbh}}</td></tr></band>\n"
                "<include file=\"common/payments.html\"/>\n</report>\n"};
+}
+
+// long.html: `lines` paragraphs of its own, then the shared payments, and a shared page footer.
+Files longLayout(int lines)
+{
+    QString own;
+    for (int i = 1; i <= lines; ++i)
+        own += QStringLiteral("<p>第 %1 段</p>").arg(i);
+    const QString layout = QStringLiteral("<report dataset=\"RMDBDataSet1\">\n<band kind=\"text\">%1</band>\n"
+                                          "<include file=\"common/payments.html\"/>\n"
+                                          "<include file=\"common/footer.html\"/>\n</report>\n")
+                               .arg(own);
+    return sharedFolder() << QPair<QString, QString>{"long.html", layout}
+                          << QPair<QString, QString>{
+                                 "common/footer.html",
+                                 "<!-- 页脚 -->\n<band kind=\"pagefooter\"><p>第 {{page}} 页</p></band>\n"};
 }
 
 // The item of a combo box chosen with the arrow keys.
@@ -697,19 +715,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("others");  // what the file's line says of other layouts
+        const QString one = QStringLiteral("　（另外 1 张报表也用到它）");
         const QStringList payments{"收付款明细|正文", "收付编号|列标题（收付款记录）", "实际金额|列标题（收付款记录）"};
         const QStringList columns{"收付编号", "实际金额"};
         QTest::newRow("the letterhead, which has no list")
             << "list.html" << PaymentsPart << false << LetterheadPart << LetterheadPart << "common/letterhead.html"
-            << QStringList{"合同管理部|标题"} << QStringList{};
-        QTest::newRow("the payments by their part") << "withlist.html" << QString() << false << PaymentsPart
-                                                    << PaymentsPart << "common/payments.html" << payments << columns;
-        QTest::newRow("the payments by their list") << "withlist.html" << QString() << true << "收付款记录"
-                                                    << PaymentsPart << "common/payments.html" << payments << columns;
+            << QStringList{"合同管理部|标题"} << QStringList{} << one;
+        QTest::newRow("the payments by their part")
+            << "withlist.html" << QString() << false << PaymentsPart << PaymentsPart << "common/payments.html"
+            << payments << columns << one;
+        QTest::newRow("the payments by their list")
+            << "withlist.html" << QString() << true << "收付款记录" << PaymentsPart << "common/payments.html"
+            << payments << columns << one;
         QTest::newRow("the layout's own list from a shared part")
             << "withlist.html" << PaymentsPart << true << "合同"
             << "本报表（withlist.html）"
-            << "withlist.html" << QStringList{"合同编号|列标题（合同）"} << QStringList{"合同编号"};
+            << "withlist.html" << QStringList{"合同编号|列标题（合同）"} << QStringList{"合同编号"} << QString();
     }
     void aSharedPartIsEditedLikeTheLayout()
     {
@@ -721,6 +743,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, titles);
+        QFETCH(QString, others);
         Designer d(withOwnList(), open);
         if (!start.isEmpty())
             pick(d.parts(), start);
@@ -730,6 +753,9 @@ private Q_SLOTS:
         QCOMPARE(d.listedTexts(), texts);
         QCOMPARE(d.titles(), titles);
         QCOMPARE(d.lists()->currentIndex() >= 0, !titles.isEmpty());
+        QCOMPARE(child<QPushButton>(d.window.get(), "BtnColumnLeft")->isEnabled(), !titles.isEmpty());
+        QCOMPARE(child<QLabel>(d.window.get(), "LblPartFile")->text(),
+                 QStringLiteral("文件：%1%2").arg(QDir::toNativeSeparators(d.dir.filePath(file)), others));
         QVERIFY(!d.window->isModified());
     }
 
@@ -909,6 +935,46 @@ private Q_SLOTS:
         pick(d.parts(), LetterheadPart);
         QCOMPARE(d.source(), yes ? QString::fromUtf8(Letterhead) : letterhead);
         QCOMPARE(d.window->previewTexts().join(u'\n').contains(QStringLiteral("合同管理部")), true);
+    }
+
+    // The clerk sees at once what the part or list chosen prints.
+    void choosingAPartShowsWhereItPrints_data()
+    {
+        QTest::addColumn<int>("lines");  // before the payments
+        QTest::addColumn<bool>("byList");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("scrolled");  // to the middle or the bottom of the page, or anywhere
+        QTest::newRow("a part halfway down the page") << 10 << false << PaymentsPart << "1 / 1"
+                                                      << "middle";
+        QTest::newRow("a list on the next page") << 50 << true << "收付款记录"
+                                                 << "2 / 2"
+                                                 << "anywhere";
+        QTest::newRow("the page footer") << 25 << false << "共用：页脚（common/footer.html）"
+                                         << "1 / 1"
+                                         << "bottom";
+    }
+    void choosingAPartShowsWhereItPrints()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, byList);
+        QFETCH(QString, choice);
+        QFETCH(QString, page);
+        QFETCH(QString, scrolled);
+        Designer d(longLayout(lines), "long.html");
+        QCOMPARE(d.parts()->currentText(), QStringLiteral("本报表（long.html）"));
+        const QScrollBar *bar = child<QScrollArea>(d.window.get(), "PreviewArea")->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        pick(byList ? d.lists() : d.parts(), choice);
+        QCOMPARE(child<QLabel>(d.window.get(), "LblPage")->text(), page);
+        if (scrolled == "middle")
+            QVERIFY2(bar->value() > 0 && bar->value() < bar->maximum(), qPrintable(QString::number(bar->value())));
+        else if (scrolled == "bottom")
+            QCOMPARE(bar->value(), bar->maximum());
+        d.typeAtEnd(QStringLiteral("<!--x-->"));  // laid out again, still there
+        QCOMPARE(child<QLabel>(d.window.get(), "LblPage")->text(), page);
+        if (scrolled == "bottom")
+            QCOMPARE(bar->value(), bar->maximum());
     }
 };
 
