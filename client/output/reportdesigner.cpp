@@ -9,6 +9,7 @@
 #include "common/widgets/msg.h"
 #include "ui_reportdesigner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -243,10 +244,11 @@ void ReportDesigner::connectEditorMenu()
             if (!own)
                 return;
             auto *ours = new QAction(own->text(), menu.get());
+            ours->setObjectName(own->objectName());
             ours->setEnabled(enabled);
             connect(ours, &QAction::triggered, this, step);
             menu->insertAction(own, ours);
-            menu->removeAction(own);
+            delete own;
         };
         replace("edit-undo", m_done > 0, &ReportDesigner::undo);
         replace("edit-redo", m_done < m_history.size(), &ReportDesigner::redo);

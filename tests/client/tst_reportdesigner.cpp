@@ -6,12 +6,14 @@
 #include "tests/support/widgets.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPair>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -975,6 +978,32 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(d.window.get(), "LblPage")->text(), page);
         if (scrolled == "bottom")
             QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // The editor's own menu undoes in the one history too, not in the part shown alone.
+    void theEditorsMenuUndoesInTheHistory()
+    {
+        Designer d(sharedFolder(), "list.html");
+        const QString payments = d.source();
+        d.typeAtEnd(QStringLiteral("<!--a-->"));
+        pick(d.parts(), LetterheadPart);
+        bool offered = false;
+        QTimer::singleShot(0, d.window.get(), [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *undo = menu ? menu->findChild<QAction *>(QStringLiteral("edit-undo")) : nullptr;
+            offered = undo && undo->isEnabled() && menu->actions().contains(undo);
+            if (offered)
+                undo->trigger();
+            if (menu)
+                menu->close();
+        });
+        const QPoint at = d.markup()->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, d.markup()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(d.markup()->viewport(), &event);
+        QVERIFY(offered);
+        QCOMPARE(d.parts()->currentText(), PaymentsPart);
+        QCOMPARE(d.source(), payments);
+        QVERIFY(!d.window->isModified());
     }
 };
 
