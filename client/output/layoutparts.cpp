@@ -35,19 +35,18 @@ bool isLayout(const QString &text)
     return withoutComments(text).trimmed().startsWith(QLatin1String("<report"), Qt::CaseInsensitive);
 }
 
-// The files `text` includes and theirs in turn, after `parts`; each file once.
-void addIncluded(const QString &text, const QString &folder, QList<LayoutPart> &parts, QSet<QString> &seen)
+void addIncluded(const QString &text, const QString &folder, QList<LayoutPart> &parts, QSet<QString> &known)
 {
     for (const QString &include : includesOf(text)) {
         const QString file = ReportLayout::includedFile(include, folder);
-        if (file.isEmpty() || seen.contains(include))
+        if (file.isEmpty() || known.contains(include))
             continue;
-        seen.insert(include);
+        known.insert(include);
         const std::optional<QString> read = readText(file);
         if (!read)
             continue;
         parts.push_back({include, file, nameOf(*read, include), *read});
-        addIncluded(*read, folder, parts, seen);
+        addIncluded(*read, folder, parts, known);
     }
 }
 
@@ -67,9 +66,15 @@ QList<LayoutPart> read(const QString &layoutFile)
     const std::optional<QString> text = readText(layoutFile);
     if (!text)
         return {};
-    QList<LayoutPart> parts{{QString(), layoutFile, QFileInfo(layoutFile).fileName(), *text}};
-    QSet<QString> seen;
-    addIncluded(*text, QFileInfo(layoutFile).absolutePath(), parts, seen);
+    QSet<QString> known;
+    return QList<LayoutPart>{{QString(), layoutFile, QFileInfo(layoutFile).fileName(), *text}} +
+        includedBy(*text, QFileInfo(layoutFile).absolutePath(), known);
+}
+
+QList<LayoutPart> includedBy(const QString &text, const QString &folder, QSet<QString> &known)
+{
+    QList<LayoutPart> parts;
+    addIncluded(text, folder, parts, known);
     return parts;
 }
 

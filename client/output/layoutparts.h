@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ namespace layoutparts {
 // them (a file's own includes right after it). Empty when the layout cannot be read; an included
 // file that cannot be read is left out, the preview says why.
 QList<LayoutPart> read(const QString &layoutFile);
+
+// The files `text` includes and theirs in turn, as read from `folder` (the layout's), but those
+// `known` by their include names; each once, in the engine's order. They become known.
+QList<LayoutPart> includedBy(const QString &text, const QString &folder, QSet<QString> &known);
 
 // The file names the text's <include> elements give, in their order; none from comments.
 QStringList includesOf(const QString &text);

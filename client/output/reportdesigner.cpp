@@ -23,6 +23,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -354,6 +355,23 @@ QTextDocument *ReportDesigner::newDocument(const QString &text, int part)
     document->setPlainText(text);
     connect(document, &QTextDocument::undoCommandAdded, this, [this, part] { recordStep(part); });
     return document;
+}
+
+// A file the markup includes now that it did not when it was read: a part as well.
+void ReportDesigner::addIncludedParts()
+{
+    QSet<QString> known;
+    for (const Part &p : m_parts)
+        known.insert(p.source.include);
+    const size_t parts = m_parts.size();  // those added read their own includes already
+    for (size_t part = 0; part < parts; ++part) {
+        for (const LayoutPart &found :
+             layoutparts::includedBy(textOf(int(part)), QFileInfo(m_file).absolutePath(), known)) {
+            m_parts.push_back({found, newDocument(found.text, int(m_parts.size())), std::nullopt});
+            const QSignalBlocker quiet(m_ui->CmbPart);
+            m_ui->CmbPart->addItem(layoutparts::labelOf(found));
+        }
+    }
 }
 
 int ReportDesigner::firstPart() const
@@ -746,6 +764,7 @@ void ReportDesigner::retypeText(int row, const QString &text)
 void ReportDesigner::refreshNow()
 {
     m_pause.stop();
+    addIncludedParts();
     listColumns();
     listTexts();
     // the parts as they are being edited, wherever the layout includes them

@@ -101,6 +101,7 @@ private:
     // Reads the layout and every file it includes afresh, with a new history.
     void readParts();
     QTextDocument *newDocument(const QString &text, int part);
+    void addIncludedParts();
     // The part the window opens on: the layout, unless it only includes others.
     int firstPart() const;
     // The part's text in the editor, the strip and the text list.

@@ -1005,6 +1005,33 @@ private Q_SLOTS:
         QCOMPARE(d.source(), payments);
         QVERIFY(!d.window->isModified());
     }
+
+    // A file the clerk includes while editing can be edited at once, like those included before.
+    void aFileIncludedMeanwhileIsAPartToo()
+    {
+        Designer d(sharedFolder(), "other.html");
+        QCOMPARE(d.items(d.parts()), (QStringList{"本报表（other.html）", LetterheadPart}));
+        QTextCursor cursor = d.markup()->textCursor();
+        cursor.setPosition(int(d.source().indexOf(QLatin1String("</report>"))));
+        d.markup()->setTextCursor(cursor);
+        d.markup()->setFocus();
+        typeKeys(d.markup(), QStringLiteral("<include file=\"common/payments.html\"/>"));
+        d.window->refreshNow();
+        QCOMPARE(d.items(d.parts()), (QStringList{"本报表（other.html）", LetterheadPart, PaymentsPart}));
+        QCOMPARE(d.items(d.lists()), QStringList{"收付款记录"});
+        pick(d.lists(), QStringLiteral("收付款记录"));
+        QCOMPARE(d.parts()->currentText(), PaymentsPart);
+        QCOMPARE(d.source(), QString::fromUtf8(Payments));
+        d.strip()->setFocus();
+        pressKey(Qt::Key_Plus);
+        QCOMPARE(d.widths(), (QList<double>{51, 49}));
+        QVERIFY(d.window->previewTexts().contains(QStringLiteral("收付编号")));
+        click(d.window.get(), "BtnUndo");
+        QCOMPARE(d.widths(), (QList<double>{50, 50}));
+        click(d.window.get(), "BtnUndo");
+        QCOMPARE(d.parts()->currentText(), QStringLiteral("本报表（other.html）"));
+        QVERIFY(!d.source().contains(QLatin1String("payments")));
+    }
 };
 
 QTEST_MAIN(TestReportDesigner)
