@@ -109,7 +109,7 @@ private:
     // What the clerk chose, shown in the preview where it prints.
     void partChosen(int part);
     void listChosen();
-    // The preview at the first band that `shows` (by its index), page header and footer included.
+    // The preview at the first band that `shows`; a page header or footer on the page shown.
     void showWherePrinted(const std::function<bool(const ReportBand &band)> &shows);
     void showPartFile();
     // The preview scrolled to the place the clerk chose, while its page is shown.
