@@ -190,6 +190,12 @@ void ColumnStrip::editTitle()
     m_editor->setFocus();
 }
 
+void ColumnStrip::setPlaceholderText(const QString &text)
+{
+    m_placeholder = text;
+    update();
+}
+
 void ColumnStrip::finishEdit(bool keep)
 {
     if (m_editing < 0)
@@ -376,7 +382,7 @@ void ColumnStrip::paintEvent(QPaintEvent *)
     painter.fillRect(strip, palette().base());
     if (m_columns.isEmpty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(strip, Qt::AlignCenter, QStringLiteral("这个报表没有列表"));
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
         return;
     }
     for (int i = 0; i < count(); ++i)

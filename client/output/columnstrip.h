@@ -34,6 +34,8 @@ public:
     bool isEditingTitle() const { return m_editing >= 0; }
     // The title of the current column in a line edit over it; Enter keeps, Esc drops the change.
     void editTitle();
+    // What the strip says while it has no columns.
+    void setPlaceholderText(const QString &text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -80,4 +82,5 @@ private:
     QList<double> m_dragWidths;  // the widths while an edge is dragged
     QLineEdit *m_editor = nullptr;
     int m_editing = -1;
+    QString m_placeholder = QStringLiteral("这个报表没有列表");
 };

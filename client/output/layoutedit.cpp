@@ -42,8 +42,7 @@ QString attribute(const QString &attributes, const QString &name)
 
 std::vector<Band> bandsOf(const QString &layout)
 {
-    const QString reportDataset = attribute(
-        QRegularExpression(QStringLiteral("<report\\b([^>]*)>")).match(layout).captured(1), QStringLiteral("dataset"));
+    const QString reportDataset = layoutedit::reportDataset(layout);
     const QRegularExpression band(QStringLiteral("<band\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
     std::vector<Band> bands;
     for (auto it = band.globalMatch(layout); it.hasNext();) {
@@ -311,6 +310,12 @@ QString editColumns(const QString &layout, const QString &dataset, bool headerMa
 }
 
 }  // namespace
+
+QString reportDataset(const QString &layout)
+{
+    static const QRegularExpression report(QStringLiteral("<report\\b([^>]*)>"));
+    return attribute(report.match(layout).captured(1), QStringLiteral("dataset"));
+}
 
 QList<Column> columns(const QString &layout)
 {

@@ -17,6 +17,10 @@ struct Column
     double width = 0;  // percent; a cell without a width gets its share of what the others leave
 };
 
+// The dataset the layout's <report> names for bands without their own; empty in a file of bands
+// that another includes.
+QString reportDataset(const QString &layout);
+
 // Every list's columns, list by list in the layout's order.
 QList<Column> columns(const QString &layout);
 

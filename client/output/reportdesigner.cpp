@@ -9,22 +9,26 @@
 #include "common/widgets/msg.h"
 #include "ui_reportdesigner.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaProperty>
 #include <QPixmap>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -36,6 +40,11 @@ namespace {
 constexpr int InsertRole = Qt::UserRole;
 constexpr int DatasetRole = Qt::UserRole + 1;
 constexpr int FieldRole = Qt::UserRole + 2;
+// The list choice: the dataset of a list, and the part it is in.
+constexpr int ListDatasetRole = Qt::UserRole;
+constexpr int ListPartRole = Qt::UserRole + 1;
+constexpr int ListTitleRole = Qt::UserRole + 2;
+constexpr int ListPlaceRole = Qt::UserRole + 3;
 
 const QKeySequence UndoKey(Qt::CTRL | Qt::Key_Z);
 const QKeySequence RedoKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
@@ -74,6 +83,17 @@ bool matches(const QKeyEvent *key, const QKeySequence &keys)
     return QKeySequence(key->keyCombination()) == keys;
 }
 
+bool isUndo(const QKeyEvent *key)
+{
+    return matches(key, UndoKey) || key->matches(QKeySequence::Undo);
+}
+
+bool isRedo(const QKeyEvent *key)
+{
+    return std::any_of(std::begin(RedoKeys), std::end(RedoKeys), [key](const auto &k) { return matches(key, k); }) ||
+        key->matches(QKeySequence::Redo);
+}
+
 // What the user typed over a fixed text goes to `retype` instead of into the list, which shows
 // the layout's texts again once the layout has changed.
 class RetypeDelegate : public QStyledItemDelegate
@@ -104,11 +124,13 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     : QDialog(parent), m_ui(std::make_unique<Ui::ReportDesigner>()), m_file(file), m_data(data)
 {
     m_ui->setupUi(this);
+    m_textKeys = m_ui->LblTextKeys->text();
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QFileInfo(file).fileName()));
     // Enter belongs to the lists and the editors in place, never to a button of the window
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
     m_ui->EdtSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui->ListColumns->setPlaceholderText(QStringLiteral("这一部分没有列表。其他部分的列表可以在“列表”中选择。"));
     // the texts and the preview get the room, a landscape page needs it to be read
     m_ui->Splitter1->setSizes({230, 430, 580});
     m_ui->Splitter1->setStretchFactor(1, 1);
@@ -124,12 +146,16 @@ ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWid
     connect(m_ui->BtnSave, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(m_ui->BtnRevert, &QPushButton::clicked, this, &ReportDesigner::revert);
     connect(m_ui->BtnClose, &QPushButton::clicked, this, &ReportDesigner::reject);
-    connect(m_ui->BtnPrior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
-    connect(m_ui->BtnNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    readFile();
+    connect(m_ui->BtnPrior, &QPushButton::clicked, this, [this] { turnPage(m_page - 1); });
+    connect(m_ui->BtnNext, &QPushButton::clicked, this, [this] { turnPage(m_page + 1); });
+    connect(m_ui->PreviewArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_spot.reset(); });
+    connect(m_ui->CmbPart, &QComboBox::currentIndexChanged, this, &ReportDesigner::partChosen);
+    readParts();
+    choosePart(firstPart());
     refreshNow();
+    showWherePrinted([this](const ReportBand &band) { return band.file == m_parts[size_t(m_part)].source.include; });
     listInsertables();
-    if (m_columns.isEmpty())
+    if (m_ui->CmbList->count() == 0)
         m_ui->TreeTexts->setFocus();
     else
         m_ui->ListColumns->setFocus();
@@ -166,7 +192,7 @@ void ReportDesigner::connectTexts()
 void ReportDesigner::connectColumnControls()
 {
     ColumnStrip *strip = m_ui->ListColumns;
-    connect(m_ui->CmbList, &QComboBox::currentIndexChanged, this, [this] { showColumns(0); });
+    connect(m_ui->CmbList, &QComboBox::currentIndexChanged, this, &ReportDesigner::listChosen);
     connect(strip, &ColumnStrip::moveRequested, this, &ReportDesigner::moveColumn);
     connect(strip, &ColumnStrip::resizeRequested, this, &ReportDesigner::resizeColumn);
     connect(strip, &ColumnStrip::retitleRequested, this, &ReportDesigner::retitleColumn);
@@ -196,8 +222,6 @@ void ReportDesigner::connectUndo()
 {
     connect(m_ui->BtnUndo, &QPushButton::clicked, this, &ReportDesigner::undo);
     connect(m_ui->BtnRedo, &QPushButton::clicked, this, &ReportDesigner::redo);
-    connect(m_ui->EdtSource, &QPlainTextEdit::undoAvailable, m_ui->BtnUndo, &QWidget::setEnabled);
-    connect(m_ui->EdtSource, &QPlainTextEdit::redoAvailable, m_ui->BtnRedo, &QWidget::setEnabled);
     m_ui->BtnUndo->setToolTip(UndoKey.toString(QKeySequence::NativeText));
     m_ui->BtnRedo->setToolTip(QStringLiteral("%1 / %2").arg(RedoKeys[0].toString(QKeySequence::NativeText),
                                                             RedoKeys[1].toString(QKeySequence::NativeText)));
@@ -205,17 +229,42 @@ void ReportDesigner::connectUndo()
     for (const QKeySequence &keys : RedoKeys)
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &ReportDesigner::redo);
     m_ui->EdtSource->installEventFilter(this);
+    connectEditorMenu();
+}
+
+// The editor's own menu would undo in its part alone, behind the history's back.
+void ReportDesigner::connectEditorMenu()
+{
+    QPlainTextEdit *editor = m_ui->EdtSource;
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &at) {
+        const std::unique_ptr<QMenu> menu(editor->createStandardContextMenu(at));
+        const auto replace = [&](const char *name, bool enabled, void (ReportDesigner::*step)()) {
+            QAction *own = menu->findChild<QAction *>(QLatin1String(name));
+            if (!own)
+                return;
+            auto *ours = new QAction(own->text(), menu.get());
+            ours->setObjectName(own->objectName());
+            ours->setEnabled(enabled);
+            connect(ours, &QAction::triggered, this, step);
+            menu->insertAction(own, ours);
+            delete own;
+        };
+        replace("edit-undo", m_done > 0, &ReportDesigner::undo);
+        replace("edit-redo", m_done < m_history.size(), &ReportDesigner::redo);
+        menu->exec(editor->viewport()->mapToGlobal(at));
+    });
 }
 
 bool ReportDesigner::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->EdtSource && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (matches(key, UndoKey)) {
+        if (isUndo(key)) {
             undo();
             return true;
         }
-        if (std::any_of(std::begin(RedoKeys), std::end(RedoKeys), [key](const auto &k) { return matches(key, k); })) {
+        if (isRedo(key)) {
             redo();
             return true;
         }
@@ -223,16 +272,46 @@ bool ReportDesigner::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// A new step in a part; the steps undone before it cannot be redone any more.
+void ReportDesigner::recordStep(int part)
+{
+    m_history.resize(m_done);
+    m_history.push_back(part);
+    m_done = m_history.size();
+    enableSteps();
+}
+
+// Each step goes back in the part it was made in, which is shown first.
 void ReportDesigner::undo()
 {
+    if (m_done == 0)
+        return;
+    choosePart(m_history[--m_done]);
     m_ui->EdtSource->undo();
-    refreshNow();
+    afterStep();
 }
 
 void ReportDesigner::redo()
 {
+    if (m_done == m_history.size())
+        return;
+    choosePart(m_history[m_done++]);
     m_ui->EdtSource->redo();
+    afterStep();
+}
+
+void ReportDesigner::afterStep()
+{
+    // what is typed next is a step of its own, not merged into one before the step just undone
+    m_ui->EdtSource->document()->setModified(false);
+    enableSteps();
     refreshNow();
+}
+
+void ReportDesigner::enableSteps()
+{
+    m_ui->BtnUndo->setEnabled(m_done > 0);
+    m_ui->BtnRedo->setEnabled(m_done < m_history.size());
 }
 
 // An edit in place still open ends when the dialog hides, after this part of the window is gone:
@@ -243,17 +322,142 @@ ReportDesigner::~ReportDesigner()
     m_ui->ListColumns->disconnect(this);
 }
 
-bool ReportDesigner::readFile()
+void ReportDesigner::readParts()
 {
-    QFile file(m_file);
-    const bool read = file.open(QIODevice::ReadOnly);
-    m_ui->EdtSource->setPlainText(read ? QString::fromUtf8(file.readAll()) : QString());
-    m_ui->EdtSource->document()->setModified(false);
-    m_ui->BtnUndo->setEnabled(false);  // a new history
-    m_ui->BtnRedo->setEnabled(false);
-    if (!read)
+    QList<LayoutPart> read = layoutparts::read(m_file);
+    if (read.isEmpty()) {
+        read.push_back({QString(), m_file, QFileInfo(m_file).fileName(), QString()});
         m_ui->LblProblems->setText(QStringLiteral("无法读取报表文件：%1").arg(m_file));
-    return read;
+    }
+    std::vector<Part> parts;
+    for (const LayoutPart &source : std::as_const(read))
+        parts.push_back({source, newDocument(source.text, int(parts.size())), std::nullopt});
+    m_ui->EdtSource->setDocument(parts.front().document);  // not one about to go
+    for (const Part &old : m_parts)
+        delete old.document;
+    m_parts = std::move(parts);
+    m_part = -1;        // none shown yet
+    m_history.clear();  // a new history
+    m_done = 0;
+    enableSteps();
+    const QSignalBlocker quiet(m_ui->CmbPart);
+    m_ui->CmbPart->clear();
+    for (const Part &p : m_parts)
+        m_ui->CmbPart->addItem(layoutparts::labelOf(p.source));
+}
+
+// A part's text as the editor shows it, each change to it a step of the window's history.
+QTextDocument *ReportDesigner::newDocument(const QString &text, int part)
+{
+    auto *document = new QTextDocument(this);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(m_ui->EdtSource->font());
+    document->setPlainText(text);
+    connect(document, &QTextDocument::undoCommandAdded, this, [this, part] { recordStep(part); });
+    return document;
+}
+
+// A file the markup includes now that it did not when it was read: a part as well.
+void ReportDesigner::addIncludedParts()
+{
+    QSet<QString> known;
+    for (const Part &p : m_parts)
+        known.insert(p.source.include);
+    const size_t parts = m_parts.size();  // those added read their own includes already
+    for (size_t part = 0; part < parts; ++part) {
+        for (const LayoutPart &found :
+             layoutparts::includedBy(textOf(int(part)), QFileInfo(m_file).absolutePath(), known)) {
+            m_parts.push_back({found, newDocument(found.text, int(m_parts.size())), std::nullopt});
+            const QSignalBlocker quiet(m_ui->CmbPart);
+            m_ui->CmbPart->addItem(layoutparts::labelOf(found));
+        }
+    }
+}
+
+int ReportDesigner::firstPart() const
+{
+    const auto hasSomething = [this](int part, bool lists) {
+        const QString text = m_parts[size_t(part)].source.text;
+        return lists ? !layoutedit::columns(text).isEmpty() : !layoutedit::literals(text).isEmpty();
+    };
+    if (hasSomething(0, true) || hasSomething(0, false))
+        return 0;
+    for (const bool lists : {true, false})
+        for (int part = 1; part < int(m_parts.size()); ++part)
+            if (hasSomething(part, lists))
+                return part;
+    return 0;
+}
+
+void ReportDesigner::choosePart(int part)
+{
+    if (part < 0 || part >= int(m_parts.size()) || part == m_part)
+        return;
+    m_part = part;
+    {
+        const QSignalBlocker quiet(m_ui->CmbPart);
+        m_ui->CmbPart->setCurrentIndex(part);
+    }
+    const Part &chosen = m_parts[size_t(part)];
+    m_ui->EdtSource->setDocument(chosen.document);
+    chosen.document->setModified(false);  // typing here is a step of its own
+    showPartFile();
+    listColumns();
+    listTexts();
+}
+
+void ReportDesigner::partChosen(int part)
+{
+    choosePart(part);
+    const QString file = m_parts[size_t(m_part)].source.include;
+    showWherePrinted([&file](const ReportBand &band) { return band.file == file; });
+}
+
+// A list of another part: that part is the one edited now.
+void ReportDesigner::listChosen()
+{
+    const ListRef list = chosenList();
+    choosePart(list.part);
+    showColumns(0);
+    if (list.part < 0 || !m_document)
+        return;
+    const QString file = m_parts[size_t(list.part)].source.include;
+    const QString dataset = datasetOf(list.part, list.dataset);
+    const ReportLayout &layout = m_document->layout();
+    showWherePrinted([&](const ReportBand &band) {
+        return band.file == file && (band.kind == ReportBand::Header || band.kind == ReportBand::Rows) &&
+            layout.datasetOf(band).compare(dataset, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Where the part is saved; a shared one says how many other layouts print it too.
+void ReportDesigner::showPartFile()
+{
+    Part &chosen = m_parts[size_t(m_part)];
+    const QString file = QStringLiteral("文件：%1").arg(QDir::toNativeSeparators(chosen.source.file));
+    if (m_part == 0) {
+        m_ui->LblPartFile->setText(file);
+        m_ui->LblPartFile->setToolTip(file);
+        return;
+    }
+    if (!chosen.others)
+        chosen.others = layoutparts::otherLayoutsIncluding(chosen.source, m_file);
+    const QStringList &others = *chosen.others;
+    m_ui->LblPartFile->setText(others.isEmpty()
+                                   ? QStringLiteral("%1　（没有其他报表用到它）").arg(file)
+                                   : QStringLiteral("%1　（另外 %2 张报表也用到它）").arg(file).arg(others.size()));
+    m_ui->LblPartFile->setToolTip(others.isEmpty() ? file
+                                                   : QStringLiteral("%1\n也用在：%2").arg(file, others.join(u'、')));
+}
+
+QString ReportDesigner::textOf(int part) const
+{
+    return m_parts[size_t(part)].document->toPlainText();
+}
+
+bool ReportDesigner::isChanged(int part) const
+{
+    return textOf(part) != m_parts[size_t(part)].source.text;
 }
 
 void ReportDesigner::listInsertables()
@@ -268,10 +472,7 @@ void ReportDesigner::listInsertables()
             item->setData(0, FieldRole, field);
         }
         // the fields at hand: the report's own and those of its lists
-        const bool listed = std::any_of(m_columns.begin(), m_columns.end(), [&](const layoutedit::Column &c) {
-            return c.dataset.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        fields->setExpanded(name == first || listed);
+        fields->setExpanded(name == first || listFor(name));
     }
     QTreeWidgetItem *values = group(m_ui->TreeFields, QStringLiteral("命名值"));
     for (const QString &name : m_data.valueNames())
@@ -290,10 +491,7 @@ void ReportDesigner::useInsertable(QTreeWidgetItem *item)
     if (!item)
         return;
     const QString dataset = item->data(0, DatasetRole).toString();
-    const bool hasList = std::any_of(m_columns.begin(), m_columns.end(), [&](const layoutedit::Column &c) {
-        return c.dataset.compare(dataset, Qt::CaseInsensitive) == 0;
-    });
-    if (!dataset.isEmpty() && hasList)
+    if (!dataset.isEmpty() && listFor(dataset))
         addColumn(item);
     else
         insertIntoSource(item);
@@ -322,14 +520,18 @@ void ReportDesigner::addColumn(const QTreeWidgetItem *item)
         return;
     }
     const QString field = item->data(0, FieldRole).toString();
-    const auto edited =
-        layoutedit::addColumn(m_ui->EdtSource->toPlainText(), dataset, field, titleOf(m_data, dataset, field));
+    const std::optional<ListRef> list = listFor(dataset);
+    if (list)
+        choosePart(list->part);
+    const auto edited = list
+        ? layoutedit::addColumn(m_ui->EdtSource->toPlainText(), list->dataset, field, titleOf(m_data, dataset, field))
+        : std::nullopt;
     if (!edited) {
         Msg::information(this, QStringLiteral("这个报表没有 %1 的数据行区段，不能添加列。").arg(dataset));
         return;
     }
     replaceSource(*edited);
-    chooseList(dataset);
+    chooseList(*list);
     m_ui->ListColumns->setCurrent(m_ui->ListColumns->count() - 1);
 }
 
@@ -347,47 +549,117 @@ void ReportDesigner::replaceSource(const QString &text)
     refreshNow();
 }
 
-QString ReportDesigner::chosenList() const
+ReportDesigner::ListRef ReportDesigner::chosenList() const
 {
-    return m_ui->CmbList->currentData().toString();
+    const QComboBox *lists = m_ui->CmbList;
+    if (lists->currentIndex() < 0)
+        return {};
+    return {lists->currentData(ListPartRole).toInt(), lists->currentData(ListDatasetRole).toString()};
 }
 
-void ReportDesigner::chooseList(const QString &dataset)
+void ReportDesigner::chooseList(const ListRef &list)
 {
-    const int index = m_ui->CmbList->findData(dataset, Qt::UserRole, Qt::MatchFixedString);
-    if (index >= 0)
-        m_ui->CmbList->setCurrentIndex(index);
+    for (int i = 0; i < m_ui->CmbList->count(); ++i) {
+        if (m_ui->CmbList->itemData(i, ListPartRole).toInt() == list.part &&
+            m_ui->CmbList->itemData(i, ListDatasetRole).toString() == list.dataset) {
+            m_ui->CmbList->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+std::optional<ReportDesigner::ListRef> ReportDesigner::listFor(const QString &dataset) const
+{
+    const auto isFor = [&](int part, const QString &written) {
+        return datasetOf(part, written).compare(dataset, Qt::CaseInsensitive) == 0;
+    };
+    const ListRef chosen = chosenList();
+    if (chosen.part >= 0 && isFor(chosen.part, chosen.dataset))
+        return chosen;
+    std::optional<ListRef> found;
+    for (int part = 0; part < int(m_columns.size()); ++part) {
+        for (const layoutedit::Column &c : m_columns[size_t(part)]) {
+            if (isFor(part, c.dataset) && (!found || (part == m_part && found->part != m_part)))
+                found = ListRef{part, c.dataset};
+        }
+    }
+    return found;
+}
+
+QString ReportDesigner::datasetOf(int part, const QString &dataset) const
+{
+    return dataset.isEmpty() && part > 0 ? layoutedit::reportDataset(textOf(0)) : dataset;
 }
 
 void ReportDesigner::listColumns()
 {
-    const QString chosen = chosenList();
-    m_columns = layoutedit::columns(m_ui->EdtSource->toPlainText());
+    const ListRef chosen = chosenList();
+    m_columns.clear();
+    for (int part = 0; part < int(m_parts.size()); ++part)
+        m_columns.push_back(layoutedit::columns(textOf(part)));
     {
         const QSignalBlocker quiet(m_ui->CmbList);
         m_ui->CmbList->clear();
-        for (const layoutedit::Column &c : std::as_const(m_columns))
-            if (m_ui->CmbList->findData(c.dataset, Qt::UserRole, Qt::MatchFixedString) < 0)
-                m_ui->CmbList->addItem(m_data.datasetTitle(c.dataset), c.dataset);
-        m_ui->CmbList->setCurrentIndex(
-            std::max(0, m_ui->CmbList->findData(chosen, Qt::UserRole, Qt::MatchFixedString)));
+        int current = -1;
+        for (int part = 0; part < int(m_columns.size()); ++part) {
+            QStringList listed;
+            for (const layoutedit::Column &c : m_columns[size_t(part)]) {
+                if (listed.contains(c.dataset))
+                    continue;
+                listed << c.dataset;
+                addList({part, c.dataset});
+                // the one chosen before if it is still there, else the first of the part edited
+                const bool before = part == chosen.part && c.dataset == chosen.dataset;
+                if (part == m_part && (before || current < 0))
+                    current = m_ui->CmbList->count() - 1;
+            }
+        }
+        m_ui->CmbList->setCurrentIndex(current);
     }
+    const bool any = m_ui->CmbList->count() > 0;
     // a layout without lists has no strip; showing one that never was hidden would lay out a
     // window not yet shown
-    if (m_ui->GroupColumns->isVisibleTo(this) == m_columns.isEmpty())
-        m_ui->GroupColumns->setVisible(!m_columns.isEmpty());
-    m_ui->BtnAddColumn->setEnabled(!m_columns.isEmpty());
-    showColumns(m_ui->CmbList->currentData().toString() == chosen ? m_ui->ListColumns->current() : 0);
+    if (m_ui->GroupColumns->isVisibleTo(this) != any)
+        m_ui->GroupColumns->setVisible(any);
+    m_ui->BtnAddColumn->setEnabled(any);
+    const ListRef now = chosenList();
+    showColumns(now.part == chosen.part && now.dataset == chosen.dataset ? m_ui->ListColumns->current() : 0);
+}
+
+// A list by its dataset's title, with the part it is in when another list has the same title.
+void ReportDesigner::addList(const ListRef &list)
+{
+    QComboBox *lists = m_ui->CmbList;
+    const LayoutPart &part = m_parts[size_t(list.part)].source;
+    const QString title = m_data.datasetTitle(datasetOf(list.part, list.dataset));
+    const QString place = list.part == 0 ? QStringLiteral("本报表") : QStringLiteral("共用：%1").arg(part.name);
+    const QString placed = QStringLiteral("%1（%2）");
+    for (int i = 0; i < lists->count(); ++i)
+        if (lists->itemData(i, ListTitleRole).toString() == title)
+            lists->setItemText(i, placed.arg(title, lists->itemData(i, ListPlaceRole).toString()));
+    const bool same = lists->findData(title, ListTitleRole) >= 0;
+    lists->addItem(same ? placed.arg(title, place) : title);
+    const int index = lists->count() - 1;
+    lists->setItemData(index, list.dataset, ListDatasetRole);
+    lists->setItemData(index, list.part, ListPartRole);
+    lists->setItemData(index, title, ListTitleRole);
+    lists->setItemData(index, place, ListPlaceRole);
+    lists->setItemData(index, layoutparts::labelOf(part), Qt::ToolTipRole);
 }
 
 void ReportDesigner::showColumns(int current)
 {
-    const QString dataset = chosenList();
+    const ListRef list = chosenList();
     QList<ColumnStrip::Column> shown;
-    for (const layoutedit::Column &c : std::as_const(m_columns))
-        if (c.dataset == dataset)
-            shown.push_back({c.title, c.width});
+    if (list.part >= 0) {
+        for (const layoutedit::Column &c : m_columns[size_t(list.part)])
+            if (c.dataset == list.dataset)
+                shown.push_back({c.title, c.width});
+    }
     m_ui->ListColumns->setColumns(shown, current);
+    for (QPushButton *b : {m_ui->BtnColumnLeft, m_ui->BtnColumnRight, m_ui->BtnColumnNarrower, m_ui->BtnColumnWider,
+                           m_ui->BtnRetitleColumn, m_ui->BtnRemoveColumn})
+        b->setEnabled(!shown.isEmpty());
 }
 
 void ReportDesigner::applyColumnEdit(const std::optional<QString> &edited, int current)
@@ -400,17 +672,18 @@ void ReportDesigner::applyColumnEdit(const std::optional<QString> &edited, int c
 
 void ReportDesigner::moveColumn(int index, int to)
 {
-    applyColumnEdit(layoutedit::moveColumn(m_ui->EdtSource->toPlainText(), chosenList(), index, to), to);
+    applyColumnEdit(layoutedit::moveColumn(m_ui->EdtSource->toPlainText(), chosenList().dataset, index, to), to);
 }
 
 void ReportDesigner::resizeColumn(int index, double percent)
 {
-    applyColumnEdit(layoutedit::resizeColumn(m_ui->EdtSource->toPlainText(), chosenList(), index, percent), index);
+    applyColumnEdit(layoutedit::resizeColumn(m_ui->EdtSource->toPlainText(), chosenList().dataset, index, percent),
+                    index);
 }
 
 void ReportDesigner::retitleColumn(int index, const QString &title)
 {
-    const auto edited = layoutedit::retitleColumn(m_ui->EdtSource->toPlainText(), chosenList(), index, title);
+    const auto edited = layoutedit::retitleColumn(m_ui->EdtSource->toPlainText(), chosenList().dataset, index, title);
     if (!edited) {
         Msg::information(this, QStringLiteral("这个列表没有列标题区段，不能改标题。"));
         return;
@@ -420,7 +693,7 @@ void ReportDesigner::retitleColumn(int index, const QString &title)
 
 void ReportDesigner::removeColumn(int index)
 {
-    const auto edited = layoutedit::removeColumn(m_ui->EdtSource->toPlainText(), chosenList(), index);
+    const auto edited = layoutedit::removeColumn(m_ui->EdtSource->toPlainText(), chosenList().dataset, index);
     if (!edited) {
         Msg::information(this, QStringLiteral("列表至少要留一列。"));
         return;
@@ -444,7 +717,7 @@ QString ReportDesigner::placeOf(const layoutedit::Literal &literal) const
     static const QStringList ofADataset = {QStringLiteral("header"), QStringLiteral("rows"), QStringLiteral("empty"),
                                            QStringLiteral("summary")};
     return ofADataset.contains(literal.kind)
-        ? QStringLiteral("%1（%2）").arg(kind, m_data.datasetTitle(literal.dataset))
+        ? QStringLiteral("%1（%2）").arg(kind, m_data.datasetTitle(datasetOf(m_part, literal.dataset)))
         : kind;
 }
 
@@ -467,6 +740,11 @@ void ReportDesigner::listTexts()
     }
     tree->setCurrentItem(tree->topLevelItem(std::min(row, tree->topLevelItemCount() - 1)));
     tree->verticalScrollBar()->setValue(scrolled);
+    // a page header of fields alone, say: an empty list would look like a fault
+    m_ui->LblTextKeys->setText(
+        m_literals.isEmpty()
+            ? QStringLiteral("这一部分没有照原样印出的文字，只有填入的数据。要修改它，请到“格式文本”。")
+            : m_textKeys);
 }
 
 void ReportDesigner::retypeText(int row, const QString &text)
@@ -486,11 +764,20 @@ void ReportDesigner::retypeText(int row, const QString &text)
 void ReportDesigner::refreshNow()
 {
     m_pause.stop();
+    addIncludedParts();
     listColumns();
     listTexts();
+    // the parts as they are being edited, wherever the layout includes them
+    const auto edited = [this](const QString &include) -> std::optional<QString> {
+        for (int part = 1; part < int(m_parts.size()); ++part)
+            if (m_parts[size_t(part)].source.include == include)
+                return textOf(part);
+        return std::nullopt;
+    };
     try {
         m_document = std::make_unique<ReportDocument>(
-            ReportLayout::parse(m_ui->EdtSource->toPlainText(), QFileInfo(m_file).fileName()), m_data);
+            ReportLayout::parse(textOf(0), QFileInfo(m_file).fileName(), QFileInfo(m_file).absolutePath(), edited),
+            m_data);
         const QStringList problems = m_document->problems();
         m_ui->LblProblems->setText(problems.isEmpty() ? QStringLiteral("版式无误") : problems.join(u'\n'));
     } catch (const ReportError &e) {
@@ -498,6 +785,56 @@ void ReportDesigner::refreshNow()
         return;
     }
     showPage(qMin(m_page, m_document->pageCount() - 1));
+}
+
+void ReportDesigner::showWherePrinted(const std::function<bool(const ReportBand &band)> &shows)
+{
+    if (!m_document)
+        return;
+    const std::vector<ReportBand> &bands = m_document->layout().bands();
+    const auto onEveryPage = [](const ReportBand &band) {
+        return band.kind == ReportBand::PageHeader || band.kind == ReportBand::PageFooter;
+    };
+    const bool inTheBody = std::any_of(bands.begin(), bands.end(),
+                                       [&](const ReportBand &band) { return shows(band) && !onEveryPage(band); });
+    for (int page = 0; inTheBody && page < m_document->pageCount(); ++page) {
+        for (const ReportDocument::Placement &placed : m_document->placements(page)) {
+            if (shows(bands[size_t(placed.band)])) {
+                m_spot = PreviewSpot{page, placed.rect.top()};
+                showPage(page);
+                return;
+            }
+        }
+    }
+    const auto edge = std::find_if(bands.begin(), bands.end(),
+                                   [&](const ReportBand &band) { return shows(band) && onEveryPage(band); });
+    if (edge == bands.end())
+        return;
+    const qreal bottom = m_document->pageLayout().fullRect(QPageLayout::Point).height();
+    m_spot = PreviewSpot{m_page, edge->kind == ReportBand::PageHeader ? 0 : bottom};
+    showPage(m_page);
+}
+
+void ReportDesigner::scrollToSpot()
+{
+    if (!m_spot || m_spot->page != m_page)
+        return;
+    constexpr int Above = 24;  // a little of what stands above it
+    // the scroll area takes the new page's height first
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const qreal scale = previewWidth() / m_document->pageLayout().fullRect(QPageLayout::Point).width();
+    m_ui->PreviewArea->verticalScrollBar()->setValue(int(m_spot->top * scale) - Above);
+}
+
+void ReportDesigner::turnPage(int index)
+{
+    m_spot.reset();
+    showPage(index);
+}
+
+qreal ReportDesigner::previewWidth() const
+{
+    return qMax(200, m_ui->PreviewArea->viewport()->width() - 20);
 }
 
 int ReportDesigner::previewPageCount() const
@@ -511,27 +848,70 @@ void ReportDesigner::showPage(int index)
         return;
     m_page = index;
     const qreal paperWidth = m_document->pageLayout().fullRect(QPageLayout::Point).width();
-    const qreal width = qMax(200, m_ui->PreviewArea->viewport()->width() - 20);
-    const QImage page = reportoutput::renderPage(*m_document, index, width / paperWidth, devicePixelRatioF());
+    const QImage page = reportoutput::renderPage(*m_document, index, previewWidth() / paperWidth, devicePixelRatioF());
     m_ui->PreviewPage->setPixmap(QPixmap::fromImage(page));
+    scrollToSpot();
     m_ui->LblPage->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(m_document->pageCount()));
     m_ui->BtnPrior->setEnabled(index > 0);
     m_ui->BtnNext->setEnabled(index + 1 < m_document->pageCount());
 }
 
-bool ReportDesigner::isModified() const
+QStringList ReportDesigner::previewTexts() const
 {
-    return m_ui->EdtSource->document()->isModified();
+    QStringList texts;
+    if (m_document && m_page < m_document->pageCount())
+        for (const ReportText &text : m_document->pageTexts(m_page))
+            texts << text.text;
+    return texts;
 }
 
-bool ReportDesigner::save()
+bool ReportDesigner::isModified() const
 {
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_ui->EdtSource->toPlainText().toUtf8()) < 0 || !file.commit()) {
-        Msg::error(this, QStringLiteral("无法保存报表文件：%1").arg(m_file));
+    for (int part = 0; part < int(m_parts.size()); ++part)
+        if (isChanged(part))
+            return true;
+    return false;
+}
+
+bool ReportDesigner::othersMayChange()
+{
+    for (int part = 1; part < int(m_parts.size()); ++part) {
+        const LayoutPart &shared = m_parts[size_t(part)].source;
+        if (!isChanged(part))
+            continue;
+        const QStringList others = layoutparts::otherLayoutsIncluding(shared, m_file);
+        if (!others.isEmpty() &&
+            !Msg::question(this,
+                           QStringLiteral("共用部分“%1”也用在这些报表中：%2，保存后它们一起改变。")
+                               .arg(shared.name, others.join(QStringLiteral("、")))))
+            return false;
+    }
+    return true;
+}
+
+bool ReportDesigner::savePart(int part)
+{
+    LayoutPart &source = m_parts[size_t(part)].source;
+    const QString text = textOf(part);
+    if (!layoutparts::write(source.file, text)) {
+        Msg::error(this, QStringLiteral("无法保存报表文件：%1").arg(source.file));
         return false;
     }
-    m_ui->EdtSource->document()->setModified(false);
+    source.text = text;
+    return true;
+}
+
+// The layout itself is written each time, as it always was; a shared part only when changed,
+// where it was read from, which is where the next print reads it.
+bool ReportDesigner::save()
+{
+    if (!othersMayChange())
+        return false;
+    for (int part = 1; part < int(m_parts.size()); ++part)
+        if (isChanged(part) && !savePart(part))
+            return false;
+    if (!savePart(0))
+        return false;
     Msg::information(this, QStringLiteral("报表保存成功！"));
     return true;
 }
@@ -540,7 +920,12 @@ void ReportDesigner::revert()
 {
     if (isModified() && !Msg::question(this, QStringLiteral("放弃修改，重新读取报表文件吗？")))
         return;
-    readFile();
+    const QString shown = m_parts[size_t(m_part)].source.include;
+    readParts();
+    int part = 0;
+    while (part < int(m_parts.size()) && m_parts[size_t(part)].source.include != shown)
+        ++part;
+    choosePart(part < int(m_parts.size()) ? part : 0);
     refreshNow();
 }
 

@@ -32,6 +32,7 @@ public:
     void paintPage(QPainter &painter, int index) override;
     std::vector<ReportText> pageTexts(int index) override;
 
+    const ReportLayout &layout() const { return m_layout; }
     // Unknown datasets, fields and values (they print empty), and the layout's own problems.
     QStringList problems() const { return m_problems; }
 

@@ -313,20 +313,39 @@ ReportBand readBand(Cursor &cur)
 QString installedFolder();
 
 // A file of shared bands that a layout includes: a name in the layout's folder or a folder below
-// it, never a path that leads out of it; a layout copied elsewhere finds the shipped ones.
-QString includedFile(const QString &name, const QString &folder, const Cursor &cur, int at)
+// it, never a path that leads out of it.
+QString includedFileOf(const QString &name, const QString &folder, const Cursor &cur, int at)
 {
-    static const QRegularExpression safe(QStringLiteral(R"(^[\w\-]+(/[\w\-]+)*\.html$)"));
-    if (!safe.match(name.trimmed()).hasMatch())
+    const QString file = ReportLayout::includedFile(name, folder);
+    if (file.isEmpty())
         cur.fail(QStringLiteral("<include> 应写报表文件夹中的文件名，如 common/pagefooter.html：%1").arg(name), at);
-    const QString beside = QDir(folder).filePath(name.trimmed());
-    return QFileInfo::exists(beside) ? beside : QDir(installedFolder()).filePath(name.trimmed());
+    return file;
 }
 
-void readBands(Cursor &cur, std::vector<ReportBand> &bands, const QString &folder, int depth);
+// Where included names are looked for, and the texts that stand in for some of those files.
+struct Includes
+{
+    QString folder;
+    const ReportLayout::IncludedText &texts;
+};
+
+void readBands(Cursor &cur, std::vector<ReportBand> &bands, const Includes &includes, int depth);
+
+QString includedText(const QString &name, const Includes &includes, const Cursor &cur, int at)
+{
+    const QString file = includedFileOf(name, includes.folder, cur, at);
+    if (includes.texts) {
+        if (std::optional<QString> given = includes.texts(name.trimmed()))
+            return *given;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        cur.fail(QStringLiteral("无法读取包含的文件 %1").arg(name), at);
+    return QString::fromUtf8(f.readAll());
+}
 
 // The bands of an included file, where the <include> stands.
-void include(Cursor &cur, std::vector<ReportBand> &bands, const QString &folder, int depth)
+void include(Cursor &cur, std::vector<ReportBand> &bands, const Includes &includes, int depth)
 {
     constexpr int DeepestInclude = 4;  // deeper is a file including itself
     const int at = cur.pos();
@@ -339,16 +358,17 @@ void include(Cursor &cur, std::vector<ReportBand> &bands, const QString &folder,
     if (depth >= DeepestInclude)
         cur.fail(QStringLiteral("<include> 套得太深（文件包含了自己？）"), at);
     const QString name = a.value(QStringLiteral("file"));
-    QFile f(includedFile(name, folder, cur, at));
-    if (!f.open(QIODevice::ReadOnly))
-        cur.fail(QStringLiteral("无法读取包含的文件 %1").arg(name), at);
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = includedText(name, includes, cur, at);
     Cursor inner(text, name.trimmed());
-    readBands(inner, bands, folder, depth + 1);
+    const size_t first = bands.size();
+    readBands(inner, bands, includes, depth + 1);
+    for (size_t i = first; i < bands.size(); ++i)
+        if (bands[i].file.isEmpty())  // not one of a file included in turn
+            bands[i].file = name.trimmed();
 }
 
 // Bands and includes up to </report>, or to the end of an included file.
-void readBands(Cursor &cur, std::vector<ReportBand> &bands, const QString &folder, int depth)
+void readBands(Cursor &cur, std::vector<ReportBand> &bands, const Includes &includes, int depth)
 {
     for (;;) {
         cur.skipSpace();
@@ -365,7 +385,7 @@ void readBands(Cursor &cur, std::vector<ReportBand> &bands, const QString &folde
             return;
         }
         if (cur.lookingAt(QStringLiteral("<include"))) {
-            include(cur, bands, folder, depth);
+            include(cur, bands, includes, depth);
             continue;
         }
         if (!cur.lookingAt(QStringLiteral("<band")))
@@ -401,7 +421,19 @@ ReportLayout ReportLayout::load(const QString &file)
     return parse(QString::fromUtf8(f.readAll()), QFileInfo(file).fileName(), QFileInfo(file).absolutePath());
 }
 
-ReportLayout ReportLayout::parse(const QString &text, const QString &name, const QString &folder)
+QString ReportLayout::includedFile(const QString &name, const QString &folder)
+{
+    static const QRegularExpression safe(QStringLiteral(R"(^[\w\-]+(/[\w\-]+)*\.html$)"));
+    const QString trimmed = name.trimmed();
+    if (!safe.match(trimmed).hasMatch())
+        return {};
+    // a layout copied elsewhere finds the shipped ones
+    const QString beside = QDir(folder).filePath(trimmed);
+    return QFileInfo::exists(beside) ? beside : QDir(installedFolder()).filePath(trimmed);
+}
+
+ReportLayout ReportLayout::parse(const QString &text, const QString &name, const QString &folder,
+                                 const IncludedText &included)
 {
     Cursor cur(text, name);
     ReportLayout layout;
@@ -422,7 +454,7 @@ ReportLayout ReportLayout::parse(const QString &text, const QString &name, const
                     QPageLayout::Millimeter);
     layout.m_font = fontOf(attrs.value(QStringLiteral("font"), QStringLiteral("SimSun,10")), cur, reportAt);
     layout.m_dataset = attrs.value(QStringLiteral("dataset")).trimmed();
-    readBands(cur, layout.m_bands, folder.isEmpty() ? installedFolder() : folder, 0);
+    readBands(cur, layout.m_bands, {folder.isEmpty() ? installedFolder() : folder, included}, 0);
     return layout;
 }
 
@@ -435,15 +467,18 @@ QStringList ReportLayout::problems() const
 {
     QStringList found;
     for (const ReportBand &band : m_bands) {
+        // a line of an included file says which file
+        const QString where = band.file.isEmpty() ? QStringLiteral("第 %1 行").arg(band.line)
+                                                  : QStringLiteral("%1 第 %2 行").arg(band.file).arg(band.line);
         const bool repeated = band.kind == ReportBand::Header || band.kind == ReportBand::Rows ||
             band.kind == ReportBand::Empty || band.kind == ReportBand::Summary;
         if (repeated && datasetOf(band).isEmpty())
-            found << QStringLiteral("第 %1 行的区段没有指定数据集").arg(band.line);
+            found << QStringLiteral("%1的区段没有指定数据集").arg(where);
         const auto check = [&](const ReportTemplate &t) {
             for (const ReportSegment &s : t) {
                 for (const QString &format : reportformat::chainOf(s.format)) {
                     if (!KnownFormats.contains(reportformat::nameOf(format)))
-                        found << QStringLiteral("第 %1 行的区段用了未知的格式“%2”").arg(band.line).arg(format);
+                        found << QStringLiteral("%1的区段用了未知的格式“%2”").arg(where, format);
                 }
             }
         };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -47,6 +49,7 @@ struct ReportBand
     ReportTemplate content;
     std::vector<ReportCell> cells;  // set when the band is one row of plain cells
     int line = 0;                   // where the band starts in the file
+    QString file;  // the included file it stands in, as the <include> names it; empty in the layout's own
 
     bool isPlainRow() const { return !cells.empty(); }
 };
@@ -59,9 +62,17 @@ public:
     static ReportLayout load(const QString &file);
     // The file of the layout `baseName` in the report folder beside the program.
     static QString installedFile(const QString &baseName);
+    // The text of an included file by the name its <include> gives, in place of the file's own;
+    // nullopt reads the file.
+    using IncludedText = std::function<std::optional<QString>(const QString &includeName)>;
     // Parses layout text; `name` names it in error messages, and its <include file="…"/> elements
-    // name files in `folder` (the installed report folder when empty). Throws ReportError.
-    static ReportLayout parse(const QString &text, const QString &name, const QString &folder = QString());
+    // name files in `folder` (the installed report folder when empty), whose texts `included` may
+    // give instead. Throws ReportError.
+    static ReportLayout parse(const QString &text, const QString &name, const QString &folder = QString(),
+                              const IncludedText &included = IncludedText());
+    // Where <include file="`name`"/> of a layout in `folder` is read from: beside the layout, else
+    // in the installed report folder. Empty for a name an include may not give.
+    static QString includedFile(const QString &name, const QString &folder);
 
     const QPageLayout &pageLayout() const { return m_page; }
     const QFont &font() const { return m_font; }

@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -90,6 +93,32 @@ QString squeezed(QString text)
     static const QRegularExpression space(QStringLiteral("\\s+"));
     return text.remove(space);
 }
+
+// A layout of payments under a letterhead that includes the page numbers, each from common/ in
+// `dir`; the layout's file.
+QString writeSharedBands(const QTemporaryDir &dir)
+{
+    if (!QDir(dir.path()).mkpath(QStringLiteral("common")))
+        qFatal("cannot make common/");
+    const auto write = [&](const QString &name, const QString &content) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(content.toUtf8()) < 0)
+            qFatal("cannot write %s", qPrintable(name));
+    };
+    write(QStringLiteral("common/letterhead.html"),
+          QStringLiteral("<!-- 信头 -->\n<band kind=\"pageheader\"><p>{{value:company}}</p></band>\n"
+                         "<include file=\"common/footer.html\"/>"));
+    write(QStringLiteral("common/footer.html"),
+          QStringLiteral("<band kind=\"pagefooter\"><p>第 {{page}} 页，共 {{pages}} 页</p></band>"));
+    write(QStringLiteral("list.html"), QStringLiteral(R"(<report dataset="Payments">
+<include file="common/letterhead.html"/>
+<band kind="rows"><tr><td>{{sfbh}}</td></tr></band>
+</report>)"));
+    return dir.filePath(QStringLiteral("list.html"));
+}
+
+// Texts by file name.
+using Texts = QHash<QString, QString>;
 
 // Rows painted directly and rows laid out as HTML.
 void bothKindsOfRows()
@@ -175,29 +204,88 @@ private Q_SLOTS:
     void sharedBandsAreIncluded()
     {
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("common")));
-        const auto write = [&](const QString &name, const QString &content) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content.toUtf8());
-        };
-        write(QStringLiteral("common/letterhead.html"),
-              QStringLiteral("<!-- 信头 -->\n<band kind=\"pageheader\"><p>{{value:company}}</p></band>\n"
-                             "<include file=\"common/footer.html\"/>"));
-        write(QStringLiteral("common/footer.html"),
-              QStringLiteral("<band kind=\"pagefooter\"><p>第 {{page}} 页，共 {{pages}} 页</p></band>"));
-        write(QStringLiteral("list.html"), QStringLiteral(R"(<report dataset="Payments">
-<include file="common/letterhead.html"/>
-<band kind="rows"><tr><td>{{sfbh}}</td></tr></band>
-</report>)"));
-        const ReportLayout layout = ReportLayout::load(dir.filePath(QStringLiteral("list.html")));
+        const QString file = writeSharedBands(dir);
+        const ReportLayout layout = ReportLayout::load(file);
         QCOMPARE(int(layout.bands().size()), 3);
         QCOMPARE(layout.bands()[0].kind, ReportBand::PageHeader);
         QCOMPARE(layout.bands()[1].kind, ReportBand::PageFooter);
+        QStringList files;
+        for (const ReportBand &band : layout.bands())
+            files << band.file;
+        QCOMPARE(files, (QStringList{"common/letterhead.html", "common/footer.html", ""}));
         Payments p(2);
         ReportDocument doc(layout, p.data());
         const QString out = squeezed(printedText(doc));
         QVERIFY2(out.contains(QStringLiteral("某某建设有限公司SF-0001SF-0002第1页，共1页")), qPrintable(out));
+    }
+
+    // The designer lays out included files as they are being edited, not as they were saved.
+    void includedTextsGivenInPlaceOfTheFiles_data()
+    {
+        QTest::addColumn<Texts>("given");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("none") << Texts{} << QStringLiteral("某某建设有限公司SF-0001SF-0002第1页，共1页");
+        QTest::newRow("the outer file, which still includes the saved inner one")
+            << Texts{{"common/letterhead.html",
+                      "<band kind=\"pageheader\"><p>信头</p></band>"
+                      "<include file=\"common/footer.html\"/>"}}
+            << QStringLiteral("信头SF-0001SF-0002第1页，共1页");
+        QTest::newRow("the inner file under the saved outer one")
+            << Texts{{"common/footer.html", "<band kind=\"pagefooter\"><p>页脚</p></band>"}}
+            << QStringLiteral("某某建设有限公司SF-0001SF-0002页脚");
+        QTest::newRow("a file not yet saved")
+            << Texts{{"common/letterhead.html", "<include file=\"common/new.html\"/>"},
+                     {"common/new.html", "<band kind=\"pageheader\"><p>新信头</p></band>"}}
+            << QStringLiteral("新信头SF-0001SF-0002");
+    }
+    void includedTextsGivenInPlaceOfTheFiles()
+    {
+        QFETCH(Texts, given);
+        QFETCH(QString, printed);
+        QTemporaryDir dir;
+        const QString file = writeSharedBands(dir);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const ReportLayout layout =
+            ReportLayout::parse(QString::fromUtf8(in.readAll()), QStringLiteral("list.html"), dir.path(),
+                                [&](const QString &name) -> std::optional<QString> {
+                                    const auto it = given.constFind(name);
+                                    return it == given.constEnd() ? std::nullopt : std::optional<QString>(*it);
+                                });
+        Payments p(2);
+        ReportDocument doc(layout, p.data());
+        QCOMPARE(squeezed(printedText(doc)), printed);
+    }
+
+    // Line numbers of a layout's problems are those of the file the band is written in.
+    void layoutProblemsSayWhichFile_data()
+    {
+        QTest::addColumn<QString>("footer");  // in place of the saved one
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("problem");
+        const QString fine = QStringLiteral("<band kind=\"pagefooter\"><p>{{page}}</p></band>");
+        const QString ownRows = QStringLiteral("<band kind=\"rows\"><tr><td>{{sfbh}}</td></tr></band>");
+        QTest::newRow("the layout's own band")
+            << fine
+            << QStringLiteral("<report>\n<include file=\"common/letterhead.html\"/>\n%1\n</report>").arg(ownRows)
+            << QStringLiteral("第 3 行的区段没有指定数据集");
+        QTest::newRow("a band of an included file")
+            << QStringLiteral("\n<band kind=\"pagefooter\"><p>{{page|bogus}}</p></band>")
+            << QStringLiteral("<report dataset=\"Payments\">\n<include file=\"common/letterhead.html\"/>\n</report>")
+            << QStringLiteral("common/footer.html 第 2 行的区段用了未知的格式“bogus”");
+    }
+    void layoutProblemsSayWhichFile()
+    {
+        QFETCH(QString, footer);
+        QFETCH(QString, layout);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        writeSharedBands(dir);
+        const ReportLayout parsed =
+            ReportLayout::parse(layout, QStringLiteral("list.html"), dir.path(), [&](const QString &name) {
+                return name == QLatin1String("common/footer.html") ? std::optional<QString>(footer) : std::nullopt;
+            });
+        QCOMPARE(parsed.problems(), QStringList{problem});
     }
 
     void unreadableFileSaysSo()

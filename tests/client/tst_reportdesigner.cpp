@@ -6,20 +6,29 @@
 #include "tests/support/widgets.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,7 +45,22 @@ const char *const Layout = R"(<report dataset="RMDBDataSet1">
 )";
 
 const QStringList Titles{"合同编号", "合同名称", "合同金额"};
+
+// Bands that layouts share: a letterhead, and a list of payments with a title.
+const char *const Letterhead = R"(<!-- 信头：报表开头 -->
+<band kind="title"><p>合同管理部</p><p>{{value:company}}</p></band>
+)";
+const char *const Payments = R"(<!-- 收付款记录：列表和它的标题 -->
+<band kind="text"><p>收付款明细</p></band>
+<band kind="header" dataset="RMDBDataSet2"><tr><td width="50%">收付编号</td><td width="50%">实际金额</td></tr></band>
+<band kind="rows" dataset="RMDBDataSet2"><tr><td width="50%">{{sfbh}}</td><td width="50%">{{sjje|money}}</td></tr></band>
+)";
+const QString LetterheadPart = QStringLiteral("共用：信头（common/letterhead.html）");
+const QString PaymentsPart = QStringLiteral("共用：收付款记录（common/payments.html）");
 const QList<double> Widths{30, 30, 40};
+
+// Files of a report folder by their names in it.
+using Files = QList<QPair<QString, QString>>;
 
 // The designer over a copy of the layout, shown and active, previewing a contract with a payment.
 struct Designer
@@ -47,18 +71,19 @@ struct Designer
     std::unique_ptr<ReportDesigner> window;
 
     explicit Designer(const QString &layout = QString::fromUtf8(Layout))
+        : Designer({{QStringLiteral("list.html"), layout}}, QStringLiteral("list.html"))
+    {}
+    // The layout `open` of a report folder of its own.
+    Designer(const Files &files, const QString &open)
     {
         Msg::setAnswerUnasked(true);
         Msg::takeShown();
         t.db().exec("insert into pactinfo (htbh, htmc) values (?, ?)", {"HT-1", QStringLiteral("办公楼装修合同")});
         t.db().exec("insert into sfkjl (htbh, sfbh) values (?, ?)", {"HT-1", "SF-20260301-0001"});
-        const QString file = dir.filePath(QStringLiteral("list.html"));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(layout.toUtf8()) < 0)
-            qFatal("cannot write the layout");
-        out.close();
+        for (const auto &[name, text] : files)
+            write(name, text);
         data.open(contractprints::all().front(), "HT-1");  // the contract and all its records
-        window = std::make_unique<ReportDesigner>(file, data.report());
+        window = std::make_unique<ReportDesigner>(dir.filePath(open), data.report());
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -66,10 +91,67 @@ struct Designer
         QCoreApplication::processEvents();  // the preview takes the width it is shown at
     }
 
+    void write(const QString &name, const QString &text) const
+    {
+        QDir(dir.path()).mkpath(QFileInfo(name).path());
+        QFile out(dir.filePath(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+            qFatal("cannot write %s", qPrintable(name));
+    }
+    QString read(const QString &name) const
+    {
+        QFile in(dir.filePath(name));
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    }
+
     ColumnStrip *strip() const { return child<ColumnStrip>(window.get(), "ListColumns"); }
     QPlainTextEdit *markup() const { return child<QPlainTextEdit>(window.get(), "EdtSource"); }
     QString source() const { return markup()->toPlainText(); }
     QImage preview() const { return child<QLabel>(window.get(), "PreviewPage")->pixmap().toImage(); }
+    QComboBox *parts() const { return child<QComboBox>(window.get(), "CmbPart"); }
+    QComboBox *lists() const { return child<QComboBox>(window.get(), "CmbList"); }
+    QTreeWidget *texts() const { return child<QTreeWidget>(window.get(), "TreeTexts"); }
+    QStringList items(const QComboBox *combo) const
+    {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+    // Each fixed text with where it stands, as the list shows them.
+    QStringList listedTexts() const
+    {
+        QStringList listed;
+        for (int i = 0; i < texts()->topLevelItemCount(); ++i)
+            listed << texts()->topLevelItem(i)->text(0) + u'|' + texts()->topLevelItem(i)->text(1);
+        return listed;
+    }
+    // The fixed text `from` retyped as `to` in place.
+    void retype(const QString &from, const QString &to) const
+    {
+        const QList<QTreeWidgetItem *> found = texts()->findItems(from, Qt::MatchExactly);
+        if (found.size() != 1)
+            qFatal("no one fixed text %s", qPrintable(from));
+        child<QTabWidget>(window.get(), "TabsEdit")->setCurrentWidget(child<QWidget>(window.get(), "TabTexts"));
+        texts()->setFocus();
+        texts()->setCurrentItem(found.first());
+        pressKey(Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!editor)
+            qFatal("no editor in place");
+        editor->selectAll();
+        typeKeys(editor, to);
+        pressKey(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Typed at the end of the markup of the part being edited.
+    void typeAtEnd(const QString &text) const
+    {
+        markup()->setFocus();
+        markup()->moveCursor(QTextCursor::End);
+        typeKeys(markup(), text);
+        window->refreshNow();
+    }
 
     QStringList titles() const
     {
@@ -103,6 +185,57 @@ struct Designer
         return {int(std::lround(fraction * (strip()->width() - 1))), strip()->height() / 2};
     }
 };
+
+// A report folder: list.html is nothing but the two shared files, other.html shares the letterhead.
+Files sharedFolder()
+{
+    return {{"list.html",
+             "<report dataset=\"RMDBDataSet1\">\n<include file=\"common/letterhead.html\"/>\n"
+             "<include file=\"common/payments.html\"/>\n</report>\n"},
+            {"common/letterhead.html", QString::fromUtf8(Letterhead)},
+            {"common/payments.html", QString::fromUtf8(Payments)},
+            {"other.html",
+             "<report dataset=\"RMDBDataSet1\">\n<include file=\"common/letterhead.html\"/>\n"
+             "<band kind=\"text\"><p>其他</p></band>\n</report>\n"}};
+}
+
+// withlist.html has a list of its own besides the shared payments.
+Files withOwnList()
+{
+    return sharedFolder() << QPair<QString, QString>{
+               "withlist.html",
+               "<report dataset=\"RMDBDataSet1\">\n"
+               "<band kind=\"header\"><tr><td width=\"100%\">合同编号</td></tr></band>\n"
+               "<band kind=\"rows\"><tr><td width=\"100%\">{{htbh}}</td></tr></band>\n"
+               "<include file=\"common/payments.html\"/>\n</report>\n"};
+}
+
+// long.html: `lines` paragraphs of its own, then the shared payments, and a shared page footer.
+Files longLayout(int lines)
+{
+    QString own;
+    for (int i = 1; i <= lines; ++i)
+        own += QStringLiteral("<p>第 %1 段</p>").arg(i);
+    const QString layout = QStringLiteral("<report dataset=\"RMDBDataSet1\">\n<band kind=\"text\">%1</band>\n"
+                                          "<include file=\"common/payments.html\"/>\n"
+                                          "<include file=\"common/footer.html\"/>\n</report>\n")
+                               .arg(own);
+    return sharedFolder() << QPair<QString, QString>{"long.html", layout}
+                          << QPair<QString, QString>{
+                                 "common/footer.html",
+                                 "<!-- 页脚 -->\n<band kind=\"pagefooter\"><p>第 {{page}} 页</p></band>\n"};
+}
+
+// The item of a combo box chosen with the arrow keys.
+void pick(QComboBox *combo, const QString &text)
+{
+    const int target = combo->findText(text);
+    if (target < 0)
+        qFatal("no item %s", qPrintable(text));
+    combo->setFocus();
+    for (int i = 0; i < combo->count() && combo->currentIndex() != target; ++i)
+        QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
 
 // Press, release and the second press of a double-click, as the mouse sends them.
 void doubleClickAt(QWidget *widget, QPoint at)
@@ -559,6 +692,345 @@ private Q_SLOTS:
         for (const QTreeWidgetItem *item : found)
             groups << item->parent()->text(0);
         QVERIFY2(groups.contains(dataset), qPrintable(groups.join(u',')));
+    }
+
+    // A layout of nothing but includes opens on the part with a list: there is nothing else to change.
+    void aLayoutOfIncludesListsItsParts()
+    {
+        Designer d(sharedFolder(), "list.html");
+        QCOMPARE(d.items(d.parts()), (QStringList{"本报表（list.html）", LetterheadPart, PaymentsPart}));
+        QCOMPARE(d.parts()->currentText(), PaymentsPart);
+        QCOMPARE(d.items(d.lists()), QStringList{"收付款记录"});
+        QCOMPARE(d.titles(), (QStringList{"收付编号", "实际金额"}));
+        QCOMPARE(d.source(), QString::fromUtf8(Payments));
+        QVERIFY(d.strip()->hasFocus());
+        QVERIFY(!d.window->isModified());
+        QVERIFY(!child<QPushButton>(d.window.get(), "BtnUndo")->isEnabled());
+    }
+
+    void aSharedPartIsEditedLikeTheLayout_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("start");  // the part chosen first
+        QTest::addColumn<bool>("byList");    // else by its part
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("others");  // what the file's line says of other layouts
+        const QString one = QStringLiteral("　（另外 1 张报表也用到它）");
+        const QStringList payments{"收付款明细|正文", "收付编号|列标题（收付款记录）", "实际金额|列标题（收付款记录）"};
+        const QStringList columns{"收付编号", "实际金额"};
+        QTest::newRow("the letterhead, which has no list")
+            << "list.html" << PaymentsPart << false << LetterheadPart << LetterheadPart << "common/letterhead.html"
+            << QStringList{"合同管理部|标题"} << QStringList{} << one;
+        QTest::newRow("the payments by their part")
+            << "withlist.html" << QString() << false << PaymentsPart << PaymentsPart << "common/payments.html"
+            << payments << columns << one;
+        QTest::newRow("the payments by their list")
+            << "withlist.html" << QString() << true << "收付款记录" << PaymentsPart << "common/payments.html"
+            << payments << columns << one;
+        QTest::newRow("the layout's own list from a shared part")
+            << "withlist.html" << PaymentsPart << true << "合同"
+            << "本报表（withlist.html）"
+            << "withlist.html" << QStringList{"合同编号|列标题（合同）"} << QStringList{"合同编号"} << QString();
+    }
+    void aSharedPartIsEditedLikeTheLayout()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, start);
+        QFETCH(bool, byList);
+        QFETCH(QString, choice);
+        QFETCH(QString, part);
+        QFETCH(QString, file);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, others);
+        Designer d(withOwnList(), open);
+        if (!start.isEmpty())
+            pick(d.parts(), start);
+        pick(byList ? d.lists() : d.parts(), choice);
+        QCOMPARE(d.parts()->currentText(), part);
+        QCOMPARE(d.source(), d.read(file));
+        QCOMPARE(d.listedTexts(), texts);
+        QCOMPARE(d.titles(), titles);
+        QCOMPARE(d.lists()->currentIndex() >= 0, !titles.isEmpty());
+        QCOMPARE(child<QPushButton>(d.window.get(), "BtnColumnLeft")->isEnabled(), !titles.isEmpty());
+        QCOMPARE(child<QLabel>(d.window.get(), "LblPartFile")->text(),
+                 QStringLiteral("文件：%1%2").arg(QDir::toNativeSeparators(d.dir.filePath(file)), others));
+        QVERIFY(!d.window->isModified());
+    }
+
+    // The preview shows the whole layout with each part as it is being edited, before it is saved.
+    void editsOfASharedPartShowInThePreview_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a fixed text of the letterhead") << LetterheadPart << "text"
+                                                        << "合同审计部";
+        QTest::newRow("a column title of the payments") << PaymentsPart << "title"
+                                                        << "收款编号";
+        QTest::newRow("markup typed into the letterhead") << LetterheadPart << "markup"
+                                                          << "已付清";
+    }
+    void editsOfASharedPartShowInThePreview()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        Designer d(sharedFolder(), "list.html");
+        const QString printed = d.window->previewTexts().join(u'\n');
+        QVERIFY2(printed.contains(QStringLiteral("合同管理部")) && printed.contains(QStringLiteral("收付编号")),
+                 qPrintable(printed));
+        QVERIFY(!printed.contains(shown));
+        pick(d.parts(), part);
+        if (how == "text") {
+            d.retype(QStringLiteral("合同管理部"), shown);
+        } else if (how == "title") {
+            d.strip()->setFocus();
+            pressKey(Qt::Key_F2);
+            typeKeys(QApplication::focusWidget(), shown);
+            pressKey(Qt::Key_Return);
+        } else {
+            d.typeAtEnd(QStringLiteral("<band kind=\"text\"><p>%1</p></band>").arg(shown));
+        }
+        QVERIFY2(d.window->previewTexts().join(u'\n').contains(shown),
+                 qPrintable(d.window->previewTexts().join(u'\n')));
+        QVERIFY(d.window->isModified());
+        for (const auto &[name, text] : sharedFolder())
+            QCOMPARE(d.read(name), text);  // nothing saved
+    }
+
+    // One history for every part: each step goes back, and forward again, in the part it was
+    // made in, however the parts were chosen in between.
+    void undoGoesBackThroughEveryPart_data()
+    {
+        QTest::addColumn<bool>("keys");  // else the buttons
+        QTest::newRow("Ctrl+Z and Ctrl+Y in the markup") << true;
+        QTest::newRow("the buttons") << false;
+    }
+    void undoGoesBackThroughEveryPart()
+    {
+        QFETCH(bool, keys);
+        Designer d(sharedFolder(), "list.html");
+        struct Step
+        {
+            QString part, before, after;
+        };
+        QList<Step> steps;
+        const auto step = [&](const QString &part, const std::function<void()> &change) {
+            pick(d.parts(), part);
+            const QString before = d.source();
+            change();
+            steps.push_back({part, before, d.source()});
+            QVERIFY(steps.back().after != before);
+        };
+        step(PaymentsPart, [&] {
+            d.strip()->setFocus();
+            pressKey(Qt::Key_Plus);
+        });
+        step(LetterheadPart, [&] { d.retype(QStringLiteral("合同管理部"), QStringLiteral("合同部")); });
+        step(PaymentsPart, [&] { d.typeAtEnd(QStringLiteral("<!--a-->")); });
+        step(LetterheadPart, [&] { d.typeAtEnd(QStringLiteral("<!--b-->")); });
+        // typed right after what was typed there before: still a step of its own
+        step(PaymentsPart, [&] { d.typeAtEnd(QStringLiteral("<!--c-->")); });
+        const auto go = [&](bool back) {
+            if (keys) {
+                d.markup()->setFocus();
+                pressKey(back ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            } else {
+                click(d.window.get(), back ? "BtnUndo" : "BtnRedo");
+            }
+        };
+        for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+            go(true);
+            QCOMPARE(d.parts()->currentText(), steps[i].part);
+            QCOMPARE(d.source(), steps[i].before);
+        }
+        QVERIFY(!d.window->isModified());
+        QVERIFY(!child<QPushButton>(d.window.get(), "BtnUndo")->isEnabled());
+        for (const Step &s : std::as_const(steps)) {
+            go(false);
+            QCOMPARE(d.parts()->currentText(), s.part);
+            QCOMPARE(d.source(), s.after);
+        }
+        QVERIFY(!child<QPushButton>(d.window.get(), "BtnRedo")->isEnabled());
+        QVERIFY(d.window->previewTexts().join(u'\n').contains(QStringLiteral("合同部")));
+    }
+
+    // The layout and the changed shared part are written where they were read from, once the clerk
+    // knows which other layouts print the shared part too.
+    void savingASharedPartSaysWhoElsePrintsIt_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("saved");
+        const QString asked = QStringLiteral("提示|共用部分“信头”也用在这些报表中：other.html，保存后它们一起改变。");
+        const QString done = QStringLiteral("提示|报表保存成功！");
+        QTest::newRow("the letterhead, yes")
+            << LetterheadPart << "common/letterhead.html" << true << QStringList{asked, done} << true;
+        QTest::newRow("the letterhead, no")
+            << LetterheadPart << "common/letterhead.html" << false << QStringList{asked} << false;
+        QTest::newRow("the payments, which no other layout prints")
+            << PaymentsPart << "common/payments.html" << false << QStringList{done} << true;
+    }
+    void savingASharedPartSaysWhoElsePrintsIt()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, file);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, saved);
+        Designer d(sharedFolder(), "list.html");
+        pick(d.parts(), QStringLiteral("本报表（list.html）"));
+        d.typeAtEnd(QStringLiteral("<!--the layout-->"));
+        const QString layout = d.source();
+        pick(d.parts(), part);
+        d.typeAtEnd(QStringLiteral("<!--the part-->"));
+        const QString shared = d.source();
+        Msg::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
+        click(d.window.get(), "BtnSave");
+        QCOMPARE(shownTexts(), shown);
+        QCOMPARE(d.window->isModified(), !saved);
+        Files expected = sharedFolder();
+        if (saved) {
+            for (auto &[name, text] : expected) {
+                if (name == "list.html")
+                    text = layout;
+                else if (name == file)
+                    text = shared;
+            }
+        }
+        for (const auto &[name, text] : std::as_const(expected))
+            QCOMPARE(d.read(name), text);
+    }
+
+    void revertReadsEveryPartAgain_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void revertReadsEveryPartAgain()
+    {
+        QFETCH(bool, yes);
+        Designer d(sharedFolder(), "list.html");
+        pick(d.parts(), LetterheadPart);
+        d.typeAtEnd(QStringLiteral("<!--b-->"));
+        const QString letterhead = d.source();
+        pick(d.parts(), PaymentsPart);
+        d.typeAtEnd(QStringLiteral("<!--a-->"));
+        const QString payments = d.source();
+        // saved meanwhile, by another clerk
+        const QString elsewhere = QString::fromUtf8(Payments) + QStringLiteral("<!--saved elsewhere-->");
+        d.write(QStringLiteral("common/payments.html"), elsewhere);
+        Msg::setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
+        click(d.window.get(), "BtnRevert");
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("提示|放弃修改，重新读取报表文件吗？")});
+        QCOMPARE(d.parts()->currentText(), PaymentsPart);
+        QCOMPARE(d.source(), yes ? elsewhere : payments);
+        QCOMPARE(d.window->isModified(), !yes);
+        QCOMPARE(child<QPushButton>(d.window.get(), "BtnUndo")->isEnabled(), !yes);
+        pick(d.parts(), LetterheadPart);
+        QCOMPARE(d.source(), yes ? QString::fromUtf8(Letterhead) : letterhead);
+        QCOMPARE(d.window->previewTexts().join(u'\n').contains(QStringLiteral("合同管理部")), true);
+    }
+
+    // The clerk sees at once what the part or list chosen prints.
+    void choosingAPartShowsWhereItPrints_data()
+    {
+        QTest::addColumn<int>("lines");  // before the payments
+        QTest::addColumn<bool>("byList");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("scrolled");  // to the middle or the bottom of the page, or anywhere
+        QTest::newRow("a part halfway down the page") << 10 << false << PaymentsPart << "1 / 1"
+                                                      << "middle";
+        QTest::newRow("a list on the next page") << 50 << true << "收付款记录"
+                                                 << "2 / 2"
+                                                 << "anywhere";
+        QTest::newRow("the page footer") << 25 << false << "共用：页脚（common/footer.html）"
+                                         << "1 / 1"
+                                         << "bottom";
+    }
+    void choosingAPartShowsWhereItPrints()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, byList);
+        QFETCH(QString, choice);
+        QFETCH(QString, page);
+        QFETCH(QString, scrolled);
+        Designer d(longLayout(lines), "long.html");
+        QCOMPARE(d.parts()->currentText(), QStringLiteral("本报表（long.html）"));
+        const QScrollBar *bar = child<QScrollArea>(d.window.get(), "PreviewArea")->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        pick(byList ? d.lists() : d.parts(), choice);
+        QCOMPARE(child<QLabel>(d.window.get(), "LblPage")->text(), page);
+        if (scrolled == "middle")
+            QVERIFY2(bar->value() > 0 && bar->value() < bar->maximum(), qPrintable(QString::number(bar->value())));
+        else if (scrolled == "bottom")
+            QCOMPARE(bar->value(), bar->maximum());
+        d.typeAtEnd(QStringLiteral("<!--x-->"));  // laid out again, still there
+        QCOMPARE(child<QLabel>(d.window.get(), "LblPage")->text(), page);
+        if (scrolled == "bottom")
+            QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // The editor's own menu undoes in the one history too, not in the part shown alone.
+    void theEditorsMenuUndoesInTheHistory()
+    {
+        Designer d(sharedFolder(), "list.html");
+        const QString payments = d.source();
+        d.typeAtEnd(QStringLiteral("<!--a-->"));
+        pick(d.parts(), LetterheadPart);
+        bool offered = false;
+        QTimer::singleShot(0, d.window.get(), [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *undo = menu ? menu->findChild<QAction *>(QStringLiteral("edit-undo")) : nullptr;
+            offered = undo && undo->isEnabled() && menu->actions().contains(undo);
+            if (offered)
+                undo->trigger();
+            if (menu)
+                menu->close();
+        });
+        const QPoint at = d.markup()->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, d.markup()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(d.markup()->viewport(), &event);
+        QVERIFY(offered);
+        QCOMPARE(d.parts()->currentText(), PaymentsPart);
+        QCOMPARE(d.source(), payments);
+        QVERIFY(!d.window->isModified());
+    }
+
+    // A file the clerk includes while editing can be edited at once, like those included before.
+    void aFileIncludedMeanwhileIsAPartToo()
+    {
+        Designer d(sharedFolder(), "other.html");
+        QCOMPARE(d.items(d.parts()), (QStringList{"本报表（other.html）", LetterheadPart}));
+        QTextCursor cursor = d.markup()->textCursor();
+        cursor.setPosition(int(d.source().indexOf(QLatin1String("</report>"))));
+        d.markup()->setTextCursor(cursor);
+        d.markup()->setFocus();
+        typeKeys(d.markup(), QStringLiteral("<include file=\"common/payments.html\"/>"));
+        d.window->refreshNow();
+        QCOMPARE(d.items(d.parts()), (QStringList{"本报表（other.html）", LetterheadPart, PaymentsPart}));
+        QCOMPARE(d.items(d.lists()), QStringList{"收付款记录"});
+        pick(d.lists(), QStringLiteral("收付款记录"));
+        QCOMPARE(d.parts()->currentText(), PaymentsPart);
+        QCOMPARE(d.source(), QString::fromUtf8(Payments));
+        d.strip()->setFocus();
+        pressKey(Qt::Key_Plus);
+        QCOMPARE(d.widths(), (QList<double>{51, 49}));
+        QVERIFY(d.window->previewTexts().contains(QStringLiteral("收付编号")));
+        click(d.window.get(), "BtnUndo");
+        QCOMPARE(d.widths(), (QList<double>{50, 50}));
+        click(d.window.get(), "BtnUndo");
+        QCOMPARE(d.parts()->currentText(), QStringLiteral("本报表（other.html）"));
+        QVERIFY(!d.source().contains(QLatin1String("payments")));
     }
 };
 
