@@ -126,9 +126,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
 
     // the time to the first page includes laying out every page: the preview counts them first
-    const auto firstPage = [&](const ReportLayout &layout, int &pages) {
+    const auto firstPage = [&](const ReportLayout &measured, int &pages) {
         return bestSeconds(3, [&] {
-            ReportDocument doc(layout, data);
+            ReportDocument doc(measured, data);
             const QSizeF paper = doc.pageLayout().fullRect(QPageLayout::Point).size();
             QImage image((paper * 96 / 72).toSize(), QImage::Format_RGB32);
             image.fill(Qt::white);
@@ -140,14 +140,14 @@ int main(int argc, char **argv)
     };
     const QString ours = dir.filePath(QStringLiteral("report.pdf")), bare = dir.filePath(QStringLiteral("bare.pdf"));
     // first page, whole PDF, and the bare write of the same cells on as many pages
-    const auto measure = [&](const QString &name, const ReportLayout &layout) {
+    const auto measure = [&](const QString &name, const ReportLayout &measured) {
         int pages = 0;
-        const double first = firstPage(layout, pages);
+        const double first = firstPage(measured, pages);
         const double whole = bestSeconds(2, [&] {
-            ReportDocument doc(layout, data);
+            ReportDocument doc(measured, data);
             reportoutput::writePdf(doc, ours);
         });
-        const double direct = bestSeconds(2, [&] { bareWrite(ds, layout, (ds.count() + pages - 1) / pages, bare); });
+        const double direct = bestSeconds(2, [&] { bareWrite(ds, measured, (ds.count() + pages - 1) / pages, bare); });
         std::printf("%s, %d contracts, %d pages: first page %.3f s (target < 1 s)\n", qPrintable(name), ds.count(),
                     pages, first);
         std::printf("  whole PDF %.2f s (%.1f MB), bare QPdfWriter %.2f s (%.1f MB), ratio %.2f (target <= 1.5)\n", whole,

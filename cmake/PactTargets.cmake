@@ -6,7 +6,7 @@ option(PACT_PCH "Use precompiled headers (off: every file must include what it u
 
 add_library(pact_base INTERFACE)
 target_link_libraries(pact_base INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network)
-target_compile_options(pact_base INTERFACE -Wall -Wextra -Werror)
+target_compile_options(pact_base INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast -Werror)
 target_compile_definitions(pact_base INTERFACE QT_USE_QSTRINGBUILDER)
 
 # `./pact test --sanitize`: every target of ours with AddressSanitizer (leaks included) and

@@ -157,7 +157,7 @@ private:
                 failDamaged();
             const char *bytes = take(qint64(step) * width);
             for (int i = 0; i < step; ++i)
-                text += wide ? QChar(qFromLittleEndian<quint16>(bytes + 2 * i)) : QChar(uchar(bytes[i]));
+                text += wide ? QChar(qFromLittleEndian<quint16>(bytes + 2 * qsizetype(i))) : QChar(uchar(bytes[i]));
             count -= step;
         }
         skip(qint64(runs) * 4 + phonetic);

@@ -120,8 +120,8 @@ void ReportDesigner::edit(QWidget *parent, const QString &file, const ReportData
     designer.exec();
 }
 
-ReportDesigner::ReportDesigner(const QString &file, const ReportData &data, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::ReportDesigner>()), m_file(file), m_data(data)
+ReportDesigner::ReportDesigner(const QString &file, const ReportData &printed, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ReportDesigner>()), m_file(file), m_data(printed)
 {
     m_ui->setupUi(this);
     m_textKeys = m_ui->LblTextKeys->text();

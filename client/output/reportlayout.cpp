@@ -68,7 +68,7 @@ public:
         const int end = int(m_text.indexOf(close, m_pos, Qt::CaseInsensitive));
         if (end < 0)
             fail(QStringLiteral("缺少 %1").arg(close), openedAt);
-        const QString inside = m_text.mid(m_pos, end - m_pos);
+        QString inside = m_text.mid(m_pos, end - m_pos);
         m_pos = end + int(close.size());
         return inside;
     }

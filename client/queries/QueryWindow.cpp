@@ -51,7 +51,7 @@ void QueryWindow::addFilters()
 
 QueryWindow::~QueryWindow() = default;
 
-void QueryWindow::open(const BoundQuery &query)
+void QueryWindow::openList(const BoundQuery &query)
 {
     guarded(this, [&] {
         const BusyCursor busy;
@@ -62,7 +62,7 @@ void QueryWindow::open(const BoundQuery &query)
 
 void QueryWindow::showFilter(int filter)
 {
-    open(m_view.list(filter, m_dm.db().dialect()));
+    openList(m_view.list(filter, m_dm.db().dialect()));
 }
 
 // A search's list stands until a filter or 刷新 is chosen; the filter buttons do not narrow it.
@@ -70,7 +70,7 @@ void QueryWindow::search()
 {
     QuerySearch dialog(m_dm, m_view, this);
     if (dialog.exec() == QDialog::Accepted)
-        open(dialog.query());
+        openList(dialog.query());
 }
 
 void QueryWindow::exportList()
@@ -100,17 +100,17 @@ void QueryWindow::print()
         return;
     }
     guarded(this, [this] {
-        ReportData data;
-        fill(data, m_list, m_dm.db());
-        ReportPreview::showLayout(this, QLatin1String(m_view.layout), data, windowTitle());
+        ReportData printed;
+        fill(printed, m_list, m_dm.db());
+        ReportPreview::showLayout(this, QLatin1String(m_view.layout), printed, windowTitle());
     });
 }
 
 void QueryWindow::designLayout()
 {
     guarded(this, [this] {
-        ReportData data;
-        fill(data, m_list, m_dm.db());
-        ReportDesigner::edit(this, ReportLayout::installedFile(QLatin1String(m_view.layout)), data);
+        ReportData printed;
+        fill(printed, m_list, m_dm.db());
+        ReportDesigner::edit(this, ReportLayout::installedFile(QLatin1String(m_view.layout)), printed);
     });
 }

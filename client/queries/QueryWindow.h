@@ -27,7 +27,7 @@ public:
 
 private:
     void addFilters();
-    void open(const BoundQuery &query);
+    void openList(const BoundQuery &query);
     void showFilter(int filter);
     void search();
     void exportList();

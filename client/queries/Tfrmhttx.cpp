@@ -45,7 +45,7 @@ Tfrmhttx::Tfrmhttx(TDM &dm, QWidget *parent)
         ui->Chkhttx->setChecked(settings.alert);
         ui->Edthttxts->setText(QString::number(settings.days));
         for (const PageView &page : reminders::pages())
-            open(page.page, settings.days);
+            openPage(page.page, settings.days);
     });
 }
 
@@ -61,7 +61,7 @@ DataGrid *Tfrmhttx::grid(int page) const
     return findChild<DataGrid *>(QLatin1String(reminders::pages()[size_t(page)].grid));
 }
 
-void Tfrmhttx::open(Page page, int days)
+void Tfrmhttx::openPage(Page page, int days)
 {
     const BoundQuery query = reminders::query(page, QDate::currentDate(), days);
     Dataset &list = m_lists[size_t(page)];
@@ -87,7 +87,7 @@ void Tfrmhttx::refresh()
     guarded(this, [this] {
         const BusyCursor busy;
         for (Page page : {Page::Starting, Page::Ending, Page::NoticesStarting, Page::Outstanding})
-            open(page, typedDays());
+            openPage(page, typedDays());
     });
 }
 

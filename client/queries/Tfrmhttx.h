@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void open(reminders::Page page, int days);
+    void openPage(reminders::Page page, int days);
     void refresh();
     // The days typed, or nothing when the box is empty or 0.
     int typedDays() const;

@@ -13,7 +13,7 @@ using Control = Criterion::Control;
 using namespace queryview;
 
 // Every window's columns: number ("合计：") and name (the count), then its own, then the stamps.
-QList<DataGrid::Column> columns(QList<DataGrid::Column> own)
+QList<DataGrid::Column> columns(const QList<DataGrid::Column> &own)
 {
     QList<DataGrid::Column> all{contractColumn("htbh"), contractColumn("htmc")};
     all << own;
@@ -181,10 +181,10 @@ QueryView viewOf(const Record &r)
 const std::vector<QueryView> &all()
 {
     static const std::vector<QueryView> views = [] {
-        std::vector<QueryView> views;
+        std::vector<QueryView> made;
         for (const Record &record : recordList())
-            views.push_back(viewOf(record));
-        return views;
+            made.push_back(viewOf(record));
+        return made;
     }();
     return views;
 }

@@ -193,13 +193,13 @@ void Tfrmwldwzl::print()
 {
     if (!listHasRows(QStringLiteral("表格内没有要打印的往来单位数据！")))
         return;
-    ReportData data;
-    data.setDataset(QStringLiteral("wldwzl"), &m_list);
-    data.setValue(QStringLiteral("Meo_hj"), QStringLiteral("往来单位数量合计：%1").arg(m_list.count()));
+    ReportData printed;
+    printed.setDataset(QStringLiteral("wldwzl"), &m_list);
+    printed.setValue(QStringLiteral("Meo_hj"), QStringLiteral("往来单位数量合计：%1").arg(m_list.count()));
     guarded(this, [&] {
-        data.setValue(QStringLiteral("company"),
-                      m_dm.db().scalar(QStringLiteral("select gs_name from baseset")).toString());
-        ReportPreview::showLayout(this, QStringLiteral("wldwzl"), data, windowTitle());
+        printed.setValue(QStringLiteral("company"),
+                         m_dm.db().scalar(QStringLiteral("select gs_name from baseset")).toString());
+        ReportPreview::showLayout(this, QStringLiteral("wldwzl"), printed, windowTitle());
     });
 }
 

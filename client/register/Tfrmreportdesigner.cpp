@@ -40,10 +40,10 @@ void Tfrmreportdesigner::design()
     if (row < 0)
         return;
     const ContractPrint &print = contractprints::all()[size_t(row)];
-    contractprints::PrintData data(m_dm.db());
+    contractprints::PrintData printed(m_dm.db());
     // the preview beside the text shows the current contract, or no contract at all
-    if (guarded(this, [&] { data.open(print, contractprints::currentContract(m_dm.UniQry1())); }))
-        ReportDesigner::edit(this, contractprints::layoutFile(print), data.report());
+    if (guarded(this, [&] { printed.open(print, contractprints::currentContract(m_dm.UniQry1())); }))
+        ReportDesigner::edit(this, contractprints::layoutFile(print), printed.report());
 }
 
 void Tfrmreportdesigner::preview()

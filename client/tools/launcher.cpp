@@ -74,7 +74,7 @@ QStringList candidates(Program program, const QString &settingsDir)
 QString find(const QStringList &candidates)
 {
     for (const QString &candidate : candidates) {
-        const QString found = executable(candidate);
+        QString found = executable(candidate);
         if (!found.isEmpty())
             return found;
     }

@@ -58,7 +58,7 @@ void dumpPostgres(const Database &db, const QString &file, const Progress &progr
             postgresLogin(db.settings()),
         db.settings().password, [&](const QString &line) {
             if (progress && line.contains(QLatin1String("dumping contents of table")))
-                progress(int(qMin<qsizetype>(99, 100 * ++dumped / tables)));
+                progress(int(qMin<qsizetype>(99, qsizetype(100) * ++dumped / tables)));
         });
 }
 
@@ -85,7 +85,7 @@ QString asFolder(const QString &path)
 
 QString folderOf(const QString &backPath, const QString &fallback)
 {
-    const QString chosen = backPath.trimmed();
+    QString chosen = backPath.trimmed();
     if (!chosen.isEmpty() && chosen != QLatin1String(NotChosen))
         return chosen;
     return fallback.isEmpty() ? QString() : asFolder(fallback);
@@ -114,7 +114,7 @@ QString run(Database &db, const QString &folder, const Progress &progress)
     const QString chosen = folder.trimmed();
     if (!QFileInfo(chosen).isDir())
         throw DbError(DbError::Kind::Statement, QStringLiteral("存放备份文件的目标文件夹不存在！"));
-    const QString file = asFolder(chosen) + fileName(QDate::currentDate());
+    QString file = asFolder(chosen) + fileName(QDate::currentDate());
     const QString written = file + QStringLiteral(".part");
     QFile::remove(written);  // left by a backup that was cut off
     if (progress)
@@ -138,14 +138,14 @@ QString run(Database &db, const QString &folder, const Progress &progress)
 
 QString postgresTool(const QString &name)
 {
-    const QString onPath = QStandardPaths::findExecutable(name);
+    QString onPath = QStandardPaths::findExecutable(name);
     if (!onPath.isEmpty())
         return onPath;
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(versions.begin(), versions.end(),
               [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     for (auto v = versions.crbegin(); v != versions.crend(); ++v) {
-        const QString tool = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*v, name);
+        QString tool = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(*v, name);
         if (QFileInfo(tool).isExecutable())
             return tool;
     }

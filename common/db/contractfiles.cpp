@@ -41,7 +41,7 @@ void storeContent(Database &db, const QString &sha256, const QByteArray &bytes)
 
 QVariant setting(Database &db, const char *column)
 {
-    const QVariant value = db.scalar(QStringLiteral("select %1 from baseset").arg(QLatin1String(column)));
+    QVariant value = db.scalar(QStringLiteral("select %1 from baseset").arg(QLatin1String(column)));
     if (!value.isValid())
         throw missingSettingsRow();
     return value;

@@ -189,7 +189,7 @@ QString Database::tryLogin(const QString &user, const QString &password, QSqlErr
     ConnectionSettings trial = m_settings;
     trial.user = user;
     trial.password = password;
-    const QString name = newConnectionName();
+    QString name = newConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), name);
         configure(db, trial);

@@ -455,7 +455,7 @@ QVariant Dataset::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const QVariant v = cell(index.row(), index.column());
+    QVariant v = cell(index.row(), index.column());
     if (role == Qt::DisplayRole && v.typeId() == qMetaTypeId<Money>())
         return v.value<Money>().toDisplay();
     return v;

@@ -61,7 +61,7 @@ QString verifier(Database &db, const QString &password)
         PQencryptPasswordConn(connection, text.constData(), user.constData(), "scram-sha-256"), &PQfreemem);
     if (!made)
         throw DbError(DbError::Kind::Statement, QString::fromUtf8(PQerrorMessage(connection)).trimmed());
-    const QString result = QString::fromLatin1(made.get());
+    QString result = QString::fromLatin1(made.get());
     if (!verifierShape().match(result).hasMatch())
         throw DbError(DbError::Kind::Statement, QStringLiteral("口令校验值格式不对"));
     return result;

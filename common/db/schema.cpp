@@ -59,7 +59,7 @@ TableDef record(RecordKind kind, std::vector<ColumnDef> own, std::vector<ColumnD
         indexes.push_back(unique({QLatin1String(def.numberColumn)}));
     indexes.push_back(plain({"htbh"}));
     indexes.push_back(plain({QLatin1String(def.dateColumn)}));
-    return {QLatin1String(def.table), withStamps(columns, afterStamps), indexes};
+    return {QLatin1String(def.table), withStamps(std::move(columns), std::move(afterStamps)), std::move(indexes)};
 }
 
 std::vector<TableDef> followUpRecords()

@@ -36,7 +36,7 @@ QString defaultServerFolder(const QString &programFolder, const QString &systemF
 
 QString shippedFile(const QString &relativePath, const QString &programFolder)
 {
-    const QString beside = QDir(programFolder).filePath(relativePath);
+    QString beside = QDir(programFolder).filePath(relativePath);
     if (QFileInfo::exists(beside))
         return beside;
     const QString installed = QDir::cleanPath(QDir(programFolder).filePath(InstalledData + relativePath));

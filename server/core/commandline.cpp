@@ -47,7 +47,7 @@ void onSignal(int)
 }
 
 // SIGTERM and SIGINT run `closing` on the event loop (a signal handler may do almost nothing).
-void onTermination(QObject *owner, std::function<void()> closing)
+void onTermination(QObject *owner, const std::function<void()> &closing)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
@@ -68,7 +68,7 @@ void onTermination(QObject *owner, std::function<void()> closing)
     sigaction(SIGINT, &action, nullptr);
 }
 #else
-void onTermination(QObject *, std::function<void()>)
+void onTermination(QObject *, const std::function<void()> &)
 {}
 #endif
 

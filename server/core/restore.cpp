@@ -132,7 +132,7 @@ void replacePostgres(const ConnectionSettings &settings, const QString &file, co
             backup::postgresLogin(settings) + QStringList{file},
         settings.password, [&](const QString &line) {
             if (progress && line.contains(QLatin1String("processing data for table")))
-                progress(int(qMin<qsizetype>(99, 100 * ++restored / tables)));
+                progress(int(qMin<qsizetype>(99, qsizetype(100) * ++restored / tables)));
         });
 }
 

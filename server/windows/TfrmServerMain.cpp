@@ -165,7 +165,7 @@ void TfrmServerMain::disconnectCurrent()
     if (!Msg::question(this, QStringLiteral("是否要断开当前的客户端：") + user + QStringLiteral(" 吗？")))
         return;
     const auto [ip, port] = selectedClient();
-    guarded(this, [&] { m_core.disconnectClient(ip, port); });
+    guarded(this, [&, ip = ip, port = port] { m_core.disconnectClient(ip, port); });
 }
 
 void TfrmServerMain::disconnectAll()

@@ -16,7 +16,7 @@ TfrmServerRecvMsg::TfrmServerRecvMsg(ServerCore &core, const QString &folder, QW
 {
     ui->setupUi(this);
     connect(ui->BtnSave, &QPushButton::clicked, this, &TfrmServerRecvMsg::save);
-    connect(ui->BtnOpen, &QPushButton::clicked, this, &TfrmServerRecvMsg::open);
+    connect(ui->BtnOpen, &QPushButton::clicked, this, &TfrmServerRecvMsg::openLogFile);
     connect(ui->BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_core, &ServerCore::messageReceived, this, &TfrmServerRecvMsg::showLog);
     showLog();
@@ -48,7 +48,7 @@ void TfrmServerRecvMsg::save()
     Msg::information(this, QStringLiteral("消息保存完毕！"), QStringLiteral("提醒"));
 }
 
-void TfrmServerRecvMsg::open()
+void TfrmServerRecvMsg::openLogFile()
 {
     if (!Msg::question(this, QStringLiteral("此操作将清空当前接收的消息，如需要请先保存！")))
         return;

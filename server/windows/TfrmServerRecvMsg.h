@@ -19,7 +19,7 @@ public:
 
 private:
     void save();
-    void open();
+    void openLogFile();
     void showLog();
 
     std::unique_ptr<Ui::TfrmServerRecvMsg> ui;

@@ -121,8 +121,8 @@ private Q_SLOTS:
         QCOMPARE(db->count("select count(*) from cstate"), 0);
         // a line for each workstation that came and went, by address and port
         const QByteArray log = server.readAllStandardError();
-        for (const quint16 port : {stayingPort, leavingPort})
-            QVERIFY2(log.count(QByteArray("127.0.0.1:" + QByteArray::number(port))) == 2, log.constData());
+        for (const quint16 each : {stayingPort, leavingPort})
+            QVERIFY2(log.count(QByteArray("127.0.0.1:" + QByteArray::number(each))) == 2, log.constData());
         QVERIFY2(log.count(QByteArray("chmod 600 " + settingsFile.toUtf8())) == 1, log.constData());
         QCOMPARE(modeOf(settingsFile), QStringLiteral("644"));
     }
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(help.exitStatus(), QProcess::NormalExit);
         QCOMPARE(help.exitCode(), 0);
         const QByteArray text = help.readAllStandardOutput();
-        for (const char *option : {"--init", "--headless", "--listen-port", "--password-env"})
-            QVERIFY2(text.contains(option), option);
+        for (const char *listed : {"--init", "--headless", "--listen-port", "--password-env"})
+            QVERIFY2(text.contains(listed), listed);
     }
 
     void passwordVariableThatIsNotSetIsNamed()
