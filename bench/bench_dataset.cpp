@@ -1,7 +1,7 @@
 // Dataset against the bare driver on a register of 100,000 contracts, in-memory sorting, and the
 // speed of short codes. Prints figures; never fails on them.
-#include "bench/support/memory.h"
 #include "bench/support/engines.h"
+#include "bench/support/memory.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/shortcode.h"

@@ -74,7 +74,8 @@ int main(int argc, char **argv)
     excel.setFileName(dir.filePath(QStringLiteral("export.xlsx")));
     const QStringList widths(fields.size(), QStringLiteral("12"));
     const double ours = bestSeconds(3, [&] { excel.ExportDataSet(&ds, fields, widths, fields); });
-    std::printf("export %d rows x %d columns: bare libxlsxwriter %.2f s, TDBGridToExcel %.2f s, ratio %.2f (target <= 1.2)\n",
-                ds.count(), int(fields.size()), bare, ours, ours / bare);
+    std::printf(
+        "export %d rows x %d columns: bare libxlsxwriter %.2f s, TDBGridToExcel %.2f s, ratio %.2f (target <= 1.2)\n",
+        ds.count(), int(fields.size()), bare, ours, ours / bare);
     return 0;
 }

@@ -1,8 +1,8 @@
 // The main window's contract list with 100,000 contracts: opening it under its grid against a
 // bare fetch, the memory it takes above the empty window, and sorting by a title click. Prints
 // figures only.
-#include "bench/support/memory.h"
 #include "bench/support/engines.h"
+#include "bench/support/memory.h"
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/datagrid.h"

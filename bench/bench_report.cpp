@@ -150,8 +150,8 @@ int main(int argc, char **argv)
         const double direct = bestSeconds(2, [&] { bareWrite(ds, measured, (ds.count() + pages - 1) / pages, bare); });
         std::printf("%s, %d contracts, %d pages: first page %.3f s (target < 1 s)\n", qPrintable(name), ds.count(),
                     pages, first);
-        std::printf("  whole PDF %.2f s (%.1f MB), bare QPdfWriter %.2f s (%.1f MB), ratio %.2f (target <= 1.5)\n", whole,
-                    QFileInfo(ours).size() / 1e6, direct, QFileInfo(bare).size() / 1e6, whole / direct);
+        std::printf("  whole PDF %.2f s (%.1f MB), bare QPdfWriter %.2f s (%.1f MB), ratio %.2f (target <= 1.5)\n",
+                    whole, QFileInfo(ours).size() / 1e6, direct, QFileInfo(bare).size() / 1e6, whole / direct);
     };
     measure(QStringLiteral("bench list layout (9 columns)"), layout);
     measure(QStringLiteral("AllHtInfo.html as installed (12 columns)"),

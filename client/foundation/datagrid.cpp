@@ -147,9 +147,10 @@ void DataGrid::followCurrentRow(int row)
         return;
     QItemSelectionModel *selection = m_view->selectionModel();
     const QModelIndex index = m_model->index(row, std::max(m_view->currentIndex().column(), 0));
-    selection->setCurrentIndex(index, selection->isRowSelected(row)
-                                          ? QItemSelectionModel::NoUpdate
-                                          : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(index,
+                               selection->isRowSelected(row)
+                                   ? QItemSelectionModel::NoUpdate
+                                   : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(index);
 }
 

@@ -23,8 +23,8 @@ public:
     bool isDatabaseOpen() const { return m_db != nullptr; }
     // The database; a connection lost since the last use (the database restarted) is opened
     // again first, with the login this workstation has. After a pause a trivial statement checks
-    // the session first, so a session the database ended meanwhile is replaced before it is used. When that fails too, the server is asked
-    // for the login again and DbError thrown with the reason.
+    // the session first, so a session the database ended meanwhile is replaced before it is used. When that fails too,
+    // the server is asked for the login again and DbError thrown with the reason.
     Database &db();
     // The contract list of the main window; its current row is the current contract.
     Dataset &UniQry1() { return m_contracts; }

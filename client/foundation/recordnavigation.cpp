@@ -36,9 +36,8 @@ void connectButtons(QWidget *editor, Dataset &list, const std::function<void()> 
         {"Btnfirst", First}, {"Btnpre", Prior}, {"Btnnext", Next}, {"Btnlast", Last}};
     for (const auto &[name, which] : buttons) {
         auto *button = editor->findChild<QPushButton *>(QLatin1String(name));
-        QObject::connect(button, &QPushButton::clicked, editor, [=, which = which, &list] {
-            step(editor, list, load, which, firstAndLastToo);
-        });
+        QObject::connect(button, &QPushButton::clicked, editor,
+                         [=, which = which, &list] { step(editor, list, load, which, firstAndLastToo); });
     }
 }
 

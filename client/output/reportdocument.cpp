@@ -411,7 +411,8 @@ qreal ReportDocument::headedHeight(int text) const
         return measure({next, 0, -1}) + firstRowHeight(next);
     if ((band.kind == ReportBand::Header || band.kind == ReportBand::Empty) && !hasRows) {
         for (int i = next; i < int(bands.size()) && bands[size_t(i)].kind != ReportBand::Text; ++i) {
-            if (bands[size_t(i)].kind == ReportBand::Empty && m_layout.datasetOf(bands[size_t(i)]) == m_layout.datasetOf(band))
+            if (bands[size_t(i)].kind == ReportBand::Empty &&
+                m_layout.datasetOf(bands[size_t(i)]) == m_layout.datasetOf(band))
                 return measure({i, 0, -1});
         }
     }
@@ -425,7 +426,8 @@ void ReportDocument::keepWithLastRow(int rowsBand, qreal height)
     std::vector<Run> &runs = m_pages.back();
     Run &last = runs.back();
     // a page with that row alone (or under its titles) would only be moved whole
-    const bool alone = last.rows == 1 && (runs.size() == 1 || (runs.size() == 2 && runs.front().band == m_repeatHeader));
+    const bool alone =
+        last.rows == 1 && (runs.size() == 1 || (runs.size() == 2 && runs.front().band == m_repeatHeader));
     if (last.band != rowsBand || alone)
         return;
     const int row = last.firstRow + last.rows - 1;

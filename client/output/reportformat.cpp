@@ -94,7 +94,7 @@ struct Currency
 };
 const Currency Currencies[] = {
     {"人民币", "¥", " 元"}, {"美元", "US$", ""}, {"欧元", "€", ""}, {"港币", "HK$", ""},
-    {"港元", "HK$", ""},     {"日元", "JP¥", ""}, {"英镑", "£", ""},
+    {"港元", "HK$", ""},    {"日元", "JP¥", ""}, {"英镑", "£", ""},
 };
 
 QString yesNo(const QVariant &value)

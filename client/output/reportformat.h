@@ -1,9 +1,9 @@
 #pragma once
 #include <QStringList>
 
-#include <optional>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Money;
 

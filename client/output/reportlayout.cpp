@@ -290,8 +290,8 @@ QFont fontOf(const QString &text, const Cursor &cur, int at)
 ReportBand readBand(Cursor &cur)
 {
     const int bandAt = cur.pos();
-    const QHash<QString, QString> b =
-        attributes(cur.openTag(QStringLiteral("band")), {QStringLiteral("kind"), QStringLiteral("dataset")}, cur, bandAt);
+    const QHash<QString, QString> b = attributes(cur.openTag(QStringLiteral("band")),
+                                                 {QStringLiteral("kind"), QStringLiteral("dataset")}, cur, bandAt);
     ReportBand band;
     band.kind = bandKind(b.value(QStringLiteral("kind")), cur, bandAt);
     band.dataset = b.value(QStringLiteral("dataset")).trimmed();

@@ -1,6 +1,6 @@
 #pragma once
-#include "common/db/boundquery.h"
 #include "client/queries/queryview.h"
+#include "common/db/boundquery.h"
 #include "common/db/condition.h"
 
 #include <QString>

@@ -19,16 +19,16 @@ struct Criterion
         Text,
         List,
         Dates,
-        Archive,  // 全部 / 已归档 / 未归档 on the archive flag
+        Archive,      // 全部 / 已归档 / 未归档 on the archive flag
         PaymentType,  // 全部 / 收款 / 付款, any other text matched whole
     };
     Control control;
     const char *label;
-    const char *name;  // objectName of the field, list or check box
+    const char *name;    // objectName of the field, list or check box
     const char *column;  // qualified with its table
     // List: the contract field whose name list it offers ("htfl", "zrr"), or fixed items after "|"
     const char *items = nullptr;
-    bool completes = false;  // List: initials typed are completed from that name list
+    bool completes = false;                     // List: initials typed are completed from that name list
     const char *from = nullptr, *to = nullptr;  // Dates: the two pickers
 };
 

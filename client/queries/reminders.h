@@ -22,7 +22,7 @@ struct PageView
 {
     Page page;
     const char *caption;  // the tab's, also the printed page's header
-    const char *grid;  // objectName of its grid
+    const char *grid;     // objectName of its grid
     QList<DataGrid::Column> columns;
 };
 const std::vector<PageView> &pages();

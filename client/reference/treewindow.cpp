@@ -2,8 +2,8 @@
 
 #include "client/foundation/classtree.h"
 #include "client/foundation/datamodule.h"
-#include "client/foundation/share.h"
 #include "client/foundation/permission.h"
+#include "client/foundation/share.h"
 #include "client/reference/treenameform.h"
 #include "client/reference/treestore.h"
 #include "common/db/operators.h"

@@ -12,20 +12,15 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/permission.h"
 #include "client/foundation/share.h"
-#include "client/maintenance/Tfrmdataclearall.h"
 #include "client/maintenance/Tfrmdatabackup.h"
+#include "client/maintenance/Tfrmdataclearall.h"
 #include "client/output/dbgridtoexcel.h"
-#include "client/tools/Tfrmabout.h"
-#include "client/tools/Tfrmshengfenidsearch.h"
-#include "client/tools/Tfrmwnl.h"
-#include "client/tools/Tfrmybqhinfo.h"
-#include "client/tools/launcher.h"
 #include "client/queries/QueryWindow.h"
 #include "client/queries/Tfrmhttjfx.h"
 #include "client/queries/Tfrmhttx.h"
+#include "client/queries/Tfrmhtzhsearch.h"
 #include "client/queries/Tfrmtzsjtx.h"
 #include "client/queries/queryview.h"
-#include "client/queries/Tfrmhtzhsearch.h"
 #include "client/reference/Tfrmgsxx.h"
 #include "client/reference/Tfrmsystemset.h"
 #include "client/reference/Tfrmwldwzl.h"
@@ -41,6 +36,11 @@
 #include "client/register/contractlist.h"
 #include "client/register/contractprints.h"
 #include "client/register/recordpanes.h"
+#include "client/tools/Tfrmabout.h"
+#include "client/tools/Tfrmshengfenidsearch.h"
+#include "client/tools/Tfrmwnl.h"
+#include "client/tools/Tfrmybqhinfo.h"
+#include "client/tools/launcher.h"
 #include "common/db/seed.h"
 #include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
@@ -111,9 +111,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_Httj_htsl", "tj_htsl", [](TfrmMain &w) { Tfrmhttjfx::open(w.m_dm, &w); }, {}},
             {"Menu_Httj_httx", "tj_ht_tongzhi", &TfrmMain::openModal<Tfrmhttx>, {"TBtn_httx"}},
             {"Menu_system_tongzhi", "xtgl_tongzhi", &TfrmMain::openModal<Tfrmtzsjtx>, {}},
-            {"Menu_tools_jsq", nullptr,
-             [](TfrmMain &w) { launcher::startCalculator(&w, w.m_dm.settingsDir()); },
-             {}},
+            {"Menu_tools_jsq", nullptr, [](TfrmMain &w) { launcher::startCalculator(&w, w.m_dm.settingsDir()); }, {}},
             {"Menu_tools_jsb", nullptr, [](TfrmMain &w) { launcher::startEditor(&w, w.m_dm.settingsDir()); }, {}},
             {"Menu_tools_wnl", nullptr, &TfrmMain::openModal<Tfrmwnl>, {}},
             {"Menu_tools_ybqh", nullptr, &TfrmMain::openModal<Tfrmybqhinfo>, {}},
@@ -121,7 +119,8 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_help_shuming", nullptr, [](TfrmMain &w) { help::open(&w); }, {"TBtn_Help"}},
             {"Menu_help_about", nullptr, &TfrmMain::openModal<Tfrmabout>, {}},
             {"Menu_data_backup", "sjwh_sjbf", &TfrmMain::openModal<Tfrmdatabackup>, {"TBtn_Buckup"}},
-            {"Menu_data_clearall", "sjwh_sjcsh",
+            {"Menu_data_clearall",
+             "sjwh_sjcsh",
              [](TfrmMain &w) {
                  Tfrmdataclearall window(w.m_dm, &w);
                  window.exec();
@@ -166,10 +165,8 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
                                 {}});
         }
         for (const QueryView *view : queryview::all()) {
-            commands.push_back({view->action,
-                                view->permission,
-                                [view](TfrmMain &w) { QueryWindow(w.m_dm, *view, &w).exec(); },
-                                {}});
+            commands.push_back(
+                {view->action, view->permission, [view](TfrmMain &w) { QueryWindow(w.m_dm, *view, &w).exec(); }, {}});
         }
         for (const ContractPrint &print : contractprints::all()) {
             commands.push_back(
@@ -376,8 +373,8 @@ void TfrmMain::showContents()
     m_skipExitQuestion = false;
     guarded(this, [this] {
         BusyCursor busy;
-        QSqlQuery settings =
-            m_dm.db().exec(QStringLiteral("select softname, gs_name, main_treeview_width, httx_alert, httx_days from baseset"));
+        QSqlQuery settings = m_dm.db().exec(
+            QStringLiteral("select softname, gs_name, main_treeview_width, httx_alert, httx_days from baseset"));
         const bool found = settings.next();
         if (found) {
             setWindowTitle(titleWithCompany(settings.value(0).toString(), settings.value(1).toString(), 4));

@@ -4,7 +4,6 @@
 #include "client/reference/treewindow.h"
 #include "ui_Tfrmedithtflbatch.h"
 
-
 namespace {
 
 const BatchEditWindow::Texts ClassTexts = {"请选择要修改成的合同分类！", "个合同分类全部修改成新的合同分类：",

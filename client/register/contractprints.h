@@ -12,12 +12,12 @@ class QWidget;
 // The contract prints of the main window: what each one opens and the layout it prints with.
 struct ContractPrint
 {
-    const char *action;      // the menu item
-    const char *permission;  // asked before printing from the menu
-    const char *title;       // as the layout window lists it
-    const char *layout;      // base name of the layout file in report/
-    bool wholeList;          // every contract, whatever the list shows; else the current contract
-    unsigned records;        // record kinds it opens: bit n for RecordKind n
+    const char *action;                  // the menu item
+    const char *permission;              // asked before printing from the menu
+    const char *title;                   // as the layout window lists it
+    const char *layout;                  // base name of the layout file in report/
+    bool wholeList;                      // every contract, whatever the list shows; else the current contract
+    unsigned records;                    // record kinds it opens: bit n for RecordKind n
     std::vector<const char *> alsoFrom;  // the tool button and popup item doing the same
 };
 

@@ -1,5 +1,5 @@
-#include "common/provision/provision.h"
 #include "server/core/commandline.h"
+#include "common/provision/provision.h"
 
 #include "common/protocol/messages.h"
 #include "common/text/settingsfolder.h"

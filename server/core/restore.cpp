@@ -1,6 +1,6 @@
+#include "server/core/restore.h"
 #include "common/provision/operatorroles.h"
 #include "common/provision/provision.h"
-#include "server/core/restore.h"
 
 #include "common/db/database.h"
 #include "common/db/schema.h"
@@ -69,9 +69,9 @@ void checkPostgres(const QString &file)
 {
     QByteArray script;
     try {
-        script = backup::runPostgresTool(QStringLiteral("pg_restore"),
-                                         {QStringLiteral("--data-only"), QStringLiteral("--table=dbversion"),
-                                          QStringLiteral("--file=-"), file});
+        script = backup::runPostgresTool(
+            QStringLiteral("pg_restore"),
+            {QStringLiteral("--data-only"), QStringLiteral("--table=dbversion"), QStringLiteral("--file=-"), file});
     } catch (const DbError &e) {
         throw notABackup(e.text());
     }
@@ -124,16 +124,16 @@ void replacePostgres(const ConnectionSettings &settings, const QString &file, co
 {
     const qsizetype tables = schema::tables().size();
     int restored = 0;
-    backup::runPostgresTool(
-        QStringLiteral("pg_restore"),
-        QStringList{QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
-                    QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                    QStringLiteral("--verbose")} +
-            backup::postgresLogin(settings) + QStringList{file},
-        settings.password, [&](const QString &line) {
-            if (progress && line.contains(QLatin1String("processing data for table")))
-                progress(int(qMin<qsizetype>(99, qsizetype(100) * ++restored / tables)));
-        });
+    backup::runPostgresTool(QStringLiteral("pg_restore"),
+                            QStringList{QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                                        QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                                        QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                        QStringLiteral("--verbose")} +
+                                backup::postgresLogin(settings) + QStringList{file},
+                            settings.password, [&](const QString &line) {
+                                if (progress && line.contains(QLatin1String("processing data for table")))
+                                    progress(int(qMin<qsizetype>(99, qsizetype(100) * ++restored / tables)));
+                            });
 }
 
 void endOtherSessions(Database &db)

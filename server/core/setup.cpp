@@ -1,5 +1,5 @@
-#include "common/provision/provision.h"
 #include "server/core/setup.h"
+#include "common/provision/provision.h"
 
 #include "common/db/seed.h"
 #include "common/provision/workstationlogin.h"
@@ -40,7 +40,7 @@ QString workstationRole(const SetupFields &f)
 void installDatabase(const SetupFields &fields, const QString &companyName)
 {
     provision::create(contractDatabase(fields),
-                     {companyName.trimmed(), QString::fromLatin1(InitialAdminPassword), workstationRole(fields)});
+                      {companyName.trimmed(), QString::fromLatin1(InitialAdminPassword), workstationRole(fields)});
 }
 
 std::unique_ptr<Database> openTested(const SetupFields &fields)

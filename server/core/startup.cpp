@@ -1,5 +1,5 @@
-#include "common/provision/provision.h"
 #include "server/core/startup.h"
+#include "common/provision/provision.h"
 
 #include "common/crypto/storedcipher.h"
 #include "common/text/privatefiles.h"

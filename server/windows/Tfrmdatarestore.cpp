@@ -23,9 +23,9 @@ Tfrmdatarestore::~Tfrmdatarestore() = default;
 
 void Tfrmdatarestore::chooseFile()
 {
-    const QString file = FileDialog::openFileName(this, QStringLiteral("选择要恢复的备份数据文件"),
-                                                  QFileInfo(ui->RestorePathEdt->text()).path(),
-                                                  QStringLiteral("数据库文件(*.bak)"));
+    const QString file =
+        FileDialog::openFileName(this, QStringLiteral("选择要恢复的备份数据文件"),
+                                 QFileInfo(ui->RestorePathEdt->text()).path(), QStringLiteral("数据库文件(*.bak)"));
     if (!file.isEmpty())
         ui->RestorePathEdt->setText(file);
 }

@@ -18,16 +18,20 @@ struct SearchFixture : ClientFixture
     {
         const QString insert = QStringLiteral("insert into pactinfo (htbh, htmc, htjf, htfl, sfklx, htsfgd, htqdrq, "
                                               "start_date, htzynr) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        dm->db().exec(insert, {"HT-001", QStringLiteral("设备采购"), QStringLiteral("华星公司"), QStringLiteral("采购类"),
-                               QStringLiteral("收款"), 1, "2026-03-01", "2026-03-05", QStringLiteral("含安装调试")});
-        dm->db().exec(insert, {"HT-0010", QStringLiteral("设备维修"), QStringLiteral("华月公司"), QStringLiteral("采购类二"),
-                               QStringLiteral("付款"), 0, "2026-03-02", QVariant(), ""});
-        dm->db().exec(insert, {"HT-002", QStringLiteral("O'Brien代理"), QStringLiteral("甲"), QStringLiteral("办公用品"),
-                               QStringLiteral("收款"), 0, QVariant(), "2026-04-01", ""});
+        dm->db().exec(insert,
+                      {"HT-001", QStringLiteral("设备采购"), QStringLiteral("华星公司"), QStringLiteral("采购类"),
+                       QStringLiteral("收款"), 1, "2026-03-01", "2026-03-05", QStringLiteral("含安装调试")});
+        dm->db().exec(insert,
+                      {"HT-0010", QStringLiteral("设备维修"), QStringLiteral("华月公司"), QStringLiteral("采购类二"),
+                       QStringLiteral("付款"), 0, "2026-03-02", QVariant(), ""});
+        dm->db().exec(insert,
+                      {"HT-002", QStringLiteral("O'Brien代理"), QStringLiteral("甲"), QStringLiteral("办公用品"),
+                       QStringLiteral("收款"), 0, QVariant(), "2026-04-01", ""});
         dm->db().exec("insert into wldwzl (dwbh, dwmc, pyjm) values ('1', ?, 'HXGS'), ('2', ?, 'HYGS')",
                       {QStringLiteral("华星公司"), QStringLiteral("华月公司")});
         dm->db().exec("update htfl set pyjm='HTFL' where pid=-1");  // the root
-        dm->db().exec("insert into htfl (id, pid, htfl_name, pyjm) values (2, 0, ?, 'CGL')", {QStringLiteral("采购类")});
+        dm->db().exec("insert into htfl (id, pid, htfl_name, pyjm) values (2, 0, ?, 'CGL')",
+                      {QStringLiteral("采购类")});
         dm->UniQry1().open(QStringLiteral("select * from pactinfo"));
     }
     QStringList listed()
@@ -71,8 +75,7 @@ private Q_SLOTS:
         QTest::newRow("class, exact") << QStringList{"Cmbhtfl=采购类", "Opt2"} << QStringList{"HT-001"};
         QTest::newRow("class, in part") << QStringList{"Cmbhtfl=采购类"} << QStringList{"HT-0010", "HT-001"};
         QTest::newRow("main content") << QStringList{"Edthtzynr=安装"} << QStringList{"HT-001"};
-        QTest::newRow("type is matched whole even in part mode")
-            << QStringList{"Cmbsflx=付"} << QStringList();
+        QTest::newRow("type is matched whole even in part mode") << QStringList{"Cmbsflx=付"} << QStringList();
         QTest::newRow("type") << QStringList{"Cmbsflx=收款"} << QStringList{"HT-001", "HT-002"};
         QTest::newRow("only not archived") << QStringList{"Cmbsfgd=未归档"} << QStringList{"HT-0010", "HT-002"};
         QTest::newRow("only archived") << QStringList{"Cmbsfgd=已归档"} << QStringList{"HT-001"};
@@ -82,8 +85,7 @@ private Q_SLOTS:
             << QStringList{"Check_htksrq", "DTP1_ksrq=2026-04-30", "DTP2_ksrq=2026-03-01"} << QStringList();
         QTest::newRow("dates of an unchecked range are ignored")
             << QStringList{"DTP1_jsrq=2030-01-01", "DTP2_jsrq=2030-01-01"} << all;
-        QTest::newRow("two criteria together")
-            << QStringList{"Edthtmc=设备", "Cmbsflx=收款"} << QStringList{"HT-001"};
+        QTest::newRow("two criteria together") << QStringList{"Edthtmc=设备", "Cmbsflx=收款"} << QStringList{"HT-001"};
         QTest::newRow("an apostrophe is searched for") << QStringList{"Edthtmc=O'Brien"} << QStringList{"HT-002"};
     }
     void criteriaFilterTheList()
@@ -122,10 +124,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("partner") << "Cmbhtjf" << "hy" << "华月公司";
-        QTest::newRow("class") << "Cmbhtfl" << "cgl" << "采购类";
-        QTest::newRow("root of the classes") << "Cmbhtfl" << "htfl" << "htfl";
-        QTest::newRow("apostrophe") << "Cmbhtyf" << "h'x" << "h'x";
+        QTest::newRow("partner") << "Cmbhtjf"
+                                 << "hy"
+                                 << "华月公司";
+        QTest::newRow("class") << "Cmbhtfl"
+                               << "cgl"
+                               << "采购类";
+        QTest::newRow("root of the classes") << "Cmbhtfl"
+                                             << "htfl"
+                                             << "htfl";
+        QTest::newRow("apostrophe") << "Cmbhtyf"
+                                    << "h'x"
+                                    << "h'x";
     }
     void leavingABoxCompletesInitials()
     {

@@ -48,10 +48,13 @@ struct EditorFixture : ClientFixture
         const QString insert = QStringLiteral("insert into pactinfo (htbh, htmc, htje, htjf, htjf_fzr, htyf, sfklx, "
                                               "htzt, lrr, htlrrq, htqdrq) values (?, ?, ?, '甲公司', ?, '乙公司', "
                                               "'收款', '执行中', '李四', ?, ?)");
-        const auto amount = [](const char *text) { return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value()); };
+        const auto amount = [](const char *text) {
+            return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value());
+        };
         // entered before, by no operator of this workstation
-        t.owner().exec(insert, {"HT-A", QStringLiteral("采购合同"), amount("1200.5"), QStringLiteral("张三"),
-                                "2026-03-01", "2026-02-28"});
+        t.owner().exec(
+            insert,
+            {"HT-A", QStringLiteral("采购合同"), amount("1200.5"), QStringLiteral("张三"), "2026-03-01", "2026-02-28"});
         t.owner().exec(insert, {"HT-B", QStringLiteral("销售合同"), amount("10"), "", "2026-03-02", QVariant()});
         t.owner().exec(insert, {"HT-C", QStringLiteral("服务合同"), amount("0"), "", "2026-03-03", QVariant()});
         list().open("select * from pactinfo order by id");
@@ -64,7 +67,8 @@ struct EditorFixture : ClientFixture
     void setAutomatic(bool on) { t.db().exec("update baseset set HTID_Add=?", {on ? 1 : 0}); }
     QVariant stored(const QString &number, const char *field)
     {
-        return t.db().scalar(QStringLiteral("select %1 from pactinfo where htbh=?").arg(QLatin1String(field)), {number});
+        return t.db().scalar(QStringLiteral("select %1 from pactinfo where htbh=?").arg(QLatin1String(field)),
+                             {number});
     }
     // A file on this workstation's disk.
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -119,9 +123,9 @@ void set(QWidget *editor, const QString &change)
 
 void fillRequired(QWidget *editor, const QString &number = QStringLiteral("HT-NEW"))
 {
-    for (const QString &change : QStringList{"Edthtbh=" + number, QStringLiteral("Edthtmc=测试合同"), QStringLiteral("Cmbsflx=收款"),
-                                  QStringLiteral("Edthtjf=甲公司"), QStringLiteral("Edthtyf=乙公司"),
-                                  QStringLiteral("Cmbhtzt=执行中")})
+    for (const QString &change : QStringList{"Edthtbh=" + number, QStringLiteral("Edthtmc=测试合同"),
+                                             QStringLiteral("Cmbsflx=收款"), QStringLiteral("Edthtjf=甲公司"),
+                                             QStringLiteral("Edthtyf=乙公司"), QStringLiteral("Cmbhtzt=执行中")})
         set(editor, change);
 }
 
@@ -398,8 +402,10 @@ private Q_SLOTS:
             history << QStringList{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
                                    rows.value(3).toString(), rows.value(4).toString()}
                            .join(u'|');
-        QCOMPARE(history, (QStringList{QStringLiteral("新增|||采购合同|"), QStringLiteral("修改|htje|1200.50|1300.00|系统管理员"),
-                                       QStringLiteral("修改|htbh|HT-A|HT-Z|系统管理员")}));
+        QCOMPARE(
+            history,
+            (QStringList{QStringLiteral("新增|||采购合同|"), QStringLiteral("修改|htje|1200.50|1300.00|系统管理员"),
+                         QStringLiteral("修改|htbh|HT-A|HT-Z|系统管理员")}));
 
         const auto viewer = f.open(Tfrmhtgl_add::Mode::View);
         QCOMPARE(text(viewer.get(), "Edthtbh"), QStringLiteral("HT-Z"));
@@ -482,8 +488,8 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(editor.get(), "BtnFileSaveAs")->isEnabled());
         click(editor.get(), "Btnnext");
         QCOMPARE(text(editor.get(), "Edthtbh"), QStringLiteral("HT-B"));
-        QCOMPARE(fileRows(editor.get()), QStringList{QStringLiteral("乙.doc|1 B|张三|") +
-                                                     QDate::currentDate().toString(Qt::ISODate)});
+        QCOMPARE(fileRows(editor.get()),
+                 QStringList{QStringLiteral("乙.doc|1 B|张三|") + QDate::currentDate().toString(Qt::ISODate)});
         QCOMPARE(grid.view()->currentIndex().row(), 1);
         QCOMPARE(grid.selectedRows(), QList<int>{1});
         click(editor.get(), "Btnlast");
@@ -576,14 +582,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("completed");
         QTest::addColumn<QString>("contact");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("responsible person") << "Cmbzrr" << "zs" << "张三" << "" << "";
-        QTest::newRow("department by name") << "Cmbzrbm" << "财务" << "财务部" << "" << "";
-        QTest::newRow("salesperson, no match") << "Cmbywy" << "qq" << "qq" << "" << "";
-        QTest::newRow("party A") << "Edthtjf" << "HX" << "华星公司" << "赵六" << "";
-        QTest::newRow("party B") << "Edthtyf" << "hx" << "华星公司" << "赵六" << "";
-        QTest::newRow("quote in a person") << "Cmbzrr" << "z's" << "z's" << ""
+        QTest::newRow("responsible person") << "Cmbzrr"
+                                            << "zs"
+                                            << "张三"
+                                            << ""
+                                            << "";
+        QTest::newRow("department by name") << "Cmbzrbm"
+                                            << "财务"
+                                            << "财务部"
+                                            << ""
+                                            << "";
+        QTest::newRow("salesperson, no match") << "Cmbywy"
+                                               << "qq"
+                                               << "qq"
+                                               << ""
+                                               << "";
+        QTest::newRow("party A") << "Edthtjf"
+                                 << "HX"
+                                 << "华星公司"
+                                 << "赵六"
+                                 << "";
+        QTest::newRow("party B") << "Edthtyf"
+                                 << "hx"
+                                 << "华星公司"
+                                 << "赵六"
+                                 << "";
+        QTest::newRow("quote in a person") << "Cmbzrr"
+                                           << "z's"
+                                           << "z's"
+                                           << ""
                                            << "提示|输入的责任人名称中不能带有引号！";
-        QTest::newRow("quote in a party") << "Edthtyf" << "a'" << "a'" << ""
+        QTest::newRow("quote in a party") << "Edthtyf"
+                                          << "a'"
+                                          << "a'"
+                                          << ""
                                           << "提示|输入的单位名称中不能带有引号！";
     }
     void leavingANameBoxCompletes()
@@ -695,7 +727,8 @@ private Q_SLOTS:
         const QString over = QStringLiteral("提醒|文件“合同.pdf”大小为 1.5 MB，超过了允许的 1 MB，不能保存到数据库。");
         QTest::newRow("over the limit, new contract") << Tfrmhtgl_add::Mode::Add << 1536 * 1024 << over;
         QTest::newRow("over the limit, saved contract") << Tfrmhtgl_add::Mode::Modify << 1536 * 1024 << over;
-        QTest::newRow("unreadable") << Tfrmhtgl_add::Mode::Modify << -1 << QStringLiteral("提醒|无法读取文件“合同.pdf”：");
+        QTest::newRow("unreadable") << Tfrmhtgl_add::Mode::Modify << -1
+                                    << QStringLiteral("提醒|无法读取文件“合同.pdf”：");
     }
     void unfitFileIsRefused()
     {
@@ -794,11 +827,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("written");
-        QTest::newRow("parent folder") << "../evil" << ".._evil";
-        QTest::newRow("folders") << "a/b" << "a_b";
-        QTest::newRow("backslash and colon") << "..\\c:x" << ".._c_x";
-        QTest::newRow("empty") << "" << "未命名文件";
-        QTest::newRow("dots") << ".." << "未命名文件";
+        QTest::newRow("parent folder") << "../evil"
+                                       << ".._evil";
+        QTest::newRow("folders") << "a/b"
+                                 << "a_b";
+        QTest::newRow("backslash and colon") << "..\\c:x"
+                                             << ".._c_x";
+        QTest::newRow("empty") << ""
+                               << "未命名文件";
+        QTest::newRow("dots") << ".."
+                              << "未命名文件";
         QTest::newRow("too long") << QString(250, QChar(0x5408)) + ".pdf" << QString(65, QChar(0x5408)) + ".pdf";
     }
     void hostileStoredNameStaysInThePrivateFolder()

@@ -86,7 +86,8 @@ void addForms(Database &db)
             {"HT-USD", QStringLiteral("进口设备采购合同"), money("10000.5"), QStringLiteral("美元"),
              QStringLiteral("华南电脑贸易有限公司"), QStringLiteral("岚拓科技"), QStringLiteral("数控机床两台"),
              QStringLiteral("电汇"), "2026-03-05", "2027-03-04", "2026-03-01"});
-    db.exec("insert into pactinfo (htbh, htmc, htje) values (?, ?, ?)", {"HT-EMPTY", QStringLiteral("空白合同"), money("0")});
+    db.exec("insert into pactinfo (htbh, htmc, htje) values (?, ?, ?)",
+            {"HT-EMPTY", QStringLiteral("空白合同"), money("0")});
     db.exec("insert into pactinfo (htbh, htmc, htje, money_type) values (?, ?, ?, ?)",
             {"HT-CNY", QStringLiteral("服务合同"), money("10000.5"), QStringLiteral("人民币")});
 }
@@ -154,20 +155,21 @@ private Q_SLOTS:
         const QString date = QStringLiteral("日期：　　　　年　　月　　日");
         for (const char *layout : {"Htys1", "Htys2"}) {
             QTest::addRow("%s, dollars", layout)
-                << layout << "HT-USD" << QStringList{QStringLiteral("美元 US$10,000.50"), QStringLiteral("2026年3月5日"), date}
+                << layout << "HT-USD"
+                << QStringList{QStringLiteral("美元 US$10,000.50"), QStringLiteral("2026年3月5日"), date}
                 << QStringList{QStringLiteral("人民币"), QStringLiteral("大写"), QStringLiteral("（）")};
-            QTest::addRow("%s, yuan", layout) << layout << "HT-CNY"
-                                               << QStringList{QStringLiteral("人民币 ¥10,000.50 元（大写：壹万元伍角）")}
-                                               << QStringList{QStringLiteral("（）")};
+            QTest::addRow("%s, yuan", layout)
+                << layout << "HT-CNY" << QStringList{QStringLiteral("人民币 ¥10,000.50 元（大写：壹万元伍角）")}
+                << QStringList{QStringLiteral("（）")};
             QTest::addRow("%s, nothing filled in", layout)
                 << layout << "HT-EMPTY"
                 << QStringList{QStringLiteral("自") + line + QStringLiteral("起至") + line + QStringLiteral("止"), date}
                 << QStringList{QStringLiteral("：。"), QStringLiteral("自 起至 止"), QStringLiteral("（）"),
                                QStringLiteral("就事宜")};
         }
-        QTest::newRow("details, dollars") << "CurrentHt"
-                                          << "HT-USD" << QStringList{QStringLiteral("美元 US$10,000.50")}
-                                          << QStringList{QStringLiteral("大写")};
+        QTest::newRow("details, dollars")
+            << "CurrentHt"
+            << "HT-USD" << QStringList{QStringLiteral("美元 US$10,000.50")} << QStringList{QStringLiteral("大写")};
     }
     void formsReadAsTheCompanySignsThem()
     {
@@ -197,8 +199,9 @@ private Q_SLOTS:
         const QString note = QStringLiteral("乙方延迟交货，按合同约定每日支付合同金额千分之三的违约金。").repeated(11);
         QCOMPARE(note.size() >= 300, true);
         t.db().exec("update htwyqk set cljg=? where htbh='HT-1'", {note});
-        const QString raw = printedText(t.db(), printNamed("CurrentHt_Htwy"), "HT-1", QString(), {QStringLiteral("-raw")})
-                                .remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString raw =
+            printedText(t.db(), printNamed("CurrentHt_Htwy"), "HT-1", QString(), {QStringLiteral("-raw")})
+                .remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY2(raw.contains(note), qPrintable(raw));
         QVERIFY(!raw.contains(QStringLiteral("…")));
     }

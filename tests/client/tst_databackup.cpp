@@ -21,8 +21,7 @@ bool onPostgres()
 // server's folder on PostgreSQL.
 QString defaultFolder(ClientFixture &f)
 {
-    return onPostgres() ? f.core.backupFallback() + u'/'
-                        : QFileInfo(f.t.settings().sqliteFile).path() + u'/';
+    return onPostgres() ? f.core.backupFallback() + u'/' : QFileInfo(f.t.settings().sqliteFile).path() + u'/';
 }
 
 // A server of an earlier version: it hands out the login and knows nothing of backups.
@@ -74,8 +73,9 @@ private Q_SLOTS:
         const QString file = defaultFolder(f) + backup::fileName(QDate::currentDate());
         Msg::setNextAnswer(QMessageBox::Yes);
         click(&w, "BackBtn");
-        QCOMPARE(shownTexts(), QStringList({"提示|确实要开始备份数据吗？",
-                                            "提示|数据在服务器电脑中成功备份为\r\r〖" + file + "〗文件！"}));
+        QCOMPARE(shownTexts(),
+                 QStringList(
+                     {"提示|确实要开始备份数据吗？", "提示|数据在服务器电脑中成功备份为\r\r〖" + file + "〗文件！"}));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(QFileInfo(file).size() > 0);
         QVERIFY(!backup::record(f.dm->db()).lastBackDate.isEmpty());

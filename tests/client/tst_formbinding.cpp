@@ -111,7 +111,7 @@ private Q_SLOTS:
         e.startsOn.setDate(QDate(2026, 4, 1));
         QTest::keyClick(&e.signedOn, Qt::Key_Delete);  // emptied
         e.archived.setChecked(false);
-        e.state.setEditText(QStringLiteral(" 未执行  "));  // typed, blanks around are not kept
+        e.state.setEditText(QStringLiteral(" 未执行  "));               // typed, blanks around are not kept
         e.content.setPlainText(QStringLiteral("  第一行\n第二行 \n"));  // blanks around are not kept
         QCOMPARE(e.binding.changedFields(f.ds), QStringList({"htje", "htqdrq", "start_date", "htsfgd", "htzt"}));
         QVERIFY(!e.binding.firstInvalid());

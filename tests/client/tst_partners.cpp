@@ -323,7 +323,7 @@ private Q_SLOTS:
         f.addPartner("0001", QStringLiteral("岚拓科技"));
         f.t.owner().exec("insert into operator (czy, pass) values (?, '')", {QStringLiteral("录入员")});
         f.t.owner().exec(QStringLiteral("update operator set %1=0 where czy=?").arg(permission),
-                      {QStringLiteral("录入员")});
+                         {QStringLiteral("录入员")});
         share::current_czy = QStringLiteral("录入员");
         Tfrmwldwzl w(*f.dm);
         Msg::setNextAnswer(QMessageBox::Yes);

@@ -30,8 +30,8 @@ private Q_SLOTS:
             << "甲方延迟，交货" << 4 << QStringList{"甲方延", "迟，交货"};
         QTest::newRow("an opening mark goes on with its word")
             << "甲方延（迟）" << 4 << QStringList{"甲方延", "（迟）"};
-        QTest::newRow("a number is not split") << "付款 HT-20261214-0001" << 9
-                                               << QStringList{"付款", "HT-20261214-0001"};
+        QTest::newRow("a number is not split")
+            << "付款 HT-20261214-0001" << 9 << QStringList{"付款", "HT-20261214-0001"};
         QTest::newRow("a word wider than the line is") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ" << 5 << QStringList();
         QTest::newRow("blanks at a break take no room") << "aaaa   bbbb" << 3 << QStringList{"aaaa", "bbbb"};
         QTest::newRow("empty") << "" << 3 << QStringList{""};

@@ -1,11 +1,11 @@
 #include "client/foundation/datagrid.h"
+#include "client/output/reportdata.h"
+#include "client/output/reportdocument.h"
+#include "client/output/reportlayout.h"
 #include "client/queries/QuerySearch.h"
 #include "client/queries/QueryWindow.h"
 #include "client/queries/paymentstats.h"
 #include "client/queries/recordqueries.h"
-#include "client/output/reportdata.h"
-#include "client/output/reportdocument.h"
-#include "client/output/reportlayout.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
@@ -31,8 +31,9 @@ struct QueryFixture : ClientFixture
         dm->db().exec("insert into pactinfo (htbh, htmc, htsfgd, htfl) values ('HT-A', ?, 1, ?), ('HT-B', ?, 0, ?)",
                       {QStringLiteral("采购合同"), QStringLiteral("采购类"), QStringLiteral("销售合同"),
                        QStringLiteral("销售类")});
-        dm->db().exec("insert into htzxqk (htbh, rq, zxjd) values ('HT-A', '2026-02-01', '50%'), "
-                      "('HT-B', '2026-03-01', '50%以上'), ('HT-X', '2026-03-02', '50%'), ('HT-B', '2026-04-01', '完成')");
+        dm->db().exec(
+            "insert into htzxqk (htbh, rq, zxjd) values ('HT-A', '2026-02-01', '50%'), "
+            "('HT-B', '2026-03-01', '50%以上'), ('HT-X', '2026-03-02', '50%'), ('HT-B', '2026-04-01', '完成')");
         dm->db().exec("insert into htwyqk (htbh, wybh, wyje) values ('HT-A', 'WY-1', ?), ('HT-B', 'WY-2', ?)",
                       {amount("100.5"), amount("20")});
         addPayments();
@@ -45,14 +46,18 @@ struct QueryFixture : ClientFixture
         const QString contract = QStringLiteral("insert into pactinfo (htbh, htmc, htje, sfklx, jsfs, htsfgd, htqdrq, "
                                                 "ywy, htfl, money_type, htjf, htyf) values (?, ?, ?, ?, ?, ?, ?, ?, "
                                                 "'服务类', '人民币', ?, '乙方')");
-        dm->db().exec(contract, {"HT-1", QStringLiteral("服务一"), amount("1000"), QStringLiteral("收款"),
-                                 QStringLiteral("转账"), 1, "2026-01-10", QStringLiteral("张三"), QStringLiteral("甲一")});
-        dm->db().exec(contract, {"HT-2", QStringLiteral("服务二"), amount("500"), QStringLiteral("付款"),
-                                 QStringLiteral("现金"), 0, "2026-05-01", QStringLiteral("李四"), QStringLiteral("甲二")});
-        dm->db().exec(contract, {"HT-3", QStringLiteral("服务三"), amount("200"), QString(""), QStringLiteral("转账"), 0,
-                                 "2026-06-01", QStringLiteral("李四"), QStringLiteral("甲二")});
-        dm->db().exec(contract, {"HT-4", QStringLiteral("服务四"), amount("80"), QStringLiteral("收款"),
-                                 QStringLiteral("转账"), 0, "2026-06-01", QStringLiteral("张三"), QStringLiteral("甲一")});
+        dm->db().exec(contract,
+                      {"HT-1", QStringLiteral("服务一"), amount("1000"), QStringLiteral("收款"), QStringLiteral("转账"),
+                       1, "2026-01-10", QStringLiteral("张三"), QStringLiteral("甲一")});
+        dm->db().exec(contract,
+                      {"HT-2", QStringLiteral("服务二"), amount("500"), QStringLiteral("付款"), QStringLiteral("现金"),
+                       0, "2026-05-01", QStringLiteral("李四"), QStringLiteral("甲二")});
+        dm->db().exec(contract,
+                      {"HT-3", QStringLiteral("服务三"), amount("200"), QString(""), QStringLiteral("转账"), 0,
+                       "2026-06-01", QStringLiteral("李四"), QStringLiteral("甲二")});
+        dm->db().exec(contract,
+                      {"HT-4", QStringLiteral("服务四"), amount("80"), QStringLiteral("收款"), QStringLiteral("转账"),
+                       0, "2026-06-01", QStringLiteral("张三"), QStringLiteral("甲一")});
         const QString record =
             QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, jsfs, sfrq) values (?, ?, ?, ?, ?, ?)");
         dm->db().exec(record, {"HT-1", "SF-1", amount("200"), amount("300"), QStringLiteral("现金"), "2026-02-01"});
@@ -60,7 +65,10 @@ struct QueryFixture : ClientFixture
         dm->db().exec(record, {"HT-2", "SF-3", amount("100"), amount("100"), QStringLiteral("转账"), "2026-04-01"});
         dm->db().exec(record, {"HT-3", "SF-4", amount("50"), amount("50"), QStringLiteral("转账"), "2026-04-02"});
     }
-    static QVariant amount(const char *text) { return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value()); }
+    static QVariant amount(const char *text)
+    {
+        return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value());
+    }
 };
 
 QStringList column(const Dataset &list, const char *field)
@@ -141,12 +149,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("settings");
         QTest::addColumn<QStringList>("dates");
-        QTest::newRow("nothing: every record") << QStringList() << QStringList({"2026-04-01", "2026-03-01", "2026-02-01"});
+        QTest::newRow("nothing: every record")
+            << QStringList() << QStringList({"2026-04-01", "2026-03-01", "2026-02-01"});
         QTest::newRow("progress in part") << QStringList{"Edtzxjd=50%"} << QStringList({"2026-03-01", "2026-02-01"});
         QTest::newRow("progress exact") << QStringList{"Edtzxjd=50%", "Opt2"} << QStringList{"2026-02-01"};
         QTest::newRow("contract class") << QStringList{"Cmbhtfl=销售"} << QStringList({"2026-04-01", "2026-03-01"});
-        QTest::newRow("date range")
-            << QStringList{"Check1", "DTP1=2026-03-01", "DTP2=2026-03-31"} << QStringList{"2026-03-01"};
+        QTest::newRow("date range") << QStringList{"Check1", "DTP1=2026-03-01", "DTP2=2026-03-31"}
+                                    << QStringList{"2026-03-01"};
     }
     void searches()
     {
@@ -174,7 +183,8 @@ private Q_SLOTS:
                                   << QStringList({"合同收付款明细统计", "SF-4", "共 4 条记录", "实际金额 750.00"});
         QTest::newRow("by contract") << "Tfrmhtsfkhztj"
                                      << QStringList({"合同收付款汇总统计", "服务一", "所欠金额 950.00"});
-        QTest::newRow("by partners") << "Tfrmwldwsfkhztj" << QStringList({"往来单位收付款汇总统计", "甲二", "1,000.00"});
+        QTest::newRow("by partners") << "Tfrmwldwsfkhztj"
+                                     << QStringList({"往来单位收付款汇总统计", "甲二", "1,000.00"});
         QTest::newRow("by salesperson") << "Tfrmywysfkhztj"
                                         << QStringList({"业务员业绩汇总", "张三", "未开票金额 1,050.00"});
     }
@@ -239,11 +249,11 @@ private Q_SLOTS:
                                          << QStringList({"SF-1", "SF-2", "SF-3", "SF-4"});
         QTest::newRow("detail: the record's settlement")
             << int(View::Detail) << QStringList({"Cmbjsfs=现金", "Opt2"}) << "sfbh" << QStringList{"SF-1"};
-        QTest::newRow("detail: payment dates") << int(View::Detail)
-                                               << QStringList({"Check1", "DTP1=2026-03-01", "DTP2=2026-04-01"})
-                                               << "sfbh" << QStringList({"SF-2", "SF-3"});
-        QTest::newRow("detail: archived") << int(View::Detail) << QStringList{"Cmbsfgd=已归档"} << "sfbh"
-                                          << QStringList({"SF-1", "SF-2"});
+        QTest::newRow("detail: payment dates")
+            << int(View::Detail) << QStringList({"Check1", "DTP1=2026-03-01", "DTP2=2026-04-01"}) << "sfbh"
+            << QStringList({"SF-2", "SF-3"});
+        QTest::newRow("detail: archived")
+            << int(View::Detail) << QStringList{"Cmbsfgd=已归档"} << "sfbh" << QStringList({"SF-1", "SF-2"});
         QTest::newRow("summary: nothing")
             << int(View::ByContract) << QStringList() << "htbh" << QStringList({"HT-1", "HT-2", "HT-3"});
         QTest::newRow("summary: the contract's settlement")
@@ -255,8 +265,8 @@ private Q_SLOTS:
         QTest::newRow("summary: signing dates")
             << int(View::ByContract) << QStringList({"Check1", "DTP1=2026-04-01", "DTP2=2026-05-31"}) << "htbh"
             << QStringList{"HT-2"};
-        QTest::newRow("partners: their rows") << int(View::ByPartners) << QStringList{"Cmbywy=李四"} << "htjf"
-                                              << QStringList({"甲二", "甲二"});
+        QTest::newRow("partners: their rows")
+            << int(View::ByPartners) << QStringList{"Cmbywy=李四"} << "htjf" << QStringList({"甲二", "甲二"});
         QTest::newRow("salespeople: receipts")
             << int(View::BySalesperson) << QStringList{"Cmbsflx=收款"} << "ywy" << QStringList{"张三"};
     }
@@ -269,9 +279,9 @@ private Q_SLOTS:
         QueryFixture f;
         QueryWindow window(*f.dm, paymentstats::of(paymentstats::View(view)));
         searchWith(window, [&](QWidget *dialog) {
-            QCOMPARE(dialog->objectName(), view == int(paymentstats::View::Detail)
-                                               ? QStringLiteral("Tfrmhtsfkmxtj_search")
-                                               : QStringLiteral("Tfrmhtsfkhztj_search"));
+            QCOMPARE(dialog->objectName(),
+                     view == int(paymentstats::View::Detail) ? QStringLiteral("Tfrmhtsfkmxtj_search")
+                                                             : QStringLiteral("Tfrmhtsfkhztj_search"));
             apply(dialog, settings);
         });
         QStringList found = column(window.list(), key.toLatin1().constData());
@@ -287,7 +297,8 @@ private Q_SLOTS:
         QueryWindow claims(*f.dm, recordqueries::of(Kind::Claim));
         click(&claims, "TBtnExport");
         click(&claims, "TBtnPrint");
-        QCOMPARE(shownTexts(), QStringList({"提示|没有要导出的合同索赔情况数据！", "提示|没有要打印的合同索赔情况数据！"}));
+        QCOMPARE(shownTexts(),
+                 QStringList({"提示|没有要导出的合同索赔情况数据！", "提示|没有要打印的合同索赔情况数据！"}));
     }
 };
 

@@ -122,11 +122,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("pane");
         QTest::addColumn<QString>("adding");
         QTest::addColumn<QString>("modifying");
-        QTest::newRow("payments") << 0 << "新增收付款记录" << "修改收付款记录";
-        QTest::newRow("execution") << 1 << "新增合同执行情况" << "修改合同执行情况";
-        QTest::newRow("changes") << 2 << "合同变更--新增" << "合同变更--修改";
-        QTest::newRow("breaches") << 3 << "合同违约--新增" << "合同违约--修改";
-        QTest::newRow("claims") << 4 << "合同索赔--新增" << "合同索赔--修改";
+        QTest::newRow("payments") << 0 << "新增收付款记录"
+                                  << "修改收付款记录";
+        QTest::newRow("execution") << 1 << "新增合同执行情况"
+                                   << "修改合同执行情况";
+        QTest::newRow("changes") << 2 << "合同变更--新增"
+                                 << "合同变更--修改";
+        QTest::newRow("breaches") << 3 << "合同违约--新增"
+                                  << "合同违约--修改";
+        QTest::newRow("claims") << 4 << "合同索赔--新增"
+                                << "合同索赔--修改";
     }
     void addAndModifyOpenTheEditor()
     {

@@ -14,7 +14,9 @@ namespace {
 
 QString todays(int serial)
 {
-    return QStringLiteral("SF-%1-%2").arg(QDate::currentDate().toString("yyyyMMdd")).arg(serial, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("SF-%1-%2")
+        .arg(QDate::currentDate().toString("yyyyMMdd"))
+        .arg(serial, 4, 10, QLatin1Char('0'));
 }
 
 struct PaymentFixture : RecordFixture
@@ -50,13 +52,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("before");  // actual amounts already recorded
         QTest::addColumn<bool>("modifyFirst");    // change the first record instead of adding
         QTest::addColumn<QString>("entered");
-        QTest::addColumn<QString>("remainder");   // empty: saved at once
-        QTest::newRow("first record, the whole amount") << QStringList() << false << "1000" << "";
-        QTest::newRow("one cent more") << QStringList() << false << "1000.01" << "1000";
-        QTest::newRow("the rest after a part") << QStringList{"400.5"} << false << "599.5" << "";
-        QTest::newRow("more than the rest") << QStringList{"400.5"} << false << "600" << "599.5";
-        QTest::newRow("the only record changed to the amount") << QStringList{"300"} << true << "1000" << "";
-        QTest::newRow("a record changed beyond the others") << QStringList{"300", "500"} << true << "500.01" << "500";
+        QTest::addColumn<QString>("remainder");  // empty: saved at once
+        QTest::newRow("first record, the whole amount") << QStringList() << false << "1000"
+                                                        << "";
+        QTest::newRow("one cent more") << QStringList() << false << "1000.01"
+                                       << "1000";
+        QTest::newRow("the rest after a part") << QStringList{"400.5"} << false << "599.5"
+                                               << "";
+        QTest::newRow("more than the rest") << QStringList{"400.5"} << false << "600"
+                                            << "599.5";
+        QTest::newRow("the only record changed to the amount") << QStringList{"300"} << true << "1000"
+                                                               << "";
+        QTest::newRow("a record changed beyond the others") << QStringList{"300", "500"} << true << "500.01"
+                                                            << "500";
     }
     void paidNeverExceedsTheAmount()
     {
@@ -73,7 +81,8 @@ private Q_SLOTS:
         const QString number = modifyFirst ? QStringLiteral("SF-OLD-0") : QStringLiteral("SF-NEW");
         enter(editor.get(), number, "9999", entered);  // invoices are not bounded
         click(editor.get(), "BtnSave");
-        const QString saved = modifyFirst ? "提示|收付款〖SF-OLD-0〗记录修改成功！" : "提示|收付款〖SF-NEW〗记录录入成功！";
+        const QString saved =
+            modifyFirst ? "提示|收付款〖SF-OLD-0〗记录修改成功！" : "提示|收付款〖SF-NEW〗记录录入成功！";
         if (remainder.isEmpty()) {
             QCOMPARE(shownTexts(), QStringList{saved});
             QCOMPARE(f.stored("select sjje from sfkjl where sfbh=?", {number}).value<Money>(), *Money::parse(entered));
@@ -95,12 +104,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no number") << " " << "" << "" << "提示|请填写收付编号！" << "Edtsfbh";
-        QTest::newRow("quote") << "SF'1" << "1" << "1" << "提示|收付编号中不能出现引号！" << "Edtsfbh";
-        QTest::newRow("no invoice amount") << "SF-1" << "" << "" << "提示|请填写发票金额！" << "Edtfpje";
-        QTest::newRow("no actual amount") << "SF-1" << "1" << " " << "提示|请填写实际金额！" << "Edtsjje";
-        QTest::newRow("no amount") << "SF-1" << "1.2.3" << "1" << "提示|输入的不是货币型数据！请检查。" << "Edtfpje";
-        QTest::newRow("another contract's number") << "SF-B" << "1" << "1" << "提示|收付编号重复，请检查！" << "Edtsfbh";
+        QTest::newRow("no number") << " "
+                                   << ""
+                                   << ""
+                                   << "提示|请填写收付编号！"
+                                   << "Edtsfbh";
+        QTest::newRow("quote") << "SF'1"
+                               << "1"
+                               << "1"
+                               << "提示|收付编号中不能出现引号！"
+                               << "Edtsfbh";
+        QTest::newRow("no invoice amount") << "SF-1"
+                                           << ""
+                                           << ""
+                                           << "提示|请填写发票金额！"
+                                           << "Edtfpje";
+        QTest::newRow("no actual amount") << "SF-1"
+                                          << "1"
+                                          << " "
+                                          << "提示|请填写实际金额！"
+                                          << "Edtsjje";
+        QTest::newRow("no amount") << "SF-1"
+                                   << "1.2.3"
+                                   << "1"
+                                   << "提示|输入的不是货币型数据！请检查。"
+                                   << "Edtfpje";
+        QTest::newRow("another contract's number") << "SF-B"
+                                                   << "1"
+                                                   << "1"
+                                                   << "提示|收付编号重复，请检查！"
+                                                   << "Edtsfbh";
     }
     void checksInOrder()
     {

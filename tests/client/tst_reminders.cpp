@@ -43,8 +43,9 @@ struct ReminderFixture : ClientFixture
         const QString contract =
             QStringLiteral("insert into pactinfo (htbh, htmc, start_date, end_date, htje) values (?, ?, ?, ?, ?)");
         const auto add = [&](const char *number, const QDate &start, const QDate &end) {
-            dm->db().exec(contract, {QLatin1String(number), QLatin1String(number), start.isValid() ? day(start) : "",
-                                     end.isValid() ? day(end) : "", money("1000")});
+            dm->db().exec(contract,
+                          {QLatin1String(number), QLatin1String(number), start.isValid() ? day(start) : "",
+                           end.isValid() ? day(end) : "", money("1000")});
         };
         add("starts-today", today, today.addDays(30));
         add("starts-tomorrow", today.addDays(1), {});
@@ -52,9 +53,11 @@ struct ReminderFixture : ClientFixture
         add("no-dates", {}, {});
         add("ends-today", today.addDays(-30), today);
         add("ends-tomorrow", today.addDays(-30), today.addDays(1));
-        dm->db().exec("insert into sfkjl (htbh, sfbh, sjje) values ('ends-today', 'SF-1', ?), ('ends-today', 'SF-2', ?)",
-                      {money("300"), money("200.5")});
-        const QString notice = QStringLiteral("insert into tongzhi (tzbh, tzmc, kstx_date, jstx_date) values (?, ?, ?, ?)");
+        dm->db().exec(
+            "insert into sfkjl (htbh, sfbh, sjje) values ('ends-today', 'SF-1', ?), ('ends-today', 'SF-2', ?)",
+            {money("300"), money("200.5")});
+        const QString notice =
+            QStringLiteral("insert into tongzhi (tzbh, tzmc, kstx_date, jstx_date) values (?, ?, ?, ?)");
         const auto inform = [&](const char *number, const QDate &from, const QDate &to) {
             dm->db().exec(notice, {QLatin1String(number), QLatin1String(number), day(from), day(to)});
         };
@@ -135,8 +138,7 @@ private Q_SLOTS:
         QTest::newRow("starting") << int(Page::Starting) << QStringList({"starts-today", "starts-tomorrow"});
         QTest::newRow("ending") << int(Page::Ending) << QStringList({"ends-today", "ends-tomorrow"});
         QTest::newRow("owed on ending") << int(Page::Outstanding) << QStringList({"ends-today", "ends-tomorrow"});
-        QTest::newRow("notices starting") << int(Page::NoticesStarting)
-                                          << QStringList({"from-today", "from-tomorrow"});
+        QTest::newRow("notices starting") << int(Page::NoticesStarting) << QStringList({"from-today", "from-tomorrow"});
         QTest::newRow("notices now") << int(Page::NoticesNow) << QStringList({"from-today", "until-today"});
     }
     void pages()
@@ -238,8 +240,9 @@ private Q_SLOTS:
         click(&window, "Btnexportexcel");
         child<QTabWidget>(&window, "PageControl1")->setCurrentIndex(int(Page::NoticesNow));
         click(&window, "BtnPrint");
-        QCOMPARE(shownTexts(), QStringList({"提示|表格内没有要导出的即将结束的合同应收(应付)款数据！",
-                                            "提示|表格内没有要打印的正在提醒的通知数据！"}));
+        QCOMPARE(shownTexts(),
+                 QStringList({"提示|表格内没有要导出的即将结束的合同应收(应付)款数据！",
+                              "提示|表格内没有要打印的正在提醒的通知数据！"}));
     }
 };
 

@@ -167,10 +167,12 @@ private Q_SLOTS:
         QTest::newRow("an include that leads out of the folder")
             << QStringLiteral("<report>\n\n<include file=\"../elsewhere.html\"/></report>")
             << QStringList{QStringLiteral("第 3 行"), QStringLiteral("../elsewhere.html")};
-        QTest::newRow("an include with a whole path") << QStringLiteral("<report><include file=\"/etc/passwd\"/></report>")
-                                                     << QStringList{QStringLiteral("/etc/passwd")};
-        QTest::newRow("a file that includes itself") << QStringLiteral("<report><include file=\"loop.html\"/></report>")
-                                                    << QStringList{QStringLiteral("loop.html"), QStringLiteral("太深")};
+        QTest::newRow("an include with a whole path")
+            << QStringLiteral("<report><include file=\"/etc/passwd\"/></report>")
+            << QStringList{QStringLiteral("/etc/passwd")};
+        QTest::newRow("a file that includes itself")
+            << QStringLiteral("<report><include file=\"loop.html\"/></report>")
+            << QStringList{QStringLiteral("loop.html"), QStringLiteral("太深")};
         QTest::newRow("a fault in an included file")
             << QStringLiteral("<report><include file=\"broken.html\"/></report>")
             << QStringList{QStringLiteral("broken.html 第 2 行"), QStringLiteral("middle")};
@@ -189,7 +191,8 @@ private Q_SLOTS:
         if (!text.isEmpty())
             write(QStringLiteral("gone.html"), text);
         write(QStringLiteral("loop.html"), QStringLiteral("<include file=\"loop.html\"/>"));
-        write(QStringLiteral("broken.html"), QStringLiteral("<band kind=\"text\">a</band>\n<band kind=\"middle\">b</band>"));
+        write(QStringLiteral("broken.html"),
+              QStringLiteral("<band kind=\"text\">a</band>\n<band kind=\"middle\">b</band>"));
         try {
             ReportLayout::load(file);
             QFAIL("the layout was accepted");
@@ -366,7 +369,9 @@ private Q_SLOTS:
     {
         QStringList clauses;
         for (int i = 1; i <= 120; ++i)
-            clauses << QStringLiteral("第%1条　甲乙双方应当按照本合同的约定全面履行各自的义务，任何一方不得擅自变更或者解除合同。").arg(i);
+            clauses << QStringLiteral(
+                           "第%1条　甲乙双方应当按照本合同的约定全面履行各自的义务，任何一方不得擅自变更或者解除合同。")
+                           .arg(i);
         const QString layout = QStringLiteral(R"(<report dataset="Payments">
 <band kind="title"><h2>合同条款</h2></band>
 <band kind="text"><table width="100%" border="1" cellspacing="0"><tr><td width="20%">条款</td><td width="80%"><p>%1</p></td></tr></table></band>
@@ -387,7 +392,8 @@ private Q_SLOTS:
         }
         for (const QString &clause : clauses)  // each clause on one page only, none lost
             QCOMPARE(seen.count(clause), 1);
-        const QString raw = printedText(doc, {QStringLiteral("-raw")}).remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString raw =
+            printedText(doc, {QStringLiteral("-raw")}).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY(raw.contains(QStringLiteral("第120条")));
         QVERIFY(raw.contains(QStringLiteral("（以下无正文）")));
     }
@@ -404,19 +410,25 @@ private Q_SLOTS:
             return int(std::find_if(bands.begin(), bands.end(), [&](const ReportBand &b) { return b.kind == kind; }) -
                        bands.begin());
         };
-        const int rows = bandOf(ReportBand::Rows), summary = bandOf(ReportBand::Summary), header = bandOf(ReportBand::Header);
+        const int rows = bandOf(ReportBand::Rows), summary = bandOf(ReportBand::Summary),
+                  header = bandOf(ReportBand::Header);
         Payments p(70);
         int endsAtTheFoot = 0;
         for (int count = 70; count >= 40; --count) {
-            p.t.db().exec("delete from sfkjl where sfbh=?", {QStringLiteral("SF-%1").arg(count + 1, 4, 10, QLatin1Char('0'))});
+            p.t.db().exec("delete from sfkjl where sfbh=?",
+                          {QStringLiteral("SF-%1").arg(count + 1, 4, 10, QLatin1Char('0'))});
             p.ds.open("select * from sfkjl order by sfbh");
             ReportDocument doc(layout, p.data());
             const std::vector<ReportDocument::Placement> last = doc.placements(doc.pageCount() - 1);
-            const bool hasTotals = std::any_of(last.begin(), last.end(), [&](const auto &pl) { return pl.band == summary; });
+            const bool hasTotals =
+                std::any_of(last.begin(), last.end(), [&](const auto &pl) { return pl.band == summary; });
             const bool hasRow = std::any_of(last.begin(), last.end(), [&](const auto &pl) { return pl.band == rows; });
             QVERIFY(hasTotals);
-            QVERIFY2(hasRow, qPrintable(QStringLiteral("%1 rows: the totals alone on page %2").arg(count).arg(doc.pageCount())));
-            if (doc.pageCount() > 1 && last.front().band == header && std::count_if(last.begin(), last.end(), [&](const auto &pl) { return pl.band == rows; }) == 1)
+            QVERIFY2(
+                hasRow,
+                qPrintable(QStringLiteral("%1 rows: the totals alone on page %2").arg(count).arg(doc.pageCount())));
+            if (doc.pageCount() > 1 && last.front().band == header &&
+                std::count_if(last.begin(), last.end(), [&](const auto &pl) { return pl.band == rows; }) == 1)
                 ++endsAtTheFoot;
         }
         QVERIFY(endsAtTheFoot > 0);  // some count did fill the page to its foot
@@ -535,7 +547,8 @@ private Q_SLOTS:
         p.ds.setField(QStringLiteral("htbh"), text);
         p.ds.post();
         ReportDocument doc(ReportLayout::parse(paymentLayout(cells), QStringLiteral("test.html")), p.data());
-        const QString raw = printedText(doc, {QStringLiteral("-raw")}).remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString raw =
+            printedText(doc, {QStringLiteral("-raw")}).remove(QRegularExpression(QStringLiteral("\\s")));
         QVERIFY2(raw.contains(text), qPrintable(raw));
         QVERIFY(raw.contains(QStringLiteral("1.50")));  // the next column is still there
         const std::vector<ReportText> texts = doc.pageTexts(0);

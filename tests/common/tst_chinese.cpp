@@ -74,11 +74,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
-        QTest::newRow("file dialog") << "QFileDialog" << "&Open";
-        QTest::newRow("file dialog's file name") << "QFileDialog" << "File &name:";
-        QTest::newRow("print dialog") << "QPrintDialog" << "Print";
-        QTest::newRow("colour dialog") << "QColorDialog" << "Select Color";
-        QTest::newRow("button") << "QPlatformTheme" << "Cancel";
+        QTest::newRow("file dialog") << "QFileDialog"
+                                     << "&Open";
+        QTest::newRow("file dialog's file name") << "QFileDialog"
+                                                 << "File &name:";
+        QTest::newRow("print dialog") << "QPrintDialog"
+                                      << "Print";
+        QTest::newRow("colour dialog") << "QColorDialog"
+                                       << "Select Color";
+        QTest::newRow("button") << "QPlatformTheme"
+                                << "Cancel";
     }
     void qtSpeaksChinese()
     {

@@ -41,7 +41,8 @@ private slots:
     {
         m_test = std::make_unique<TestDatabase>();
         m_test->addOperator(QStringLiteral("张三"), QStringLiteral("pw3"));
-        m_test->owner().exec(QStringLiteral("update operator set htgl_deleteht=1 where czy=?"), {QStringLiteral("张三")});
+        m_test->owner().exec(QStringLiteral("update operator set htgl_deleteht=1 where czy=?"),
+                             {QStringLiteral("张三")});
         m_session = m_test->openAs(QStringLiteral("张三"), QStringLiteral("pw3"));
     }
     void cleanup()
@@ -167,7 +168,8 @@ private slots:
         db().exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("第二名")});
         m_test->addOperator(QStringLiteral("李四"), QStringLiteral("pw4"));
         m_test->openAs(QStringLiteral("李四"), QStringLiteral("pw4"))
-            ->exec(QStringLiteral("update pactinfo set htmc=?, htzt=?"), {QStringLiteral("第三名"), QStringLiteral("执行中")});
+            ->exec(QStringLiteral("update pactinfo set htmc=?, htzt=?"),
+                   {QStringLiteral("第三名"), QStringLiteral("执行中")});
         const QHash<QString, contracthistory::FieldChange> last =
             contracthistory::lastChanges(db(), QStringLiteral("HT-1"));
         QCOMPARE(last.keys().size(), 2);

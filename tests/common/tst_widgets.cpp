@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -61,8 +61,8 @@ private Q_SLOTS:
         QLineEdit field;
         int left = 0;
         whenLeft(&field, [&left] { ++left; });
-        for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason,
-                                       Qt::MouseFocusReason}) {
+        for (Qt::FocusReason reason :
+             {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason, Qt::MouseFocusReason}) {
             QFocusEvent out(QEvent::FocusOut, reason);
             QApplication::sendEvent(&field, &out);
         }

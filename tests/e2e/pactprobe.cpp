@@ -125,8 +125,7 @@ private:
     void login(const QString &name, const QString &password)
     {
         bool right = false;
-        guarded(nullptr,
-                [&] { right = operators::signIn(m_dm.db(), name, password) == operators::Check::Right; });
+        guarded(nullptr, [&] { right = operators::signIn(m_dm.db(), name, password) == operators::Check::Right; });
         if (right) {
             share::current_czy = name;
             share::login_ok = 1;

@@ -1,7 +1,7 @@
 #include "common/db/backup.h"
 #include "common/db/seed.h"
-#include "common/provision/workstationlogin.h"
 #include "common/protocol/messages.h"
+#include "common/provision/workstationlogin.h"
 #include "common/text/inifile.h"
 #include "common/widgets/filedialog.h"
 #include "common/widgets/msg.h"
@@ -26,9 +26,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QToolButton>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -37,6 +36,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUuid>
 
 #include <functional>
@@ -394,7 +394,8 @@ private Q_SLOTS:
         });
         child<QAction>(&f.w, "Menu_DataBase_set")->trigger();
         QVERIFY(saved);
-        QCOMPARE(shownTexts(), QStringList({"提醒|与服务器数据库连接成功，请保存设置！", "提示|连接参数保存成功，请重新登陆软件！"}));
+        QCOMPARE(shownTexts(),
+                 QStringList({"提醒|与服务器数据库连接成功，请保存设置！", "提示|连接参数保存成功，请重新登陆软件！"}));
         const workstationlogin::HandOver after = workstationlogin::handedOut(f.t.owner());
         QCOMPARE(after.user, before.user);
         QVERIFY(after.password != before.password);
@@ -530,8 +531,9 @@ private Q_SLOTS:
 
         Msg::setNextAnswer(QMessageBox::Yes);
         click(&w, "BackBtn");
-        QCOMPARE(shownTexts(), QStringList({"提示|确实要备份数据吗？",
-                                            "提示|数据在服务器电脑中成功备份为\r\r〖" + file + "〗文件！"}));
+        QCOMPARE(
+            shownTexts(),
+            QStringList({"提示|确实要备份数据吗？", "提示|数据在服务器电脑中成功备份为\r\r〖" + file + "〗文件！"}));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(QFile::exists(file));
 
@@ -551,7 +553,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opens");
         const QString asked = QStringLiteral("密码验证|系统管理员密码：      ");
         QTest::newRow("blank") << "   " << QStringList{asked} << false;
-        QTest::newRow("wrong") << "admin2" << QStringList{asked, "提示|输入的系统管理员密码错误！无权恢复数据。"} << false;
+        QTest::newRow("wrong") << "admin2" << QStringList{asked, "提示|输入的系统管理员密码错误！无权恢复数据。"}
+                               << false;
         QTest::newRow("right, blanks around") << " 恢复口令 " << QStringList{asked} << true;
     }
     void restoreGuard()
@@ -582,8 +585,9 @@ private Q_SLOTS:
             restoreFrom(window, file);
             QVERIFY(window->restored());
         }));
-        QCOMPARE(shownTexts(), QStringList({"提示|恢复数据将断开所有的客户端，并将现在的数据覆盖，确认吗？",
-                                            "提示|数据恢复成功，请重新登陆软件！"}));
+        QCOMPARE(shownTexts(),
+                 QStringList({"提示|恢复数据将断开所有的客户端，并将现在的数据覆盖，确认吗？",
+                              "提示|数据恢复成功，请重新登陆软件！"}));
         QByteArray received;
         QTRY_VERIFY((received += client->readAll()).endsWith("Disconnect"));
         QVERIFY(!f.w.isVisible());

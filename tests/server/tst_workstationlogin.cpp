@@ -331,7 +331,8 @@ private Q_SLOTS:
         const SeedOptions seed{QStringLiteral("公司"), QString::fromLatin1(InitialAdminPassword), mightier};
         QVERIFY_THROWS_EXCEPTION(DbError, provision::create(settings, seed));
         QVERIFY(!provision::exists(settings));
-        QCOMPARE(operatorroles::roles(*admin, settings.database).size(), operatorroles::guardedPermissions().size() + 1);
+        QCOMPARE(operatorroles::roles(*admin, settings.database).size(),
+                 operatorroles::guardedPermissions().size() + 1);
         QCOMPARE(admin->count("select count(*) from pg_roles where rolname = any(string_to_array(?, ','))",
                               {operatorroles::roles(*admin, settings.database).join(u',')}),
                  qint64(0));
@@ -339,9 +340,9 @@ private Q_SLOTS:
         provision::create(settings, {QStringLiteral("公司"), QString::fromLatin1(InitialAdminPassword), {}});
         const auto server = provision::openAsOwner(settings);
         const auto handed = Database::open(handedOutSettings(*server));
-        QCOMPARE(operators::signIn(*handed, QString::fromUtf8(AdministratorName),
-                                   QString::fromLatin1(InitialAdminPassword)),
-                 operators::Check::Right);
+        QCOMPARE(
+            operators::signIn(*handed, QString::fromUtf8(AdministratorName), QString::fromLatin1(InitialAdminPassword)),
+            operators::Check::Right);
         handed->exec("insert into pactinfo (htbh) values ('HT-1')");
         handed->exec("delete from pactinfo");
 

@@ -1,6 +1,6 @@
+#include "tests/support/testdb.h"
 #include "common/provision/operatorroles.h"
 #include "common/provision/provision.h"
-#include "tests/support/testdb.h"
 
 #include "common/db/operators.h"
 #include "common/db/seed.h"
