@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pact: deps | build | run | test [--sanitize] [ctest options] | bench [name...] | fuzz [seconds] | package
+# pact: deps | build | run | test [--sanitize] [ctest options] | bench [name...] | fuzz [seconds] | package | check
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libgsf-1-dev nettle-dev libsqlite3-dev libicu-dev libpq-dev
-  fonts-wqy-microhei xvfb xdotool poppler-utils postgresql
+  fonts-wqy-microhei xvfb xdotool poppler-utils postgresql clang-format clang-tidy
   dpkg-dev file desktop-file-utils
 )
 
@@ -174,6 +174,23 @@ package() {
   ls -l "$BUILD"/packages/*.deb
 }
 
+# Every C++ file as .clang-format writes it, and clang-tidy's checks (.clang-tidy) clean on every
+# source file; tidy reads the compile commands of the build without precompiled headers.
+check() {
+  local files
+  mapfile -t files < <(git -C "$ROOT" ls-files '*.cpp' '*.h')
+  (cd "$ROOT" && clang-format --dry-run -Werror "${files[@]}")
+  echo "pact: format clean (${#files[@]} files)"
+  BUILD=${PACT_NOPCH_DIR:-$ROOT/build-nopch} PACT_CMAKE_ARGS="-DPACT_PCH=OFF" build
+  run-clang-tidy -p "${PACT_NOPCH_DIR:-$ROOT/build-nopch}" -j "$(nproc)" -quiet \
+    "$ROOT/(client|common|server)/.*\.cpp\$" >"${PACT_NOPCH_DIR:-$ROOT/build-nopch}/tidy.log" 2>&1 || {
+    sed "s/\x1b\[[0-9;]*m//g" "${PACT_NOPCH_DIR:-$ROOT/build-nopch}/tidy.log" | grep -E "(warning|error):" | sort -u
+    echo "pact: clang-tidy found the above" >&2
+    return 1
+  }
+  echo "pact: clang-tidy clean"
+}
+
 case "${1:-}" in
   deps) deps ;;
   build) deps; build ;;
@@ -185,5 +202,6 @@ case "${1:-}" in
   bench) shift; deps; build; run_benchmarks "$@" ;;
   fuzz) shift; deps; fuzz "$@" ;;
   package) deps; build; package ;;
-  *) echo "usage: ./pact deps|build|run|test [--sanitize] [ctest options]|bench [name...]|fuzz [seconds]|package" >&2; exit 2 ;;
+  check) deps; check ;;
+  *) echo "usage: ./pact deps|build|run|test [--sanitize] [ctest options]|bench [name...]|fuzz [seconds]|package|check" >&2; exit 2 ;;
 esac

@@ -316,7 +316,7 @@ QString installedFolder();
 // it, never a path that leads out of it.
 QString includedFileOf(const QString &name, const QString &folder, const Cursor &cur, int at)
 {
-    const QString file = ReportLayout::includedFile(name, folder);
+    QString file = ReportLayout::includedFile(name, folder);
     if (file.isEmpty())
         cur.fail(QStringLiteral("<include> 应写报表文件夹中的文件名，如 common/pagefooter.html：%1").arg(name), at);
     return file;
