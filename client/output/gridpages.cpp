@@ -25,18 +25,6 @@ constexpr qreal TitleSize = 13;
 constexpr int WidestText = 24;
 constexpr int WrapFlags = Qt::TextWordWrap;
 
-const QPaintDevice &pointDevice()
-{
-    static const QImage image = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(72 / 0.0254);
-        i.setDotsPerMeterX(dotsPerMeter);
-        i.setDotsPerMeterY(dotsPerMeter);
-        return i;
-    }();
-    return image;
-}
-
 QPageLayout defaultPage(QPageLayout::Orientation orientation)
 {
     return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 12, 10, 12), QPageLayout::Millimeter);
@@ -101,7 +89,8 @@ void GridPages::measureColumns()
     const QAbstractItemModel *model = view->model();
     const QList<DataGrid::Column> &columns = m_grid.columns();
     m_size = LargestSize;
-    const QFontMetricsF metrics(font(), &pointDevice()), bold(font(true), &pointDevice());
+    const QFontMetricsF metrics(font(), &PlainTextLayout::pointDevice()),
+        bold(font(true), &PlainTextLayout::pointDevice());
     const qreal widestText = WidestText * metrics.horizontalAdvance(QChar(0x4e2d));
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
@@ -172,7 +161,7 @@ void GridPages::fit()
 
 qreal GridPages::wrappedHeight(const QString &text, qreal width, const QFont &f) const
 {
-    const QFontMetricsF metrics(f, &pointDevice());
+    const QFontMetricsF metrics(f, &PlainTextLayout::pointDevice());
     const qreal room = width - 2 * Padding;
     if (text.isEmpty() || metrics.horizontalAdvance(text) <= room)
         return metrics.height() + 2 * Padding;
@@ -236,8 +225,9 @@ void GridPages::paginate()
 {
     m_pages.clear();
     const QRectF body = m_page.paintRect(QPageLayout::Point);
-    const qreal titleHeight = QFontMetricsF(QFont(font(true).family(), int(TitleSize)), &pointDevice()).height() * 1.6;
-    const qreal footHeight = QFontMetricsF(font(), &pointDevice()).height() * 1.6;
+    const qreal titleHeight =
+        QFontMetricsF(QFont(font(true).family(), int(TitleSize)), &PlainTextLayout::pointDevice()).height() * 1.6;
+    const qreal footHeight = QFontMetricsF(font(), &PlainTextLayout::pointDevice()).height() * 1.6;
     const qreal top = body.top() + titleHeight, bottom = body.bottom() - footHeight;
     const int rows = m_grid.view()->model()->rowCount();
     m_rowHeights.assign(m_groups.size(), {});
@@ -305,7 +295,8 @@ template <typename Cell> void GridPages::eachCell(int index, Cell cell) const
 {
     const Page &page = m_pages[size_t(index)];
     const QRectF body = m_page.paintRect(QPageLayout::Point);
-    const qreal titleHeight = QFontMetricsF(QFont(font(true).family(), int(TitleSize)), &pointDevice()).height() * 1.6;
+    const qreal titleHeight =
+        QFontMetricsF(QFont(font(true).family(), int(TitleSize)), &PlainTextLayout::pointDevice()).height() * 1.6;
     cell(m_title, QRectF(body.left(), body.top(), body.width(), titleHeight), Qt::AlignCenter, Kind::Title, -1,
          nullptr);
     const std::vector<std::pair<const Column *, qreal>> cells = placed(page.group);
@@ -334,7 +325,7 @@ template <typename Cell> void GridPages::eachCell(int index, Cell cell) const
                  (cells[i].first->money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, Kind::Footer, -1,
                  cells[i].first);
     }
-    const qreal footHeight = QFontMetricsF(font(), &pointDevice()).height() * 1.6;
+    const qreal footHeight = QFontMetricsF(font(), &PlainTextLayout::pointDevice()).height() * 1.6;
     cell(QStringLiteral("第 %1 页，共 %2 页").arg(index + 1).arg(m_pages.size()),
          QRectF(body.left(), body.bottom() - footHeight, body.width(), footHeight), Qt::AlignCenter, Kind::Number, -1,
          nullptr);

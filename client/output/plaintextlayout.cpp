@@ -5,19 +5,6 @@
 
 namespace {
 
-// A device of 72 dots per inch: text measured on it is measured in points.
-const QPaintDevice &pointDevice()
-{
-    static const QImage image = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(72 / 0.0254);
-        i.setDotsPerMeterX(dotsPerMeter);
-        i.setDotsPerMeterY(dotsPerMeter);
-        return i;
-    }();
-    return image;
-}
-
 bool isWide(char16_t c)
 {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -47,7 +34,20 @@ bool breaksBefore(QStringView text, int at)
 
 }  // namespace
 
-PlainTextLayout::PlainTextLayout(const QFont &font) : m_metrics(font, &pointDevice()), m_advances(0x10000, -1.0f)
+const QPaintDevice &PlainTextLayout::pointDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = qRound(72 / 0.0254);
+        i.setDotsPerMeterX(dotsPerMeter);
+        i.setDotsPerMeterY(dotsPerMeter);
+        return i;
+    }();
+    return image;
+}
+
+PlainTextLayout::PlainTextLayout(const QFont &font)
+    : m_metrics(font, &PlainTextLayout::pointDevice()), m_advances(0x10000, -1.0f)
 {}
 
 qreal PlainTextLayout::advance(QStringView text, int at) const

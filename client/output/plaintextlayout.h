@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QStringView>
 
 #include <memory>
@@ -16,6 +17,8 @@ class PlainTextLayout
 {
 public:
     explicit PlainTextLayout(const QFont &font);
+    // A device of 72 dots per inch: text measured on it is measured in points.
+    static const QPaintDevice &pointDevice();
 
     struct Line
     {

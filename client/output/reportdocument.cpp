@@ -24,19 +24,6 @@ namespace {
 constexpr qreal CellPadding = 2;                          // as the table a bare row is put into
 const QString WidestPageNumber = QStringLiteral("9999");  // stands in for page numbers while measuring
 
-// A device of 72 dots per inch: text measured on it is measured in points.
-const QPaintDevice &pointDevice()
-{
-    static const QImage image = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(72 / 0.0254);
-        i.setDotsPerMeterX(dotsPerMeter);
-        i.setDotsPerMeterY(dotsPerMeter);
-        return i;
-    }();
-    return image;
-}
-
 // The font that paints `font`'s point size in the painter's units (points, scaled to the device).
 QFont fontInPoints(const QFont &font, const QPainter &painter)
 {
@@ -217,7 +204,7 @@ QString ReportDocument::html(const Instance &in) const
 
 void ReportDocument::prepare(QTextDocument &doc, const Instance &in) const
 {
-    doc.documentLayout()->setPaintDevice(const_cast<QPaintDevice *>(&pointDevice()));
+    doc.documentLayout()->setPaintDevice(const_cast<QPaintDevice *>(&PlainTextLayout::pointDevice()));
     doc.setUseDesignMetrics(true);
     doc.setDefaultFont(m_layout.font());
     doc.setDocumentMargin(0);

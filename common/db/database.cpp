@@ -216,17 +216,24 @@ bool isRefusedLogin(const QSqlError &refusal)
 
 }  // namespace
 
+// A session logged in as `user`; empty when the password (or the user) is refused, thrown on when
+// the database cannot be reached.
+QString Database::acceptedSession(const QString &user, const QString &password)
+{
+    QSqlError refusal;
+    const QString session = tryLogin(user, password, &refusal);
+    if (session.isEmpty() && !isRefusedLogin(refusal))
+        throw unreachable(refusal);
+    return session;
+}
+
 bool Database::signIn(const QString &user, const QString &password)
 {
     if (m_depth > 0)
         throw DbError(DbError::Kind::Connection, QStringLiteral("数据库事务未结束，不能更换登录"));
-    QSqlError refusal;
-    const QString session = tryLogin(user, password, &refusal);
-    if (session.isEmpty()) {
-        if (!isRefusedLogin(refusal))
-            throw unreachable(refusal);
+    const QString session = acceptedSession(user, password);
+    if (session.isEmpty())
         return false;
-    }
     close();
     QSqlDatabase::removeDatabase(m_name);
     m_name = session;
@@ -239,13 +246,9 @@ bool Database::signIn(const QString &user, const QString &password)
 
 bool Database::acceptsLogin(const QString &user, const QString &password)
 {
-    QSqlError refusal;
-    const QString session = tryLogin(user, password, &refusal);
-    if (session.isEmpty()) {
-        if (!isRefusedLogin(refusal))
-            throw unreachable(refusal);
+    const QString session = acceptedSession(user, password);
+    if (session.isEmpty())
         return false;
-    }
     QSqlDatabase::database(session, false).close();
     QSqlDatabase::removeDatabase(session);
     return true;

@@ -134,6 +134,7 @@ private:
     void prepareSession();
     // A session of its own for `user`: its connection name, or empty with the refusal.
     QString tryLogin(const QString &user, const QString &password, QSqlError *refusal) const;
+    QString acceptedSession(const QString &user, const QString &password);
     void close();
     [[noreturn]] void fail(const QSqlError &error) const;
     // A session that fail() found lost and closed is opened again before the next statement, in
