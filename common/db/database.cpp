@@ -221,7 +221,7 @@ bool isRefusedLogin(const QSqlError &refusal)
 QString Database::acceptedSession(const QString &user, const QString &password)
 {
     QSqlError refusal;
-    const QString session = tryLogin(user, password, &refusal);
+    QString session = tryLogin(user, password, &refusal);
     if (session.isEmpty() && !isRefusedLogin(refusal))
         throw unreachable(refusal);
     return session;
