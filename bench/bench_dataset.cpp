@@ -24,6 +24,7 @@ void benchEngine(Engine engine, const char *name)
     long faults = minorPageFaults();
     const double bare = bestSeconds(3, [&] { values += fetchBare(t.db(), sql); });
     const long bareFaults = (minorPageFaults() - faults) / 3;
+    const double native = bestSeconds(3, [&] { fetchNative(t.db(), sql); });
     Dataset ds(&t.db(), QStringLiteral("pactinfo"));
     faults = minorPageFaults();
     const double firstOpen = bestSeconds(1, [&] { ds.open(sql); });
@@ -39,10 +40,13 @@ void benchEngine(Engine engine, const char *name)
                 fill);
     std::printf("  bare QSqlQuery fetch      %7.3f s   (%lld values read, %ld page faults)\n", bare, values / 3,
                 bareFaults);
-    std::printf("  Dataset open, first       %7.3f s   ratio %.2f (%ld page faults)\n", firstOpen, firstOpen / bare,
-                firstFaults);
-    std::printf("  Dataset open again        %7.3f s   ratio %.2f (target <= 1.2; %ld page faults)\n", open,
-                open / bare, openFaults);
+    std::printf("  bare native loop          %7.3f s   (the engine's own API, every value touched)\n", native);
+    std::printf("  Dataset open, first       %7.3f s   ratio %.2f (target <= 1.0), to native %.2f (target <= 1.3; "
+                "%ld page faults)\n",
+                firstOpen, firstOpen / bare, firstOpen / native, firstFaults);
+    std::printf("  Dataset open again        %7.3f s   ratio %.2f (target <= 1.0), to native %.2f (target <= 1.3; "
+                "%ld page faults)\n",
+                open, open / bare, open / native, openFaults);
     std::printf("  sort by text (htmc)       %7.3f s   (target <= 0.1)\n", sortText);
     std::printf("  sort by money (htje)      %7.3f s   (target <= 0.1)\n", sortMoney);
 }

@@ -4,9 +4,13 @@
 #include "common/db/money.h"
 #include "common/db/schema.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <random>
@@ -206,4 +210,60 @@ qint64 fetchBare(Database &db, const QString &sql, const QVariantList &values)
             read += q.value(i).isValid();
     }
     return read;
+}
+
+namespace {
+
+template <typename Handle> Handle *driverHandle(Database &db)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+qint64 fetchSqlite(sqlite3 *connection, const QByteArray &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr);
+    const int width = sqlite3_column_count(statement);
+    qint64 read = 0, touched = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < width; ++i, ++read) {
+            if (sqlite3_column_type(statement, i) == SQLITE_TEXT) {
+                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(statement, i));
+                const int units = sqlite3_column_bytes16(statement, i) / 2;
+                for (int k = 0; k < units; ++k)
+                    touched += text[k];
+            } else {
+                touched += sqlite3_column_int64(statement, i);
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    return touched == -1 ? 0 : read;
+}
+
+qint64 fetchPostgres(PGconn *connection, const QByteArray &sql)
+{
+    PGresult *result = PQexec(connection, sql.constData());
+    const int rows = PQntuples(result), width = PQnfields(result);
+    qint64 read = 0, touched = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < width; ++i, ++read) {
+            const char *text = PQgetvalue(result, r, i);
+            const int size = PQgetlength(result, r, i);
+            for (int k = 0; k < size; ++k)
+                touched += text[k];
+        }
+    }
+    PQclear(result);
+    return touched == -1 ? 0 : read;
+}
+
+}  // namespace
+
+qint64 fetchNative(Database &db, const QString &sql)
+{
+    if (db.dialect().engine() == Engine::SQLite)
+        return fetchSqlite(driverHandle<sqlite3>(db), sql.toUtf8());
+    return fetchPostgres(driverHandle<PGconn>(db), sql.toUtf8());
 }

@@ -18,3 +18,8 @@ void fillRecords(Database &db, const QString &table, int count);
 // What a list is measured against: the query run forward-only, every value of every row read as the
 // driver gives it. Returns the number of values read.
 qint64 fetchBare(Database &db, const QString &sql, const QVariantList &values = {});
+
+// The engine's own loop without Qt (sqlite3, libpq), touching every value: each text's
+// characters (as UTF-16 on SQLite, where the engine converts them), each number. Returns the
+// number of values read.
+qint64 fetchNative(Database &db, const QString &sql);

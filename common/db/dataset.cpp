@@ -1,6 +1,7 @@
 #include "common/db/dataset.h"
 
 #include "common/db/database.h"
+#include "common/db/enginerows.h"
 #include "common/db/schema.h"
 
 #include <QCollator>
@@ -9,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -35,7 +37,6 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     close();
     QSqlQuery query = m_db->exec(sql, values);
     const QSqlRecord record = query.record();
-    const Dialect &dialect = m_db->dialect();
     beginResetModel();
     m_sql = sql;
     m_columns.swap(m_spare);
@@ -45,24 +46,19 @@ void Dataset::open(const QString &sql, const QVariantList &values)
         m_moneyField.push_back(Dialect::isMoneyColumn(record.fieldName(i)));
         m_columns[size_t(i)].reset(record.field(i).metaType());
     }
-    const int width = m_fields.size();
     if (query.size() > 0)
         reserve(size_t(query.size()));
-    while (query.next()) {
-        m_rows.push_back(int(m_rows.size()));
-        for (int i = 0; i < width; ++i) {
-            const bool money = m_moneyField[size_t(i)];
-            QVariant value = query.value(i);
-            if (money) {
-                if (const std::optional<Money> amount = dialect.moneyOf(value);
-                    amount && m_columns[size_t(i)].appendMoney(*amount))
-                    continue;
-            }
-            if (!Dialect::readsAsIs(value, money))
-                value = dialect.fromDb(std::move(value), money);
-            m_columns[size_t(i)].append(value);
-        }
+    EngineRows rows(std::move(query), m_db->dialect(), m_moneyField);
+    try {
+        rows.read(m_columns, std::numeric_limits<size_t>::max());
+    } catch (const DbError &) {
+        m_state = State::Browse;  // so that close() empties what was read
+        endResetModel();
+        close();
+        throw;
     }
+    for (size_t r = 0; r < recordCount(); ++r)
+        m_rows.push_back(int(r));
     m_state = State::Browse;
     endResetModel();
     emit stateChanged(m_state);

@@ -1,5 +1,7 @@
 #include "common/db/datasetcolumn.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <limits>
 
@@ -69,39 +71,85 @@ void DatasetColumn::append(const QVariant &value)
     set(m_size - 1, value);
 }
 
-bool DatasetColumn::appendMoney(Money money)
+// Whether the next value of `kind` can go in without a QVariant; an empty column takes the kind.
+bool DatasetColumn::holds(Kind kind)
 {
     if (m_kind == Kind::Empty)
-        adopt(Kind::Money);
-    if (m_kind != Kind::Money)
-        return false;
-    m_numbers.push_back(money.units());
+        adopt(kind);
+    return m_kind == kind;
+}
+
+void DatasetColumn::appended()
+{
     ++m_size;
     if (!m_null.empty())
         m_null.push_back(0);
+}
+
+bool DatasetColumn::roomFor(qsizetype characters) const
+{
+    return m_chars.size() + size_t(characters) <= std::numeric_limits<quint32>::max();
+}
+
+bool DatasetColumn::appendMoney(Money money)
+{
+    if (!holds(Kind::Money))
+        return false;
+    m_numbers.push_back(money.units());
+    appended();
     return true;
 }
 
-// One more value of the column's kind: what nearly every value of a loaded list is.
+bool DatasetColumn::appendInteger(qint64 number)
+{
+    if (!holds(Kind::Integer))
+        return false;
+    m_numbers.push_back(number);
+    appended();
+    return true;
+}
+
+bool DatasetColumn::appendText(QStringView text)
+{
+    if (!holds(Kind::Text) || !roomFor(text.size()))
+        return false;
+    m_texts.push_back(storeText(text));
+    appended();
+    return true;
+}
+
+bool DatasetColumn::appendUtf8(const char *bytes, qsizetype size)
+{
+    if (!holds(Kind::Text) || !roomFor(size))
+        return false;
+    // decoded in place: UTF-16 never takes more units than UTF-8 has bytes
+    const size_t start = m_chars.size();
+    m_chars.resize(start + size_t(size));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QChar *const first = reinterpret_cast<QChar *>(m_chars.data() + start);
+    const QChar *const end = utf8.appendToBuffer(first, QByteArrayView(bytes, size));
+    const TextRef ref{quint32(start), quint32(end - first)};
+    if (ref.length == 0 || textOf(ref) == textOf(m_lastText)) {
+        m_chars.resize(start);
+        m_texts.push_back(ref.length == 0 ? TextRef{} : m_lastText);
+    } else {
+        m_chars.resize(start + ref.length);
+        m_texts.push_back(m_lastText = ref);
+    }
+    appended();
+    return true;
+}
+
+// One more value of the column's kind: what nearly every value of a list read through a QVariant is.
 bool DatasetColumn::appendFast(const QVariant &value)
 {
-    const int type = value.typeId();
-    const bool text = m_kind == Kind::Text && type == QMetaType::QString;
-    const bool integer = m_kind == Kind::Integer && type == QMetaType::LongLong;
-    if (!(text || integer) || value.isNull())
+    if (value.isNull())
         return false;
-    if (text) {
-        const QString &characters = held<QString>(value);
-        if (m_chars.size() + size_t(characters.size()) > std::numeric_limits<quint32>::max())
-            return false;
-        m_texts.push_back(storeText(characters));
-    } else {
-        m_numbers.push_back(held<qlonglong>(value));
-    }
-    ++m_size;
-    if (!m_null.empty())
-        m_null.push_back(0);
-    return true;
+    if (m_kind == Kind::Text && value.typeId() == QMetaType::QString)
+        return appendText(held<QString>(value));
+    if (m_kind == Kind::Integer && value.typeId() == QMetaType::LongLong)
+        return appendInteger(held<qlonglong>(value));
+    return false;
 }
 
 void DatasetColumn::set(size_t record, const QVariant &value)
@@ -201,7 +249,7 @@ void DatasetColumn::store(size_t record, const QVariant &value)
 // its old text keep it. A text equal to the one stored last (a run of one status, one person) is not
 // stored again; looking further back would cost every value a lookup to save a few megabytes on
 // the largest list.
-DatasetColumn::TextRef DatasetColumn::storeText(const QString &text)
+DatasetColumn::TextRef DatasetColumn::storeText(QStringView text)
 {
     if (text.isEmpty())
         return {};

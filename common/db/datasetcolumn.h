@@ -26,8 +26,13 @@ public:
 
     size_t size() const { return m_size; }
     void append(const QVariant &value);
-    // Appends money without a QVariant, as long as the column holds money; false otherwise.
+    // Appends a value without a QVariant, as long as the column holds its kind (or nothing yet);
+    // false otherwise, and the caller appends it as a QVariant.
     bool appendMoney(Money money);
+    bool appendInteger(qint64 number);
+    bool appendText(QStringView text);
+    // Decodes UTF-8 straight into the column's characters.
+    bool appendUtf8(const char *bytes, qsizetype size);
     void set(size_t record, const QVariant &value);
     QVariant value(size_t record) const;
     bool isNull(size_t record) const { return !m_null.empty() && m_null[record] != 0; }
@@ -52,11 +57,14 @@ private:
 
     static Kind kindOf(const QVariant &value);
     bool appendFast(const QVariant &value);
+    bool holds(Kind kind);
+    void appended();
+    bool roomFor(qsizetype characters) const;
     void adopt(Kind kind);
     void becomeVariants();
     void markNull(size_t record, bool null);
     void store(size_t record, const QVariant &value);
-    TextRef storeText(const QString &text);
+    TextRef storeText(QStringView text);
     QStringView textOf(TextRef ref) const;
     const QVariant *firstValue() const;
 

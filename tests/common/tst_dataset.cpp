@@ -3,6 +3,7 @@
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
@@ -469,6 +470,65 @@ private Q_SLOTS:
 
     // A value of another kind than the column's others (an editor's number in a text field) is
     // kept as it was given, and the other records keep theirs.
+    // The list reads the engine's rows itself; every value must be the one a read through the
+    // driver gives, of the same type.
+    void readsEveryValueAsTheDriverGivesIt_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("every column of a contract") << "select * from pactinfo order by id";
+        QTest::newRow("aggregates, money among them") << "select count(*) as n, sum(htje) as htje, max(htmc) as m, "
+                                                         "min(id) as low from pactinfo";
+        QTest::newRow("expressions") << "select id * 2 as twice, htje as sjje, 1.5 as ratio, (1 = 1) as yes, "
+                                        "cast(null as varchar(5)) as absent, 'abc' as htje, htmc || '！' as loud "
+                                        "from pactinfo order by id";
+        QTest::newRow("time stamps") << "select * from htls order by id";
+        QTest::newRow("stored bytes") << "select * from htwjnr order by id";
+        QTest::newRow("no rows") << "select * from pactinfo where id < 0";
+    }
+
+    void readsEveryValueAsTheDriverGivesIt()
+    {
+        QFETCH(QString, sql);
+        TestDatabase t;
+        Database &db = t.db();
+        addContracts(db,
+                     {{"HT-1", "甲方采购", money("100.5")},
+                      {"HT-2", "", QVariant()},
+                      {"HT-3", "Ünïcode 𠀀 mixed", money("-0.0001")},
+                      {"HT-4", "甲方采购", money("92233720368.5477")}});
+        db.exec("update pactinfo set start_date=?, htjf=? where htbh=?", {"2026-11-30", "张三", "HT-1"});
+        db.exec("insert into htwjnr (sha256, nr) values (?, ?)", {"a", QByteArray("\0\x01 bytes\xff", 9)});
+        db.exec("insert into htwjnr (sha256, nr) values (?, ?)", {"b", QByteArray()});
+        Dataset ds(&db, "pactinfo");
+        ds.open(sql);
+
+        QSqlQuery query = db.exec(sql);
+        int row = 0;
+        while (query.next()) {
+            QVERIFY(row < ds.count());
+            for (int f = 0; f < query.record().count(); ++f) {
+                const QString name = query.record().fieldName(f);
+                const QVariant expected = db.dialect().fromDb(query.value(f), Dialect::isMoneyColumn(name));
+                const QVariant actual = ds.value(row, f);
+                const QByteArray where = QStringLiteral("row %1, %2: %3 for %4")
+                                             .arg(row)
+                                             .arg(name, actual.toString(), expected.toString())
+                                             .toUtf8();
+                // a NULL keeps the type of its column, as it did when every value came through the driver
+                QVERIFY2(actual.isNull() == expected.isNull(), where.constData());
+                if (expected.isNull())
+                    continue;
+                QVERIFY2(actual.metaType() == expected.metaType(), where.constData());
+                if (expected.typeId() == qMetaTypeId<Money>())
+                    QCOMPARE(actual.value<Money>(), expected.value<Money>());
+                else
+                    QVERIFY2(actual == expected, where.constData());
+            }
+            ++row;
+        }
+        QCOMPARE(ds.count(), row);
+    }
+
     void valueOfAnotherKind_data()
     {
         QTest::addColumn<QString>("field");
