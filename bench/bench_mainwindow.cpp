@@ -6,11 +6,14 @@
 #include "bench/support/register.h"
 #include "bench/support/timing.h"
 #include "client/foundation/datagrid.h"
+#include "client/register/TfrmMain.h"
 #include "client/register/contractlist.h"
 #include "common/db/dataset.h"
+#include "tests/support/clientfixture.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -44,11 +47,66 @@ void bench(Engine engine, const char *name)
     std::printf("  title click: by name %.3f s, by amount %.3f s (target <= 0.1 s)\n", byText, byMoney);
 }
 
+// Notes the first paint of a view that has rows.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QAbstractItemView *view) : m_view(view) { view->viewport()->installEventFilter(this); }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_view->model() && m_view->model()->rowCount() > 0)
+            m_painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView *m_view;
+    bool m_painted = false;
+};
+
+// The real main window after the login: the time until its grid shows the first rows of the
+// register, and until the whole list is there (sorting, footers and export work on it).
+void benchFirstScreen(Engine engine, const char *name)
+{
+    // the fixture's test database is on the engine the environment names
+    qputenv("PACT_TEST_ENGINE", engine == Engine::PostgreSQL ? "pg" : "sqlite");
+    ClientFixture f;
+    fillRegister(f.t.db(), 100000);
+    share::current_czy = QStringLiteral("系统管理员");
+    std::vector<double> first, whole;
+    for (int run = 0; run < 3; ++run) {
+        TfrmMain w(*f.dm);
+        w.resize(1280, 800);
+        w.show();
+        QCoreApplication::processEvents();
+        FirstPaint paint(w.findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->view());
+        share::login_ok = 1;
+        QElapsedTimer clock;
+        clock.start();
+        w.showContents();
+        while (!paint.painted())
+            QCoreApplication::processEvents();
+        first.push_back(clock.nsecsElapsed() / 1e9);
+        f.dm->UniQry1().count();  // waits for the whole list
+        whole.push_back(clock.nsecsElapsed() / 1e9);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(whole.begin(), whole.end());
+    std::printf("%s: main window after the login, 100,000 contracts (three runs)\n", name);
+    std::printf("  first screen %.3f-%.3f s (target < 0.25 s); whole list %.3f-%.3f s\n", first.front(), first.back(),
+                whole.front(), whole.back());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     onEachEngine(bench);
+    onEachEngine(benchFirstScreen);
     return 0;
 }

@@ -289,11 +289,13 @@ void DataGrid::refreshFooter()
 {
     if (!m_dataset)
         return;
+    // counts and sums wait for the whole list: reading it now would hold up its first screen
+    const bool whole = m_dataset->isComplete();
     for (int p = 0; p < m_columns.size(); ++p) {
         if (m_model->fieldOf(p) < 0)
             continue;
         QString text;
-        switch (m_columns[p].footer) {
+        switch (whole ? m_columns[p].footer : Footer::None) {
         case Footer::Text:
             text = m_columns[p].footerText;
             break;
@@ -316,6 +318,8 @@ void DataGrid::refreshFooter()
 
 bool DataGrid::find(const cellsearch::Query &query)
 {
+    if (m_dataset)
+        m_dataset->count();  // the search goes through the whole list
     const QModelIndex hit = cellsearch::next(*m_model, shownPositions(), m_view->currentIndex(), query);
     if (!hit.isValid())
         return false;

@@ -28,6 +28,8 @@ TDM::TDM(const QString &settingsDir, QObject *parent) : QObject(parent), m_dir(s
 {
     instance = this;
     share::link_ok = 0;
+    // the register shows its first rows at once, however long it is
+    m_contracts.setFirstScreen(200);
     connect(&m_link, &ServerLink::credentialsReceived, this, &TDM::openDatabase);
     connect(&m_link, &ServerLink::failed, this, &TDM::linkFailed);
     connect(&m_link, &ServerLink::messageReceived, this, [](const QString &text) {

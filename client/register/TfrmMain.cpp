@@ -197,6 +197,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::T
     ui->Panel1->setDataModule(&m_dm);
     connect(ui->Panel1, &SearchBar::searchRequested, this, &TfrmMain::openQuery);
     connectCommands();
+    connect(&m_dm.UniQry1(), &Dataset::completionFailed, this, [this](const QString &text) { Msg::error(this, text); });
     connect(&m_dm, &TDM::disconnectOrdered, this, [this] {
         m_skipExitQuestion = true;
         close();

@@ -25,20 +25,49 @@ struct TextKey
 
 }  // namespace
 
-Dataset::Dataset(QObject *parent) : QAbstractTableModel(parent)
+Dataset::Dataset(QObject *parent) : Dataset(nullptr, QString(), parent)
 {}
 
 Dataset::Dataset(Database *db, const QString &table, QObject *parent)
     : QAbstractTableModel(parent), m_db(db), m_table(table)
-{}
+{
+    m_readRest.setSingleShot(true);
+    m_readRest.setInterval(20);
+    connect(&m_readRest, &QTimer::timeout, this, &Dataset::readRest);
+}
 
 void Dataset::open(const QString &sql, const QVariantList &values)
 {
     close();
+    m_sql = sql;
+    m_values = values;
+    if (m_firstScreen <= 0) {
+        load(sql, values);
+        return;
+    }
+    load(QStringLiteral("select * from (%1) first_screen limit ?").arg(sql), values + QVariantList{m_firstScreen});
+    m_firstRecords = recordCount();
+    if (loaded() < m_firstScreen)
+        return;  // that was all
+    m_complete = false;
+    // after the paint of the first screen, which the window system asks for a few milliseconds on
+    m_readRest.start();
+}
+
+void Dataset::readRest()
+{
+    try {
+        complete();
+    } catch (const DbError &e) {
+        emit completionFailed(e.text());
+    }
+}
+
+void Dataset::load(const QString &sql, const QVariantList &values)
+{
     QSqlQuery query = m_db->exec(sql, values);
     const QSqlRecord record = query.record();
     beginResetModel();
-    m_sql = sql;
     m_columns.swap(m_spare);
     m_columns.resize(size_t(record.count()));
     for (int i = 0; i < record.count(); ++i) {
@@ -62,7 +91,76 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     m_state = State::Browse;
     endResetModel();
     emit stateChanged(m_state);
-    moveCurrent(count() > 0 ? 0 : -1);
+    moveCurrent(loaded() > 0 ? 0 : -1);
+}
+
+// The whole query runs again; its first rows are those shown unless another workstation changed
+// them in between, and then the list is read anew.
+void Dataset::complete()
+{
+    if (m_complete)
+        return;
+    m_complete = true;
+    try {
+        QSqlQuery query = m_db->exec(m_sql, m_values);
+        const QSqlRecord record = query.record();
+        std::vector<DatasetColumn> head(size_t(record.count()));
+        for (int i = 0; i < record.count(); ++i)
+            head[size_t(i)].reset(record.field(i).metaType());
+        EngineRows rows(std::move(query), m_db->dialect(), m_moneyField);
+        rows.read(head, m_firstRecords);
+        // an edit under way keeps its row; the rest is then added as it comes
+        if (startsWith(head) || m_state != State::Browse) {
+            const size_t from = recordCount();
+            rows.read(m_columns, std::numeric_limits<size_t>::max());
+            appendRecords(from);
+        } else {
+            rows.read(head, std::numeric_limits<size_t>::max());
+            beginResetModel();
+            m_columns.swap(head);
+            m_rows.resize(recordCount());
+            std::iota(m_rows.begin(), m_rows.end(), 0);
+            endResetModel();
+            m_current = -1;
+            moveCurrent(loaded() > 0 ? 0 : -1);
+        }
+    } catch (const DbError &) {
+        close();
+        throw;
+    }
+    emit completed();
+}
+
+bool Dataset::startsWith(const std::vector<DatasetColumn> &head) const
+{
+    const int id = fieldIndex(QStringLiteral("id"));
+    if (head.size() != m_columns.size() || head.empty() || head.front().size() != m_firstRecords)
+        return false;
+    if (id < 0)
+        return true;
+    for (size_t r = 0; r < m_firstRecords; ++r) {
+        if (head[size_t(id)].value(r) != m_columns[size_t(id)].value(r))
+            return false;
+    }
+    return true;
+}
+
+void Dataset::appendRecords(size_t from)
+{
+    if (recordCount() == from)
+        return;
+    beginInsertRows({}, loaded(), loaded() + int(recordCount() - from) - 1);
+    for (size_t r = from; r < recordCount(); ++r)
+        m_rows.push_back(int(r));
+    endInsertRows();
+}
+
+// The list is the query's whole result even while only its first screen is read: reading the
+// rest does not change what it is, so a const list reads it too.
+int Dataset::count() const
+{
+    const_cast<Dataset *>(this)->complete();
+    return loaded();
 }
 
 void Dataset::reserve(size_t records)
@@ -86,6 +184,8 @@ void Dataset::close()
     m_rows.clear();
     m_original.clear();
     m_changed.clear();
+    m_complete = true;
+    m_readRest.stop();
     m_state = State::Closed;
     endResetModel();
     emit stateChanged(m_state);
@@ -103,14 +203,14 @@ int Dataset::fieldIndex(const QString &name) const
 
 int Dataset::textLength(int row, int field) const
 {
-    if (row < 0 || row >= count() || field < 0 || field >= m_fields.size())
+    if (row < 0 || row >= loaded() || field < 0 || field >= m_fields.size())
         return 0;
     return m_columns[size_t(field)].textLength(record(row));
 }
 
 QVariant Dataset::value(int row, int field) const
 {
-    if (row < 0 || row >= count() || field < 0 || field >= m_fields.size())
+    if (row < 0 || row >= loaded() || field < 0 || field >= m_fields.size())
         return {};
     return cell(row, field);
 }
@@ -127,7 +227,9 @@ QVariant Dataset::field(const QString &name) const
 
 bool Dataset::setCurrentRow(int row)
 {
-    if (m_state == State::Edit || m_state == State::Insert || row < -1 || row >= count())
+    if (row >= loaded())
+        complete();
+    if (m_state == State::Edit || m_state == State::Insert || row < -1 || row >= loaded())
         return row == m_current;
     moveCurrent(row);
     return true;
@@ -166,7 +268,7 @@ void Dataset::append()
     if (m_state != State::Browse)
         throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在浏览状态"));
     requireWritable();
-    const int row = count();
+    const int row = count();  // an appended row goes after the whole list
     beginInsertRows({}, row, row);
     m_rows.push_back(int(recordCount()));
     for (DatasetColumn &column : m_columns)
@@ -339,7 +441,7 @@ void Dataset::deleteCurrent()
 
 void Dataset::forget(int row)
 {
-    if (m_state == State::Browse && row >= 0 && row < count())
+    if (m_state == State::Browse && row >= 0 && row < loaded())
         removeRowAt(row);
 }
 
@@ -351,7 +453,7 @@ void Dataset::removeRowAt(int row)
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     // another record is under the cursor even when the position stays
-    m_current = std::min(row, count() - 1);
+    m_current = std::min(row, loaded() - 1);
     emit currentRowChanged(m_current);
 }
 
@@ -395,6 +497,7 @@ void Dataset::sortBy(const QString &name, Qt::SortOrder order)
     requireField(field, name);
     if (m_state != State::Browse)
         throw DbError(DbError::Kind::Statement, QStringLiteral("数据集不在浏览状态"));
+    complete();
     const std::vector<int> sorted = sortedOrder(field, order);
     std::vector<int> newPosition(sorted.size());
     std::vector<int> rows(sorted.size());
@@ -422,7 +525,7 @@ Money Dataset::sum(const QString &name) const
     requireField(field, name);
     Money total;
     const DatasetColumn &column = m_columns[size_t(field)];
-    for (int r = 0; r < count(); ++r) {
+    for (int r = 0, rows = count(); r < rows; ++r) {
         if (const std::optional<Money> money = column.money(record(r)))
             total += *money;
     }
@@ -439,7 +542,7 @@ void Dataset::setFieldTitle(const QString &name, const QString &title)
 
 int Dataset::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : loaded();
 }
 
 int Dataset::columnCount(const QModelIndex &parent) const

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <vector>
@@ -31,13 +32,22 @@ public:
 
     // Runs the query and loads every row; throws DbError (and is then closed).
     void open(const QString &sql, const QVariantList &values = {});
+    // A long list shows its first `rows` rows at once: open() reads them, and the rest on the next
+    // turn of the event loop. What works on the whole list (count, sorting, sums, appending, a row
+    // further down) reads the rest first. 0, the default: open() reads every row.
+    void setFirstScreen(int rows) { m_firstScreen = rows; }
+    // False from a first screen until every row is read.
+    bool isComplete() const { return m_complete; }
+    // Reads the rows after the first screen now; throws DbError.
+    void complete();
     void close();
     bool isOpen() const { return m_state != State::Closed; }
     State state() const { return m_state; }
     const QString &sql() const { return m_sql; }
 
-    int count() const { return int(m_rows.size()); }
-    bool isEmpty() const { return count() == 0; }
+    // Every row of the list (the rest is read first, after a first screen).
+    int count() const;
+    bool isEmpty() const { return m_rows.empty(); }
     const QStringList &fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const;  // case-insensitive; -1 when absent
     QVariant value(int row, int field) const;
@@ -85,8 +95,18 @@ public:
 Q_SIGNALS:
     void currentRowChanged(int row);
     void stateChanged(Dataset::State state);
+    // Every row is read, after a first screen; or reading them failed (the list is then closed).
+    void completed();
+    void completionFailed(const QString &text);
 
 private:
+    int loaded() const { return int(m_rows.size()); }
+    // The row is read (reading the rest when it is further down).
+    void readRest();
+    void load(const QString &sql, const QVariantList &values);
+    std::vector<DatasetColumn> emptyColumns() const;
+    bool startsWith(const std::vector<DatasetColumn> &head) const;
+    void appendRecords(size_t from);
     size_t recordCount() const { return m_columns.empty() ? 0 : m_columns.front().size(); }
     void reserve(size_t records);
     size_t record(int row) const { return size_t(m_rows[size_t(row)]); }
@@ -116,4 +136,9 @@ private:
     std::vector<char> m_changed;
     int m_current = -1;
     State m_state = State::Closed;
+    int m_firstScreen = 0;
+    bool m_complete = true;
+    QVariantList m_values;
+    size_t m_firstRecords = 0;  // the records of the first screen
+    QTimer m_readRest;
 };

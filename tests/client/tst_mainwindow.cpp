@@ -159,6 +159,30 @@ private Q_SLOTS:
                  QStringLiteral("合同名称"));
     }
 
+    // A long register shows its first screen at once; the footers wait for the whole list.
+    void longRegisterShowsItsFirstScreenFirst()
+    {
+        ClientFixture f;
+        {
+            Transaction batch(f.t.db());
+            for (int i = 1; i <= 250; ++i)
+                add(f.t.db(),
+                    {QStringLiteral("HT-%1").arg(i, 4, 10, QChar(u'0')), "合同", "", 2, QDate(2026, 1, 1), 0});
+            batch.commit();
+        }
+        share::current_czy = QStringLiteral("系统管理员");
+        TfrmMain w(*f.dm);
+        share::login_ok = 1;
+        w.showContents();
+        auto *grid = child<DataGrid>(&w, "DBGridEh1");
+        QCOMPARE(grid->view()->model()->rowCount(), 200);
+        QCOMPARE(grid->footerText(1), QString());
+        QCOMPARE(grid->footerText(4), QString());
+        QTRY_COMPARE(grid->view()->model()->rowCount(), 250);
+        QCOMPARE(grid->footerText(1), QStringLiteral("250"));
+        QCOMPARE(grid->footerText(4), QStringLiteral("500.00"));
+    }
+
     void quickSearchPerPanel()
     {
         MainFixture f;

@@ -529,6 +529,114 @@ private Q_SLOTS:
         QCOMPARE(ds.count(), row);
     }
 
+    void firstScreenThenTheRest()
+    {
+        TestDatabase t;
+        addContracts(t.db(),
+                     {{"HT-1", "甲", money("1")},
+                      {"HT-2", "乙", money("2")},
+                      {"HT-3", "丙", money("3")},
+                      {"HT-4", "丁", money("4")},
+                      {"HT-5", "戊", money("5")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.setFirstScreen(2);
+        QSignalSpy resets(&ds, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&ds, &QAbstractItemModel::rowsInserted);
+        QSignalSpy completed(&ds, &Dataset::completed);
+        ds.open("select * from pactinfo where htje > ? order by htbh desc", {money("0")});
+        QCOMPARE(ds.rowCount(), 2);
+        QVERIFY(!ds.isComplete());
+        QCOMPARE(ds.value(1, "htbh").toString(), QStringLiteral("HT-4"));
+        QVERIFY(ds.setCurrentRow(1));
+
+        QVERIFY(completed.wait(2000));
+        QCOMPARE(ds.rowCount(), 5);
+        QCOMPARE(column(ds, "htbh"), QStringList({"HT-5", "HT-4", "HT-3", "HT-2", "HT-1"}));
+        QCOMPARE(resets.count(), 1);  // the rest was added below what is shown
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(ds.currentRow(), 1);
+    }
+
+    // Whatever works on the whole list reads the rest first, at once.
+    void wholeListWorkReadsTheRest_data()
+    {
+        QTest::addColumn<std::function<void(Dataset &)>>("work");
+        QTest::addColumn<QStringList>("numbers");
+        const QStringList all{"HT-1", "HT-2", "HT-3"};
+        QTest::newRow("count") << std::function([](Dataset &ds) { QCOMPARE(ds.count(), 3); }) << all;
+        QTest::newRow("sum") << std::function([](Dataset &ds) { QCOMPARE(ds.sum("htje"), *Money::parse(u"6")); })
+                             << all;
+        QTest::newRow("sort") << std::function([](Dataset &ds) { ds.sortBy("htje", Qt::DescendingOrder); })
+                              << QStringList{"HT-3", "HT-2", "HT-1"};
+        QTest::newRow("a row further down") << std::function([](Dataset &ds) { QVERIFY(ds.setCurrentRow(2)); }) << all;
+        QTest::newRow("append") << std::function([](Dataset &ds) {
+            ds.append();
+            QCOMPARE(ds.currentRow(), 3);
+            ds.cancel();
+        }) << all;
+    }
+
+    void wholeListWorkReadsTheRest()
+    {
+        QFETCH(std::function<void(Dataset &)>, work);
+        QFETCH(QStringList, numbers);
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}, {"HT-2", "乙", money("2")}, {"HT-3", "丙", money("3")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.setFirstScreen(1);
+        ds.open("select * from pactinfo order by htbh");
+        QVERIFY(!ds.isComplete());
+        work(ds);
+        QVERIFY(ds.isComplete());
+        QCOMPARE(column(ds, "htbh"), numbers);
+    }
+
+    void firstScreenChangedMeanwhile()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-2", "乙", money("2")}, {"HT-3", "丙", money("3")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.setFirstScreen(1);
+        ds.open("select * from pactinfo order by htbh");
+        QSignalSpy resets(&ds, &QAbstractItemModel::modelReset);
+        addContracts(*t.openAnother(), {{"HT-1", "甲", money("1")}});
+        QCOMPARE(ds.count(), 3);
+        QCOMPARE(column(ds, "htbh"), QStringList({"HT-1", "HT-2", "HT-3"}));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(ds.currentRow(), 0);
+    }
+
+    void shortListIsWholeAtOnce()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}});
+        Dataset ds(&t.db(), "pactinfo");
+        ds.setFirstScreen(1);  // one more row is read than a screen would not show: there may be none
+        ds.open("select * from pactinfo where htbh=?", {"HT-1"});
+        QVERIFY(!ds.isComplete());
+        QCOMPARE(ds.count(), 1);
+        ds.setFirstScreen(5);
+        ds.open("select * from pactinfo");
+        QVERIFY(ds.isComplete());
+        QCOMPARE(ds.rowCount(), 1);
+    }
+
+    void restThatCannotBeReadIsReported()
+    {
+        TestDatabase t;
+        Database &db = t.owner();  // who may make and drop a table
+        db.exec("create table scratch (id integer primary key, name varchar(10))");
+        db.exec("insert into scratch (id, name) values (1, 'a'), (2, 'b')");
+        Dataset ds(&db, "scratch");
+        ds.setFirstScreen(1);
+        ds.open("select * from scratch");
+        QSignalSpy failed(&ds, &Dataset::completionFailed);
+        db.exec("drop table scratch");
+        QVERIFY(failed.wait(2000));
+        QVERIFY(!failed.front().front().toString().isEmpty());
+        QVERIFY(!ds.isOpen());  // not a part of the list shown as if it were all
+    }
+
     void valueOfAnotherKind_data()
     {
         QTest::addColumn<QString>("field");
