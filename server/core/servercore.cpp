@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +25,27 @@ int hostNameWidth()
     static const int width = schema::textWidth(QStringLiteral("cstate"), QStringLiteral("Client_User"));
     return width;
 }
+
+// Straight to the descriptor while nothing waits in the socket's buffer: the socket's own first
+// write makes it a write notifier, which in a burst of workstations costs more than the answer.
+void sendNow(QTcpSocket &socket, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    if (socket.bytesToWrite() == 0 && socket.state() == QAbstractSocket::ConnectedState) {
+        const ssize_t n = ::send(int(socket.socketDescriptor()), bytes.constData(), size_t(bytes.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = std::max<qsizetype>(n, 0);
+    }
+    if (sent < bytes.size()) {
+        // the rest, or an error, the socket's own way
+        socket.write(bytes.constData() + sent, bytes.size() - sent);
+        socket.flush();
+    }
+}
+
+// A run of arrivals is written in statements of these sizes: the data layer keeps the few
+// statements for reuse instead of preparing one for every length a burst happens to have.
+constexpr qsizetype StatementRows[] = {100, 64, 32, 16, 8, 4, 2, 1};
 
 }  // namespace
 
@@ -295,9 +317,14 @@ void ServerCore::write(const QList<RegistryChange> &changes)
             ++i;
             continue;
         }
+        qsizetype run = 0;
+        while (i + run < changes.size() && !changes[i + run].reply.isEmpty() && run < RowsPerStatement)
+            ++run;
+        const qsizetype size = *std::find_if(std::begin(StatementRows), std::end(StatementRows),
+                                             [run](qsizetype rows) { return rows <= run; });
         QStringList rows;
         QVariantList values;
-        for (; i < changes.size() && !changes[i].reply.isEmpty() && rows.size() < RowsPerStatement; ++i) {
+        for (const qsizetype end = i + size; i < end; ++i) {
             rows << QStringLiteral("(?, ?, ?, ?)");
             values << changes[i].values;
         }
@@ -359,10 +386,8 @@ void ServerCore::applied(const RegistryChange &change)
         emit clientLeft(change.values[0].toString(), change.values[1].toString());
         return;
     }
-    if (change.socket) {
-        change.socket->write(change.reply);
-        change.socket->flush();  // now, not after the rest of the burst has been handled
-    }
+    if (change.socket)
+        sendNow(*change.socket, change.reply);  // now, not after the rest of the burst has been handled
     emit clientArrived(change.values[0].toString(), change.values[2].toString(), change.values[1].toString());
 }
 
