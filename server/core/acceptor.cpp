@@ -178,12 +178,15 @@ void Acceptor::acceptSome(std::vector<Connection> &taken)
             default:
                 // out of descriptors or memory: the connects wait in the kernel's queue meanwhile,
                 // rather than the thread spinning on a listener that stays readable
-                qWarning("acceptor: accept: %s", std::strerror(errno));
+                if (!m_starved)
+                    qWarning("acceptor: accept: %s", std::strerror(errno));
+                m_starved = true;
                 watchListener(false);
                 m_resumeAt = nowMs() + ResourcePauseMs;
                 return;
             }
         }
+        m_starved = false;
         // the server listens on IPv4 only
         const QHostAddress from(ntohl(address.sin_addr.s_addr));
         if (address.sin_family != AF_INET || !m_allow.admits(from)) {

@@ -67,6 +67,7 @@ private:
     // The thread's own while it runs: connections that have not spoken yet.
     std::unordered_map<int, Peer> m_silent;
     qint64 m_resumeAt = -1;  // monotonic ms at which accepting starts again after running out of descriptors
+    bool m_starved = false;  // said once
 
     std::mutex m_lock;
     std::vector<Connection> m_taken;
