@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,22 @@ quint16 freePort()
     return probe.serverPort();
 }
 
+// CPU time of every thread of the process so far, in nanoseconds; -1 when it cannot be read.
+qint64 cpuTime(qint64 pid)
+{
+    clockid_t clock{};
+    timespec spent{};
+    if (::clock_getcpuclockid(pid_t(pid), &clock) != 0 || ::clock_gettime(clock, &spent) != 0)
+        return -1;
+    return qint64(spent.tv_sec) * 1000000000 + spent.tv_nsec;
+}
+
+struct Burst
+{
+    std::vector<double> latencies;  // milliseconds, one per answered client
+    qint64 serverCpu = -1;          // nanoseconds the server spent from the first connect to the last reply
+};
+
 bool run(const QStringList &arguments, QProcess &process)
 {
     process.start(QStringLiteral(PACTSERVER), arguments);
@@ -42,7 +59,7 @@ bool run(const QStringList &arguments, QProcess &process)
 // client sends its request as soon as it is connected, as a workstation does, and a second thread
 // takes the time of each reply as it arrives: the time spent starting the other clients is the
 // burst the server sees, not part of any one client's wait.
-std::vector<double> handshakes(quint16 port)
+Burst handshakes(quint16 port, qint64 serverPid)
 {
     std::vector<int> fds(Clients);
     for (int &fd : fds)
@@ -52,6 +69,7 @@ std::vector<double> handshakes(quint16 port)
     QElapsedTimer clock;
     clock.start();
     std::atomic<int> answered{0};
+    const qint64 cpuBefore = cpuTime(serverPid);
     std::thread reader([&] {
         epoll_event events[64];
         while (answered < Clients && clock.elapsed() < 30000) {
@@ -82,15 +100,18 @@ std::vector<double> handshakes(quint16 port)
         ::send(fds[i], request.constData(), size_t(request.size()), 0);
     }
     reader.join();
+    const qint64 cpuAfter = cpuTime(serverPid);
     ::close(poller);
-    std::vector<double> latencies;
+    Burst burst;
+    if (cpuBefore >= 0 && cpuAfter >= 0)
+        burst.serverCpu = cpuAfter - cpuBefore;
     for (size_t i = 0; i < fds.size(); ++i) {
         if (answeredAt[i] >= 0)
-            latencies.push_back(double(answeredAt[i] - sentAt[i]) / 1e6);
+            burst.latencies.push_back(double(answeredAt[i] - sentAt[i]) / 1e6);
         ::send(fds[i], "Close", 5, 0);
         ::close(fds[i]);
     }
-    return latencies;
+    return burst;
 }
 
 void bench(const char *name, const QStringList &initArguments)
@@ -112,7 +133,8 @@ void bench(const char *name, const QStringList &initArguments)
         return;
     }
     for (int round = 0; round < 2; ++round) {  // the first round warms the server up
-        std::vector<double> ms = handshakes(port);
+        Burst burst = handshakes(port, server.processId());
+        std::vector<double> &ms = burst.latencies;
         QThread::msleep(500);  // the server removes the rows of the workstations that closed
         if (round == 0)
             continue;
@@ -123,6 +145,9 @@ void bench(const char *name, const QStringList &initArguments)
         std::sort(ms.begin(), ms.end());
         std::printf("%s: %d clients at once, handshake p50 %.2f ms, p99 %.2f ms, max %.2f ms (target p99 < 20 ms)\n",
                     name, Clients, ms[size_t(Clients / 2)], ms[size_t(Clients * 99 / 100)], ms.back());
+        if (burst.serverCpu >= 0)
+            std::printf("%s: server CPU over the burst %.1f ms, %.1f us per connection\n", name,
+                        double(burst.serverCpu) / 1e6, double(burst.serverCpu) / 1e3 / Clients);
     }
     server.terminate();
     server.waitForFinished(10000);

@@ -4,6 +4,7 @@
 #include "common/db/database.h"
 #include "common/db/schema.h"
 #include "common/provision/workstationlogin.h"
+#include "server/core/acceptor.h"
 
 #include <QDateTime>
 #include <QTcpServer>
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,32 +26,61 @@ int hostNameWidth()
     return width;
 }
 
+// Straight to the descriptor while nothing waits in the socket's buffer: the socket's own first
+// write makes it a write notifier, which in a burst of workstations costs more than the answer.
+void sendNow(QTcpSocket &socket, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    if (socket.bytesToWrite() == 0 && socket.state() == QAbstractSocket::ConnectedState) {
+        const ssize_t n = ::send(int(socket.socketDescriptor()), bytes.constData(), size_t(bytes.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = std::max<qsizetype>(n, 0);
+    }
+    if (sent < bytes.size()) {
+        // the rest, or an error, the socket's own way
+        socket.write(bytes.constData() + sent, bytes.size() - sent);
+        socket.flush();
+    }
+}
+
+// A run of arrivals is written in statements of these sizes: the data layer keeps the few
+// statements for reuse instead of preparing one for every length a burst happens to have.
+constexpr qsizetype StatementRows[] = {100, 64, 32, 16, 8, 4, 2, 1};
+
 }  // namespace
 
 ServerCore::ServerCore(Database &db, const AllowList &allow, QObject *parent)
-    : QObject(parent), m_db(db), m_allow(allow), m_server(new QTcpServer(this))
+    : QObject(parent), m_db(db), m_server(new QTcpServer(this)), m_acceptor(new Acceptor(allow, this))
 {
     // Workstations arrive in bursts (everyone starts at nine): a short kernel queue would drop
     // their connects and make them wait a second for the retry.
     m_server->setListenBacklogSize(1024);
-    m_server->setMaxPendingConnections(1024);
-    connect(m_server, &QTcpServer::newConnection, this, &ServerCore::accept);
+    connect(m_acceptor, &Acceptor::ready, this, &ServerCore::takeConnections, Qt::QueuedConnection);
 }
 
-ServerCore::~ServerCore() = default;
+ServerCore::~ServerCore()
+{
+    m_acceptor->stop();  // before the server closes the socket it accepts from
+}
 
 bool ServerCore::listen(quint16 port, QString *error)
 {
     stopListening();
-    if (m_server->listen(QHostAddress::AnyIPv4, port))
+    if (!m_server->listen(QHostAddress::AnyIPv4, port)) {
+        if (error)
+            *error = m_server->errorString();
+        return false;
+    }
+    m_server->pauseAccepting();  // the acceptor's thread accepts
+    if (m_acceptor->start(int(m_server->socketDescriptor()), error))
         return true;
-    if (error)
-        *error = m_server->errorString();
+    m_server->close();
     return false;
 }
 
 void ServerCore::stopListening()
 {
+    m_acceptor->stop();
     m_server->close();
 }
 
@@ -59,13 +92,6 @@ bool ServerCore::isListening() const
 quint16 ServerCore::port() const
 {
     return m_server->serverPort();
-}
-
-QString ServerCore::ipOf(const QTcpSocket *socket)
-{
-    bool isV4 = false;
-    const quint32 v4 = socket->peerAddress().toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : socket->peerAddress().toString();
 }
 
 template <typename Work> auto ServerCore::withDatabase(Work work) -> decltype(work())
@@ -111,28 +137,38 @@ void ServerCore::report(const DbError &error)
     emit failure(error.text());
 }
 
-void ServerCore::accept()
+void ServerCore::takeConnections()
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        if (!m_allow.admits(socket->peerAddress())) {
-            socket->abort();
-            socket->deleteLater();
+    for (const Acceptor::Connection &c : m_acceptor->take()) {
+        if (c.descriptor < 0) {
+            emit socketFailed(c.failure);
             continue;
         }
-        // kept from the start: a closed socket no longer knows its peer
-        const QString ip = ipOf(socket);
-        const QString port = QString::number(socket->peerPort());
-        // the address and port taken again: the connection that had them is over, seen or not
-        const Link old = m_links.value(keyOf(ip, port));
-        if (old.registered || old.arriving)
-            queueDeparture(ip, port);
-        m_links.insert(keyOf(ip, port), Link{socket});
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, ip, port] { read(socket, ip, port); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket, ip, port] { closed(socket, ip, port); });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
-            emit socketFailed(protocol::failureOf(error, socket->bytesToWrite() > 0));
-        });
+        auto *socket = new QTcpSocket(m_server);
+        if (!socket->setSocketDescriptor(c.descriptor)) {
+            ::close(c.descriptor);
+            delete socket;
+            continue;
+        }
+        adopt(socket, c.ip, c.port);
+        if (c.first)
+            handle(socket, c.ip, c.port, *c.first);
     }
+}
+
+// The address and port come from the acceptor: a closed socket no longer knows its peer.
+void ServerCore::adopt(QTcpSocket *socket, const QString &ip, const QString &port)
+{
+    // the address and port taken again: the connection that had them is over, seen or not
+    const Link old = m_links.value(keyOf(ip, port));
+    if (old.registered || old.arriving)
+        queueDeparture(ip, port);
+    m_links.insert(keyOf(ip, port), Link{socket});
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, ip, port] { read(socket, ip, port); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket, ip, port] { closed(socket, ip, port); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+        emit socketFailed(protocol::failureOf(error, socket->bytesToWrite() > 0));
+    });
 }
 
 void ServerCore::closed(QTcpSocket *socket, const QString &ip, const QString &port)
@@ -149,7 +185,11 @@ void ServerCore::closed(QTcpSocket *socket, const QString &ip, const QString &po
 
 void ServerCore::read(QTcpSocket *socket, const QString &ip, const QString &port)
 {
-    const protocol::ServerInbound in = protocol::readAtServer(socket->readAll());
+    handle(socket, ip, port, protocol::readAtServer(socket->readAll()));
+}
+
+void ServerCore::handle(QTcpSocket *socket, const QString &ip, const QString &port, const protocol::ServerInbound &in)
+{
     switch (in.kind) {
     case protocol::ServerInbound::Kind::ConnectRequest:
         arrive(socket, ip, port, in.hostName);
@@ -277,9 +317,14 @@ void ServerCore::write(const QList<RegistryChange> &changes)
             ++i;
             continue;
         }
+        qsizetype run = 0;
+        while (i + run < changes.size() && !changes[i + run].reply.isEmpty() && run < RowsPerStatement)
+            ++run;
+        const qsizetype size = *std::find_if(std::begin(StatementRows), std::end(StatementRows),
+                                             [run](qsizetype rows) { return rows <= run; });
         QStringList rows;
         QVariantList values;
-        for (; i < changes.size() && !changes[i].reply.isEmpty() && rows.size() < RowsPerStatement; ++i) {
+        for (const qsizetype end = i + size; i < end; ++i) {
             rows << QStringLiteral("(?, ?, ?, ?)");
             values << changes[i].values;
         }
@@ -341,10 +386,8 @@ void ServerCore::applied(const RegistryChange &change)
         emit clientLeft(change.values[0].toString(), change.values[1].toString());
         return;
     }
-    if (change.socket) {
-        change.socket->write(change.reply);
-        change.socket->flush();  // now, not after the rest of the burst has been handled
-    }
+    if (change.socket)
+        sendNow(*change.socket, change.reply);  // now, not after the rest of the burst has been handled
     emit clientArrived(change.values[0].toString(), change.values[2].toString(), change.values[1].toString());
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class Acceptor;
 class Database;
 class DbError;
 class QTcpServer;
@@ -16,6 +17,9 @@ class QTcpSocket;
 // The server's side of the client link, without windows: answers connect requests with the
 // database login, keeps the registry of workstations in cstate, relays messages, and disconnects
 // workstations. Connections are found by remote address and port, as the registry rows are.
+//
+// The Acceptor takes new connections and their first read on a thread of its own; a connection
+// becomes a QTcpSocket here once it has said something.
 //
 // A lost database session is reopened when the database is next needed, at most once per retry
 // interval; an outage is reported once. Workstations arriving or leaving meanwhile are written
@@ -82,8 +86,11 @@ private:
         QPointer<QTcpSocket> socket;
     };
 
-    void accept();
+    // What the acceptor has handed over: each connection that spoke or stays becomes a socket.
+    void takeConnections();
+    void adopt(QTcpSocket *socket, const QString &ip, const QString &port);
     void read(QTcpSocket *socket, const QString &ip, const QString &port);
+    void handle(QTcpSocket *socket, const QString &ip, const QString &port, const protocol::ServerInbound &in);
     void closed(QTcpSocket *socket, const QString &ip, const QString &port);
     QByteArray credentialsReply();
     // Only a registered workstation may have the database backed up.
@@ -109,11 +116,12 @@ private:
     void reconnectIfLost();
     void report(const DbError &error);
     static QString keyOf(const QString &ip, const QString &port) { return ip + u'|' + port; }
-    static QString ipOf(const QTcpSocket *socket);
 
     Database &m_db;
-    AllowList m_allow;
+    // The server owns the listening socket (its port, state and errors); the acceptor takes its
+    // connections.
     QTcpServer *m_server;
+    Acceptor *m_acceptor;
     QHash<QString, Link> m_links;
     QList<RegistryChange> m_registryChanges;
     QElapsedTimer m_oldestChange;

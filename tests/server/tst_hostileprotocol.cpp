@@ -106,17 +106,17 @@ struct Fixture
             qFatal("cannot listen: %s", qPrintable(error));
     }
 
-    // A connection, once the server has taken it (a refused one it drops at once).
-    std::unique_ptr<QTcpSocket> open(bool admitted = true)
+    // A connection (a refused one the server drops at once).
+    std::unique_ptr<QTcpSocket> open()
     {
         auto socket = std::make_unique<QTcpSocket>();
         socket->connectToHost(QHostAddress::LocalHost, core.port());
-        if (!socket->waitForConnected(5000) || (admitted && !QTest::qWaitFor([&] { return serverSide(*socket); })))
+        if (!socket->waitForConnected(5000))
             return nullptr;
         return socket;
     }
 
-    // The server's end of a connection (the listening server's child, as Qt makes it).
+    // The server's end of a connection: the core makes it once the connection has said something.
     QTcpSocket *serverSide(const QTcpSocket &client) const
     {
         for (QTcpSocket *s : core.findChildren<QTcpSocket *>()) {
@@ -130,8 +130,12 @@ struct Fixture
     bool send(QTcpSocket &socket, const QByteArray &bytes)
     {
         QTcpSocket *end = serverSide(socket);
-        if (!end)
-            return false;
+        if (!end) {
+            // the first read: handled as the core makes the connection's socket
+            socket.write(bytes);
+            socket.flush();
+            return QTest::qWaitFor([&] { return serverSide(socket); });
+        }
         QSignalSpy handled(end, &QTcpSocket::readyRead);  // after the server's own handler
         socket.write(bytes);
         socket.flush();
@@ -572,7 +576,7 @@ private Q_SLOTS:
         QSignalSpy arrived(&f.core, &ServerCore::clientArrived);
         std::vector<std::unique_ptr<QTcpSocket>> outsiders;
         for (int i = 0; i < 5; ++i) {
-            auto s = f.open(false);
+            auto s = f.open();
             QVERIFY(s);
             for (const QByteArray &bytes : writes) {
                 s->write(bytes);

@@ -12,6 +12,12 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 struct Fixture
@@ -36,6 +42,16 @@ struct Fixture
         if (!socket->waitForConnected(5000))
             return nullptr;
         socket->write(protocol::connectRequest(host));
+        return socket;
+    }
+
+    // A connection that says nothing yet.
+    std::unique_ptr<QTcpSocket> connectSilently()
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, core.port());
+        if (!socket->waitForConnected(5000))
+            return nullptr;
         return socket;
     }
 
@@ -311,6 +327,144 @@ private Q_SLOTS:
         QVERIFY(!nextRead(*third).isEmpty());
         QTRY_COMPARE(f.users(), (QStringList{"A", "B", "C"}));
         QCOMPARE(failure.size(), 1);
+    }
+
+    // A connection that has not spoken when the server stops listening stays, and is answered
+    // when it asks, as one that had spoken would be.
+    void aSilentConnectionOutlastsListening_data()
+    {
+        QTest::addColumn<bool>("listenAgain");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("listening on another port") << true;
+    }
+    void aSilentConnectionOutlastsListening()
+    {
+        QFETCH(bool, listenAgain);
+        Fixture f;
+        auto silent = f.connectSilently();
+        QVERIFY(silent);
+        // connects are taken in order: once this one is answered the silent one has been taken
+        auto a = f.connectClient(QStringLiteral("A"));
+        QVERIFY(!nextRead(*a).isEmpty());
+        const quint16 before = f.core.port();
+        if (listenAgain)
+            QVERIFY(f.core.listen(0));
+        else
+            f.core.stopListening();
+        QCOMPARE(f.core.isListening(), listenAgain);
+        silent->write(protocol::connectRequest(QStringLiteral("静")));
+        QVERIFY(nextRead(*silent).startsWith("ConnectUserName_pact"));
+        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.users(), (QStringList{"A", "静"}));
+
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, before);
+        QVERIFY(!late.waitForConnected(2000) || !answered(late));
+        if (listenAgain) {
+            QVERIFY(f.core.port() != before);
+            auto b = f.connectClient(QStringLiteral("B"));
+            QVERIFY(!nextRead(*b).isEmpty());
+            QCOMPARE(f.rows(), 3);
+        }
+    }
+
+    // Gone before saying anything, by a close or a reset: the operator's side hears of it as of any
+    // connection closing, and nothing else changes.
+    void aConnectionGoneWithoutAWord_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("closed") << false;
+        QTest::newRow("reset") << true;
+    }
+    void aConnectionGoneWithoutAWord()
+    {
+        QFETCH(bool, reset);
+        Fixture f;
+        QSignalSpy failed(&f.core, &ServerCore::socketFailed);
+        QSignalSpy arrived(&f.core, &ServerCore::clientArrived);
+        auto silent = f.connectSilently();
+        QVERIFY(silent);
+        if (reset) {
+            const linger now{1, 0};
+            QVERIFY(setsockopt(int(silent->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now) == 0);
+            silent->abort();
+        } else {
+            silent->disconnectFromHost();
+        }
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().value<protocol::SocketFailure>(), protocol::SocketFailure::Disconnect);
+        auto a = f.connectClient(QStringLiteral("A"));
+        QVERIFY(!nextRead(*a).isEmpty());
+        QCOMPARE(f.rows(), 1);
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(f.core.findChildren<QTcpSocket *>().size(), 1);
+    }
+
+    // Out of descriptors, connects wait in the kernel's queue; they are answered once descriptors
+    // are free again.
+    void runningOutOfDescriptorsOnlyDelays()
+    {
+        Fixture f;
+        std::vector<int> clients;
+        for (int i = 0; i < 3; ++i)
+            clients.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        for (const int fd : clients)
+            QVERIFY(fd >= 0);
+        rlimit usual{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &usual) == 0);
+        const int lowestFree = ::dup(0);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        rlimit none = usual;
+        none.rlim_cur = rlim_t(lowestFree);  // no descriptor can be made
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &none) == 0);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(f.core.port());
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool sent = true;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const QByteArray request = protocol::connectRequest(QStringLiteral("PC%1").arg(i));
+            sent = sent && ::connect(clients[i], reinterpret_cast<const sockaddr *>(&server), sizeof server) == 0 &&
+                ::send(clients[i], request.constData(), size_t(request.size()), 0) == request.size();
+        }
+        QTest::qWait(400);
+        bool answeredMeanwhile = false;
+        for (const int fd : clients) {
+            char byte = 0;
+            answeredMeanwhile = answeredMeanwhile || ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) >= 0;
+        }
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &usual) == 0);
+        QVERIFY(sent);
+        QVERIFY(!answeredMeanwhile);
+
+        int answeredAfter = 0;
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;  // kept open: a closed one takes its row
+        for (const int fd : clients) {
+            QTcpSocket &socket = *sockets.emplace_back(std::make_unique<QTcpSocket>());
+            QVERIFY(socket.setSocketDescriptor(fd));
+            answeredAfter += nextRead(socket).startsWith("ConnectUserName_pact");
+        }
+        QCOMPARE(answeredAfter, 3);
+        QCOMPARE(f.rows(), 3);
+    }
+
+    // A server that goes while connections wait to be taken closes them all.
+    void connectionsWaitingAreClosedWithTheServer()
+    {
+        auto f = std::make_unique<Fixture>();
+        auto silent = f->connectSilently();
+        QVERIFY(silent);
+        auto spoken = f->connectSilently();
+        QVERIFY(spoken);
+        spoken->write(protocol::connectRequest(QStringLiteral("A")));
+        QVERIFY(spoken->waitForBytesWritten(5000));
+        QThread::msleep(200);  // read by the acceptor, but never taken: no events run
+        f.reset();
+        QTRY_COMPARE(silent->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(spoken->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(spoken->readAll(), QByteArray());
     }
 
     void uptimeDoesNotWrapAtADay()
