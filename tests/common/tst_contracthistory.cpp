@@ -3,6 +3,7 @@
 #include "common/db/database.h"
 #include "common/db/money.h"
 #include "common/db/schema.h"
+#include "common/provision/provision.h"
 #include "tests/support/testdb.h"
 
 #include <QDateTime>
@@ -294,6 +295,43 @@ private slots:
         while (q.next())
             written << q.value(0).toString();
         QCOMPARE(written, expected);
+    }
+
+    // A database of the version before gets this version's triggers at the server's start, and
+    // on PostgreSQL their function still runs as the owner with its own search path.
+    void anUpgradedDatabaseGetsTheNewTriggers()
+    {
+        Database &owner = m_test->owner();
+        if (TestDatabase::engine() == Engine::PostgreSQL) {
+            owner.exec(QStringLiteral(
+                "create or replace function htls_pactinfo() returns trigger language plpgsql as $body$\n"
+                "begin\n  insert into htls (htbh, czlx) values ('stale', 'stale');\n  return null;\nend\n$body$"));
+        } else {
+            contracthistory::uninstall(owner);
+            owner.exec(QStringLiteral("create trigger htls_pactinfo_update after update on pactinfo begin "
+                                      "insert into htls (htbh, czlx) values ('stale', 'stale'); end"));
+        }
+        owner.exec(QStringLiteral("update dbversion set version=?"), {schema::Version - 1});
+
+        const auto upgraded = provision::openAsOwner(m_test->settings());
+        QCOMPARE(upgraded->scalar(QStringLiteral("select version from dbversion")).toInt(), schema::Version);
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        db().exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("改名")});
+        db().exec(QStringLiteral("delete from pactinfo"));
+        const QList<QStringList> expected = {{QStringLiteral("新增"), "", "", "", QStringLiteral("采购合同")},
+                                             {QStringLiteral("修改"), "htmc", QStringLiteral("合同名称"),
+                                              QStringLiteral("采购合同"), QStringLiteral("改名")},
+                                             {QStringLiteral("删除"), "", "", QStringLiteral("改名"), ""}};
+        QCOMPARE(rows(QStringLiteral("HT-1")), expected);
+        QCOMPARE(historyRows(), qint64(expected.size()));
+        if (TestDatabase::engine() == Engine::PostgreSQL) {
+            QSqlQuery f = owner.exec(QStringLiteral("select prosecdef, array_to_string(proconfig, ';') from pg_proc "
+                                                    "where proname=?"),
+                                     {QStringLiteral("htls_pactinfo")});
+            QVERIFY(f.next());
+            QVERIFY(f.value(0).toBool());
+            QCOMPARE(f.value(1).toString(), QStringLiteral("search_path=public, pg_temp"));
+        }
     }
 
     // The modifier's own columns are stamps of the save, not changes; a save that changes nothing
