@@ -51,12 +51,24 @@ void fillHistory(Database &db)
                 .arg(HistoryCopies));
 }
 
+// The engine's own work after a bulk write (PostgreSQL's autovacuum, SQLite's WAL still to be
+// copied back) is done before measuring, so that it falls on neither side.
+void settle(Database &owner)
+{
+    if (owner.dialect().engine() == Engine::PostgreSQL)
+        owner.exec(QStringLiteral("vacuum analyze"));
+    else
+        owner.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+}
+
 // Rounds with and without the triggers take turns, so that whatever else the machine does falls
 // on both alike; each side keeps its least disturbed round.
-std::pair<double, double> withAndWithout(Database &owner, Dataset &list)
+// Each round writes values of its own: a save that wrote what the field held already would leave
+// no history.
+std::pair<double, double> withAndWithout(Database &owner, Dataset &list, int firstRound)
 {
     double with = 1e9, without = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = firstRound; round < firstRound + 3; ++round) {
         with = std::min(with, medianSave(list, 2 * round));
         contracthistory::uninstall(owner);
         without = std::min(without, medianSave(list, 2 * round + 1));
@@ -69,16 +81,18 @@ void benchEngine(Engine engine, const char *name)
 {
     TestDatabase t(engine);
     fillRegister(t.db(), Contracts);
+    settle(t.owner());
     t.db().setOperator(QStringLiteral("bench"));
     Dataset list(&t.db(), QStringLiteral("pactinfo"));
     list.open(QStringLiteral("select * from pactinfo order by id"));
 
     medianSave(list, -1);  // the register was just written: its pages settle first
     const qint64 before = t.db().count(QStringLiteral("select count(*) from htls"));
-    const auto [small, smallWithout] = withAndWithout(t.owner(), list);
+    const auto [small, smallWithout] = withAndWithout(t.owner(), list, 0);
     const double fill = bestSeconds(1, [&] { fillHistory(t.owner()); });
+    settle(t.owner());
     const qint64 rows = t.db().count(QStringLiteral("select count(*) from htls"));
-    const auto [large, largeWithout] = withAndWithout(t.owner(), list);
+    const auto [large, largeWithout] = withAndWithout(t.owner(), list, 3);
 
     std::printf("%s: saving one of %d contracts, median of %d saves, least of 3 rounds\n", name, Contracts, Saves);
     std::printf("  history of %7lld rows   %7.3f ms, without the history %7.3f ms   ratio %.2f\n", before, small * 1e3,

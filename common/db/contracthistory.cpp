@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <vector>
 
 namespace contracthistory {
@@ -81,25 +82,16 @@ std::vector<QStringList> changeRows(Engine engine)
     return rows;
 }
 
-// The rows as a table: SQLite names the columns in its first select, PostgreSQL after its values.
-QString changeTable(Engine engine)
+// The rows as a table, SQLite naming the columns in its first select.
+QString changeTable()
 {
-    std::vector<QStringList> rows = changeRows(engine);
+    std::vector<QStringList> rows = changeRows(Engine::SQLite);
+    for (int i = 0; i < rows.front().size(); ++i)
+        rows.front()[i] += QStringLiteral(" as ") + QLatin1String(RowNames[i]);
     QStringList parts;
-    if (engine == Engine::SQLite) {
-        for (int i = 0; i < rows.front().size(); ++i)
-            rows.front()[i] += QStringLiteral(" as ") + QLatin1String(RowNames[i]);
-        for (const QStringList &row : rows)
-            parts << QStringLiteral("select ") + row.join(QStringLiteral(", "));
-        return u'(' + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") as v");
-    }
     for (const QStringList &row : rows)
-        parts << u'(' + row.join(QStringLiteral(", ")) + u')';
-    QStringList names;
-    for (const char *name : RowNames)
-        names << QLatin1String(name);
-    return QStringLiteral("(values ") + parts.join(QStringLiteral(", ")) + QStringLiteral(") as v(") +
-        names.join(QStringLiteral(", ")) + u')';
+        parts << QStringLiteral("select ") + row.join(QStringLiteral(", "));
+    return u'(' + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") as v");
 }
 
 const char *const Columns = "htbh, czlx, zd, zdmc, jz, xz, czy, czsj, gzz";
@@ -118,11 +110,11 @@ QString wholeContract(const QString &row, const char *operation, const QString &
              added ? name : QStringLiteral("''"), who, now, where);
 }
 
-QString changedFields(Engine engine, const QString &who, const QString &now, const QString &where)
+QString changedFields(const QString &who, const QString &now, const QString &where)
 {
     return QStringLiteral(
                "insert into htls (%1) select new.htbh, %2, zd, zdmc, jz, xz, %3, %4, %5 from %6 where changed")
-        .arg(QLatin1String(Columns), quoted(QString::fromUtf8(Changed)), who, now, where, changeTable(engine));
+        .arg(QLatin1String(Columns), quoted(QString::fromUtf8(Changed)), who, now, where, changeTable());
 }
 
 QStringList sqliteTriggers()
@@ -134,9 +126,61 @@ QStringList sqliteTriggers()
             .arg(QLatin1String(name), QLatin1String(event), body);
     };
     return {trigger("htls_pactinfo_insert", "insert", wholeContract(QStringLiteral("new"), Added, who, now, where)),
-            trigger("htls_pactinfo_update", "update", changedFields(Engine::SQLite, who, now, where)),
+            trigger("htls_pactinfo_update", "update", changedFields(who, now, where)),
             trigger("htls_pactinfo_delete", "delete", wholeContract(QStringLiteral("old"), Deleted, who, now, where)),
             trigger("htls_pactinfo_renumber", "update of htbh", QLatin1String(CarryToNewNumber))};
+}
+
+// PL/pgSQL prepares each expression of the function again in every transaction, and a save is
+// one transaction: that preparation, not the comparing, is most of what the history costs. So
+// one test per six fields first, and a field's own test and row only where its six changed.
+constexpr size_t FieldsPerTest = 6;
+
+// Who and where, looked up when a save writes its first row; the operator's id once, not for
+// every operator row.
+const char *const LookUp = "select coalesce((select czy from operator where id = (select pact_operator_id())), ''), "
+                           "coalesce(current_setting('pact.workstation', true), '') into who, place;";
+
+// The row of one changed field.
+QString changedField(const ColumnDef &c, const QString &who, const QString &now, const QString &where)
+{
+    const QString values = QStringList{QStringLiteral("new.htbh"),
+                                       quoted(QString::fromUtf8(Changed)),
+                                       quoted(c.name),
+                                       quoted(captionOf(c.name)),
+                                       shown(Engine::PostgreSQL, c.kind, QStringLiteral("old.") + c.name),
+                                       shown(Engine::PostgreSQL, c.kind, QStringLiteral("new.") + c.name),
+                                       who,
+                                       now,
+                                       where}
+                               .join(QStringLiteral(", "));
+    return QStringLiteral("insert into htls (%1) values (%2)").arg(QLatin1String(Columns), values);
+}
+
+QString postgresChanges(const QString &who, const QString &now, const QString &where)
+{
+    std::vector<const ColumnDef *> fields;
+    for (const ColumnDef &c : schema::table(QStringLiteral("pactinfo"))->columns) {
+        if (tracked(c))
+            fields.push_back(&c);
+    }
+    QStringList groups;
+    for (size_t first = 0; first < fields.size(); first += FieldsPerTest) {
+        QStringList before, after, changes;
+        for (size_t i = first; i < std::min(first + FieldsPerTest, fields.size()); ++i) {
+            const ColumnDef &c = *fields[i];
+            const QString was = QStringLiteral("old.") + c.name, is = QStringLiteral("new.") + c.name;
+            before << was;
+            after << is;
+            changes << QStringLiteral("      if %1<>%2 then\n        if who is null then %3 end if;\n        %4;\n"
+                                      "      end if;")
+                           .arg(compared(Engine::PostgreSQL, c.kind, was), compared(Engine::PostgreSQL, c.kind, is),
+                                QLatin1String(LookUp), changedField(c, who, now, where));
+        }
+        groups << QStringLiteral("    if (%1) is distinct from (%2) then\n%3\n    end if;")
+                      .arg(before.join(QStringLiteral(", ")), after.join(QStringLiteral(", ")), changes.join(u'\n'));
+    }
+    return groups.join(u'\n');
 }
 
 QStringList postgresTriggers()
@@ -144,23 +188,25 @@ QStringList postgresTriggers()
     const QString who = QStringLiteral("who"), where = QStringLiteral("place"),
                   now = QStringLiteral("localtimestamp(0)");
     // Run as the owner, since nobody else may write the history; the operator is the one whose
-    // login the database checked, whatever a session says of itself.
+    // login the database checked, whatever a session says of itself. The carry has its own test:
+    // as one statement, its plan was made again at every save.
     const QString function =
         QStringLiteral("create or replace function htls_pactinfo() returns trigger language plpgsql "
                        "security definer set search_path = public, pg_temp as $body$\n"
                        "declare\n"
-                       "  who text := coalesce((select czy from operator where id = pact_operator_id()), '');\n"
-                       "  place text := coalesce(current_setting('pact.workstation', true), '');\n"
+                       "  who text;\n"
+                       "  place text;\n"
                        "begin\n"
-                       "  if tg_op = 'INSERT' then\n    %1;\n"
-                       "  elsif tg_op = 'DELETE' then\n    %2;\n"
-                       "  else\n    %3;\n    %4;\n"
+                       "  if tg_op = 'INSERT' then\n    %1\n    %2;\n"
+                       "  elsif tg_op = 'DELETE' then\n    %1\n    %3;\n"
+                       "  else\n"
+                       "    if new.htbh<>old.htbh then\n      update htls set htbh=new.htbh where htbh=old.htbh;\n"
+                       "    end if;\n%4\n"
                        "  end if;\n"
                        "  return null;\n"
                        "end\n$body$")
-            .arg(wholeContract(QStringLiteral("new"), Added, who, now, where),
-                 wholeContract(QStringLiteral("old"), Deleted, who, now, where), QLatin1String(CarryToNewNumber),
-                 changedFields(Engine::PostgreSQL, who, now, where));
+            .arg(QLatin1String(LookUp), wholeContract(QStringLiteral("new"), Added, who, now, where),
+                 wholeContract(QStringLiteral("old"), Deleted, who, now, where), postgresChanges(who, now, where));
     return {function,
             QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
                            "for each row execute function htls_pactinfo()")};

@@ -44,7 +44,7 @@ struct TableDef
 
 namespace schema {
 
-constexpr int Version = 4;
+constexpr int Version = 5;
 constexpr const char *DatabaseName = "ltpact22";
 
 const std::vector<TableDef> &tables();

@@ -69,6 +69,8 @@ const UpgradeStep upgradeSteps[] = {
         workstationlogin::grantRights(db, workstationUser);
         operatorroles::install(db, workstationUser);
     },
+    // 5: the history's function on PostgreSQL compares less for each save
+    [](Database &db, const QString &) { contracthistory::install(db); },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 

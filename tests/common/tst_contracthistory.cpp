@@ -1,11 +1,63 @@
+#include "common/db/contractcolumns.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
+#include "common/db/schema.h"
+#include "common/provision/provision.h"
 #include "tests/support/testdb.h"
 
 #include <QDateTime>
 #include <QSysInfo>
 #include <QTest>
+
+namespace {
+
+// The columns whose changes the history keeps: all but the id and the modifier's stamps.
+std::vector<ColumnDef> trackedColumns()
+{
+    std::vector<ColumnDef> tracked;
+    for (const ColumnDef &c : schema::table(QStringLiteral("pactinfo"))->columns) {
+        if (c.kind != ColumnKind::Identity && c.name != QLatin1String("xgr") && c.name != QLatin1String("htxgrq"))
+            tracked.push_back(c);
+    }
+    return tracked;
+}
+
+// A value of the column that a contract added by addContract has not, and how the history shows it.
+QVariant newValue(const ColumnDef &c)
+{
+    switch (c.kind) {
+    case ColumnKind::Money:
+        return QVariant::fromValue(Money::fromWhole(7));
+    case ColumnKind::Bit:
+        return 1;
+    case ColumnKind::DateText:
+        return QStringLiteral("2027-01-04");
+    default:
+        return c.name == QLatin1String("htbh") ? QStringLiteral("HT-9") : QStringLiteral("新值");
+    }
+}
+QString shownNew(const ColumnDef &c)
+{
+    switch (c.kind) {
+    case ColumnKind::Money:
+        return QStringLiteral("7.00");
+    case ColumnKind::Bit:
+        return QStringLiteral("是");
+    default:
+        return newValue(c).toString();
+    }
+}
+QString shownBefore(const QString &column)
+{
+    const QHash<QString, QString> added = {{QStringLiteral("htbh"), QStringLiteral("HT-1")},
+                                           {QStringLiteral("htmc"), QStringLiteral("采购合同")},
+                                           {QStringLiteral("htje"), QStringLiteral("100.00")},
+                                           {QStringLiteral("htsfgd"), QStringLiteral("否")}};
+    return added.value(column);
+}
+
+}  // namespace
 
 // The history is kept by the database itself: these tests write contracts with plain statements on
 // the connection of a workstation where 张三 logged in, as any program would.
@@ -118,6 +170,168 @@ private slots:
             : QDateTime::fromString(when.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY2(qAbs(at.secsTo(QDateTime::currentDateTime())) < 600, qPrintable(when.toString()));
         QVERIFY(!q.next());
+    }
+
+    // Every kept field, changed alone, leaves its own row and no other.
+    void eachFieldChangedAloneLeavesItsRow_data()
+    {
+        QTest::addColumn<QString>("column");
+        for (const ColumnDef &c : trackedColumns())
+            QTest::newRow(qPrintable(c.name)) << c.name;
+    }
+    void eachFieldChangedAloneLeavesItsRow()
+    {
+        QFETCH(QString, column);
+        const ColumnDef &c = *schema::table(QStringLiteral("pactinfo"))->column(column);
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        const QString number = column == QLatin1String("htbh") ? QStringLiteral("HT-9") : QStringLiteral("HT-1");
+        const qsizetype before = rows(QStringLiteral("HT-1")).size();
+        db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {newValue(c)});
+        const QList<QStringList> all = rows(number);
+        QCOMPARE(all.size(), before + 1);
+        const QStringList expected = {QStringLiteral("修改"), column,
+                                      QString::fromUtf8(contractColumn(column.toLatin1().constData()).title),
+                                      shownBefore(column), shownNew(c)};
+        QCOMPARE(all.last(), expected);
+    }
+
+    // A save that changes every kept field writes their rows in the order of the table's columns.
+    void everyFieldChangedAtOnceInTheTablesOrder()
+    {
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        QStringList assignments, expected;
+        QVariantList values;
+        for (const ColumnDef &c : trackedColumns()) {
+            assignments << c.name + QStringLiteral("=?");
+            values << newValue(c);
+            expected << c.name + u'|' + shownBefore(c.name) + u'|' + shownNew(c);
+        }
+        db().exec(QStringLiteral("update pactinfo set %1").arg(assignments.join(u',')), values);
+        QStringList written;
+        for (const QStringList &row : rows(QStringLiteral("HT-9"))) {
+            if (row[0] == QStringLiteral("修改"))
+                written << row[1] + u'|' + row[3] + u'|' + row[4];
+        }
+        QCOMPARE(written, expected);
+    }
+
+    // Nothing (NULL) and its shown form are the same value: no change.
+    void nothingAndItsShownFormAreNoChange_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("shown");
+        QTest::newRow("text") << "htbd" << QVariant(QString(""));
+        QTest::newRow("date") << "end_date" << QVariant(QString(""));
+        QTest::newRow("money") << "htje" << QVariant::fromValue(Money::fromWhole(0));
+        QTest::newRow("archive flag") << "htsfgd" << QVariant(0);
+    }
+    void nothingAndItsShownFormAreNoChange()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, shown);
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {shown});
+        const qint64 before = historyRows();
+        db().exec(QStringLiteral("update pactinfo set %1=null").arg(column));
+        db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {shown});
+        QCOMPARE(historyRows(), before);
+    }
+
+    // A new number takes the contract's history along, and no other contract's.
+    void aNewNumberTakesTheHistoryAlong()
+    {
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        addContract(QStringLiteral("HT-2"), QStringLiteral("销售合同"));
+        db().exec(QStringLiteral("update pactinfo set htmc=? where htbh=?"),
+                  {QStringLiteral("第二名"), QStringLiteral("HT-1")});
+        const QList<QStringList> other = rows(QStringLiteral("HT-2"));
+        db().exec(QStringLiteral("update pactinfo set htbh=?, htmc=? where htbh=?"),
+                  {QStringLiteral("HT-9"), QStringLiteral("第三名"), QStringLiteral("HT-1")});
+        QVERIFY(rows(QStringLiteral("HT-1")).isEmpty());
+        const QList<QStringList> expected = {
+            {QStringLiteral("新增"), "", "", "", QStringLiteral("采购合同")},
+            {QStringLiteral("修改"), "htmc", QStringLiteral("合同名称"), QStringLiteral("采购合同"),
+             QStringLiteral("第二名")},
+            {QStringLiteral("修改"), "htbh", QStringLiteral("合同编号"), "HT-1", "HT-9"},
+            {QStringLiteral("修改"), "htmc", QStringLiteral("合同名称"), QStringLiteral("第二名"),
+             QStringLiteral("第三名")}};
+        QCOMPARE(rows(QStringLiteral("HT-9")), expected);
+        QCOMPARE(rows(QStringLiteral("HT-2")), other);
+    }
+
+    // One statement over several contracts: each its own row, by the same operator.
+    void oneStatementOverSeveralContractsRecordsEach()
+    {
+        for (const char *number : {"HT-1", "HT-2", "HT-3"})
+            addContract(QLatin1String(number), QStringLiteral("采购合同"));
+        m_test->owner().exec(QStringLiteral("delete from htls"));
+        db().exec(QStringLiteral("update pactinfo set htzt=? where htbh<>?"),
+                  {QStringLiteral("执行中"), QStringLiteral("HT-2")});
+        QSqlQuery q = db().exec(QStringLiteral("select htbh, zd, xz, czy from htls order by htbh"));
+        QStringList written;
+        while (q.next())
+            written << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   q.value(3).toString()}
+                           .join(u'|');
+        QCOMPARE(written,
+                 (QStringList{QStringLiteral("HT-1|htzt|执行中|张三"), QStringLiteral("HT-3|htzt|执行中|张三")}));
+    }
+
+    // Among many operators the history names the one who saved.
+    void eachOperatorAmongManyIsNamed()
+    {
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        QStringList expected;
+        for (int i = 1; i <= 4; ++i) {
+            const QString name = QStringLiteral("操作员%1").arg(i);
+            m_test->addOperator(name, QStringLiteral("pw"));
+            m_test->openAs(name, QStringLiteral("pw"))
+                ->exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("名称%1").arg(i)});
+            expected << name;
+        }
+        QSqlQuery q =
+            db().exec(QStringLiteral("select czy from htls where zd=? order by id"), {QStringLiteral("htmc")});
+        QStringList written;
+        while (q.next())
+            written << q.value(0).toString();
+        QCOMPARE(written, expected);
+    }
+
+    // A database of the version before gets this version's triggers at the server's start, and
+    // on PostgreSQL their function still runs as the owner with its own search path.
+    void anUpgradedDatabaseGetsTheNewTriggers()
+    {
+        Database &owner = m_test->owner();
+        if (TestDatabase::engine() == Engine::PostgreSQL) {
+            owner.exec(QStringLiteral(
+                "create or replace function htls_pactinfo() returns trigger language plpgsql as $body$\n"
+                "begin\n  insert into htls (htbh, czlx) values ('stale', 'stale');\n  return null;\nend\n$body$"));
+        } else {
+            contracthistory::uninstall(owner);
+            owner.exec(QStringLiteral("create trigger htls_pactinfo_update after update on pactinfo begin "
+                                      "insert into htls (htbh, czlx) values ('stale', 'stale'); end"));
+        }
+        owner.exec(QStringLiteral("update dbversion set version=?"), {schema::Version - 1});
+
+        const auto upgraded = provision::openAsOwner(m_test->settings());
+        QCOMPARE(upgraded->scalar(QStringLiteral("select version from dbversion")).toInt(), schema::Version);
+        addContract(QStringLiteral("HT-1"), QStringLiteral("采购合同"));
+        db().exec(QStringLiteral("update pactinfo set htmc=?"), {QStringLiteral("改名")});
+        db().exec(QStringLiteral("delete from pactinfo"));
+        const QList<QStringList> expected = {{QStringLiteral("新增"), "", "", "", QStringLiteral("采购合同")},
+                                             {QStringLiteral("修改"), "htmc", QStringLiteral("合同名称"),
+                                              QStringLiteral("采购合同"), QStringLiteral("改名")},
+                                             {QStringLiteral("删除"), "", "", QStringLiteral("改名"), ""}};
+        QCOMPARE(rows(QStringLiteral("HT-1")), expected);
+        QCOMPARE(historyRows(), qint64(expected.size()));
+        if (TestDatabase::engine() == Engine::PostgreSQL) {
+            QSqlQuery f = owner.exec(QStringLiteral("select prosecdef, array_to_string(proconfig, ';') from pg_proc "
+                                                    "where proname=?"),
+                                     {QStringLiteral("htls_pactinfo")});
+            QVERIFY(f.next());
+            QVERIFY(f.value(0).toBool());
+            QCOMPARE(f.value(1).toString(), QStringLiteral("search_path=public, pg_temp"));
+        }
     }
 
     // The modifier's own columns are stamps of the save, not changes; a save that changes nothing
