@@ -6,6 +6,8 @@
 #include "common/db/seed.h"
 #include "common/provision/workstationlogin.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QUuid>
 
 Engine TestDatabase::engine()
@@ -54,11 +56,105 @@ std::unique_ptr<Database> signedIn(std::unique_ptr<Database> db)
     return db;
 }
 
+SeedOptions testSeed()
+{
+    return {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword), {}};
+}
+
+// A new database costs the whole schema and a key derivation for the administrator's password,
+// most of a small test's time: each test process makes one database per engine with
+// provision::create and copies it for every test. On PostgreSQL the copy's roles are made for its
+// own name (role names start with the database's), as provision::create makes them; the original
+// keeps none, so a copy grants nothing to another database's roles.
+class Template
+{
+public:
+    explicit Template(Engine engine) : m_settings(TestDatabase::freshSettings(m_dir, engine))
+    {
+        provision::create(m_settings, testSeed());
+        if (engine == Engine::PostgreSQL)
+            withoutRoles();
+    }
+    Template(const Template &) = delete;
+    Template &operator=(const Template &) = delete;
+    ~Template()
+    {
+        if (m_settings.engine != Engine::PostgreSQL)
+            return;
+        try {
+            const auto admin = Database::openMaintenance(m_settings);
+            admin->exec(QStringLiteral("drop database if exists %1 with (force)")
+                            .arg(admin->quotedIdentifier(m_settings.database)));
+        } catch (const DbError &error) {
+            // at exit nothing can be done about it; the throwaway cluster goes as a whole
+            qWarning("the template database stays: %s", qPrintable(error.text()));
+        }
+    }
+
+    void copyTo(const ConnectionSettings &settings) const
+    {
+        if (settings.engine == Engine::SQLite) {
+            // no connection is open; a journal left beside the file is copied with it
+            for (const char *suffix : {"", "-wal"}) {
+                const QString from = m_settings.sqliteFile + QLatin1String(suffix);
+                if (QFile::exists(from) && !QFile::copy(from, settings.sqliteFile + QLatin1String(suffix)))
+                    qFatal("cannot copy the template database to %s", qPrintable(settings.sqliteFile));
+            }
+        } else {
+            const auto admin = Database::openMaintenance(settings);
+            admin->exec(
+                QStringLiteral("create database %1 template %2")
+                    .arg(admin->quotedIdentifier(settings.database), admin->quotedIdentifier(m_settings.database)));
+        }
+        // what provision::create does once the tables and rows are there
+        const auto made = Database::openNew(settings);
+        Database &db = *made;
+        Transaction tx(db);
+        const QString workstation = workstationlogin::defaultName(settings.database);
+        workstationlogin::handOut(db, workstation);
+        if (settings.engine == Engine::PostgreSQL) {
+            operatorroles::install(db, workstation);
+            operatorroles::setPassword(db, QString::fromUtf8(AdministratorName), testSeed().adminPassword);
+        }
+        tx.commit();
+    }
+
+    // The one template of each engine, dropped with the application.
+    static const Template &of(Engine engine)
+    {
+        static std::unique_ptr<Template> made[2];
+        std::unique_ptr<Template> &slot = made[engine == Engine::PostgreSQL ? 1 : 0];
+        if (!slot) {
+            slot = std::make_unique<Template>(engine);
+            if (engine == Engine::PostgreSQL)
+                qAddPostRoutine([] { made[1].reset(); });
+        }
+        return *slot;
+    }
+
+private:
+    void withoutRoles()
+    {
+        const auto owner = Database::openAnyVersion(m_settings);
+        const QStringList roles = operatorroles::roles(*owner, m_settings.database)
+            << workstationlogin::defaultName(m_settings.database);
+        QStringList quoted;
+        for (const QString &role : roles)
+            quoted << owner->quotedIdentifier(role);
+        owner->exec(QStringLiteral("drop owned by %1").arg(quoted.join(QStringLiteral(", "))));
+        for (const QString &role : quoted)
+            owner->exec(QStringLiteral("drop role %1").arg(role));
+    }
+
+    QTemporaryDir m_dir;
+    ConnectionSettings m_settings;
+};
+
 }  // namespace
 
 TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engine))
 {
-    provision::create(m_settings, {QStringLiteral("测试公司"), QString::fromLatin1(InitialAdminPassword), {}});
+    Template::of(engine).copyTo(m_settings);
     m_owner = Database::open(m_settings);
     const workstationlogin::HandOver handOver = workstationlogin::handedOut(*m_owner);
     m_workstationSettings = ConnectionSettings::fromHandOver(handOver.server, handOver.user, handOver.password);
