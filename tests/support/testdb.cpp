@@ -91,7 +91,8 @@ public:
         }
     }
 
-    void copyTo(const ConnectionSettings &settings) const
+    // The copy, opened with the owner's login.
+    std::unique_ptr<Database> copyTo(const ConnectionSettings &settings) const
     {
         if (settings.engine == Engine::SQLite) {
             // no connection is open; a journal left beside the file is copied with it
@@ -107,7 +108,7 @@ public:
                     .arg(admin->quotedIdentifier(settings.database), admin->quotedIdentifier(m_settings.database)));
         }
         // what provision::create does once the tables and rows are there
-        const auto made = Database::openNew(settings);
+        auto made = Database::open(settings);
         Database &db = *made;
         Transaction tx(db);
         const QString workstation = workstationlogin::defaultName(settings.database);
@@ -117,6 +118,7 @@ public:
             operatorroles::setPassword(db, QString::fromUtf8(AdministratorName), testSeed().adminPassword);
         }
         tx.commit();
+        return made;
     }
 
     // The one template of each engine, dropped with the application.
@@ -154,8 +156,7 @@ private:
 
 TestDatabase::TestDatabase(Engine engine) : m_settings(freshSettings(m_dir, engine))
 {
-    Template::of(engine).copyTo(m_settings);
-    m_owner = Database::open(m_settings);
+    m_owner = Template::of(engine).copyTo(m_settings);
     const workstationlogin::HandOver handOver = workstationlogin::handedOut(*m_owner);
     m_workstationSettings = ConnectionSettings::fromHandOver(handOver.server, handOver.user, handOver.password);
     if (engine == Engine::PostgreSQL)
