@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QUuid>
 
+#include <functional>
+
 Engine TestDatabase::engine()
 {
     return qEnvironmentVariable("PACT_TEST_ENGINE") == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
@@ -33,17 +35,47 @@ ConnectionSettings TestDatabase::freshSettings(const QTemporaryDir &dir, Engine 
         qEnvironmentVariable("PACT_PG_USER"), qEnvironmentVariable("PACT_PG_PASSWORD"), name);
 }
 
+namespace {
+
+// The test process's one connection to the maintenance database: a new one for each test database
+// made and dropped cost a backend and a SCRAM exchange each time. One that was lost (a test ended
+// sessions) is opened again, and the work done once more.
+void onMaintenance(const ConnectionSettings &settings, const std::function<void(Database &)> &work)
+{
+    static std::unique_ptr<Database> kept;
+    static ConnectionSettings keptFor;
+    const bool same = kept && keptFor.host == settings.host && keptFor.port == settings.port &&
+        keptFor.user == settings.user && keptFor.password == settings.password;
+    if (!same) {
+        if (!kept)
+            qAddPostRoutine([] { kept.reset(); });
+        kept = Database::openMaintenance(settings);
+        keptFor = settings;
+    }
+    try {
+        work(*kept);
+    } catch (const DbError &error) {
+        if (error.kind() != DbError::Kind::Connection)
+            throw;
+        kept = Database::openMaintenance(settings);
+        work(*kept);
+    }
+}
+
+}  // namespace
+
 void TestDatabase::drop(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite)
         return;  // the temporary folder goes with the file
-    const auto admin = Database::openMaintenance(settings);
-    admin->exec(
-        QStringLiteral("drop database if exists %1 with (force)").arg(admin->quotedIdentifier(settings.database)));
-    const QStringList roles = operatorroles::roles(*admin, settings.database)
-        << workstationlogin::defaultName(settings.database);
-    for (const QString &role : roles)
-        admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
+    onMaintenance(settings, [&](Database &admin) {
+        admin.exec(
+            QStringLiteral("drop database if exists %1 with (force)").arg(admin.quotedIdentifier(settings.database)));
+        const QStringList roles = operatorroles::roles(admin, settings.database)
+            << workstationlogin::defaultName(settings.database);
+        for (const QString &role : roles)
+            admin.exec(QStringLiteral("drop role if exists %1").arg(admin.quotedIdentifier(role)));
+    });
 }
 
 namespace {
@@ -102,10 +134,11 @@ public:
                     qFatal("cannot copy the template database to %s", qPrintable(settings.sqliteFile));
             }
         } else {
-            const auto admin = Database::openMaintenance(settings);
-            admin->exec(
-                QStringLiteral("create database %1 template %2")
-                    .arg(admin->quotedIdentifier(settings.database), admin->quotedIdentifier(m_settings.database)));
+            onMaintenance(settings, [&](Database &admin) {
+                admin.exec(
+                    QStringLiteral("create database %1 template %2")
+                        .arg(admin.quotedIdentifier(settings.database), admin.quotedIdentifier(m_settings.database)));
+            });
         }
         // what provision::create does once the tables and rows are there
         auto made = Database::open(settings);
