@@ -75,7 +75,6 @@ function(pact_test name)
   # only cost its loading
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  set_property(GLOBAL APPEND PROPERTY PACT_TEST_TARGETS ${name})
   set(env "QT_QPA_PLATFORM=offscreen")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env};PACT_TEST_ENGINE=sqlite")
