@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BUILD=${PACT_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ lld cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libgsf-1-dev nettle-dev libsqlite3-dev libicu-dev libpq-dev
@@ -19,7 +19,7 @@ as_root() {
 }
 
 deps() {
-  local missing=() p
+  local missing=() p start=$SECONDS
   for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
@@ -27,9 +27,12 @@ deps() {
   echo "pact: installing ${missing[*]}"
   as_root apt-get update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  echo "pact: installing took $((SECONDS - start)) s"
 }
 
+# build [target]: everything, or the one target named.
 build() {
+  local start=$SECONDS
   # One compiler cache for every clone on this machine.
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pact-ccache}
   export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
@@ -38,7 +41,8 @@ build() {
     # shellcheck disable=SC2086
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache ${PACT_CMAKE_ARGS:-}
   fi
-  cmake --build "$BUILD" -j "$(nproc)"
+  cmake --build "$BUILD" -j "$(nproc)" ${1:+--target "$1"}
+  echo "pact: build took $((SECONDS - start)) s"
 }
 
 # libFuzzer on the message parser, built with clang in build-fuzz, for `seconds` (default 60) on a
@@ -107,15 +111,19 @@ pg_stop() {
 }
 
 run_tests() {
-  local status=0
+  local status=0 start
   cd "$BUILD"
   echo "== tests on SQLite"
+  start=$SECONDS
   ctest -LE pg --output-on-failure -j "$(nproc)" "$@" || status=1
+  echo "pact: SQLite suites took $((SECONDS - start)) s"
   echo "== database tests on PostgreSQL"
+  start=$SECONDS
   trap pg_stop EXIT
   pg_start
   ctest -L pg --output-on-failure -j "$(nproc)" "$@" || status=1
   pg_stop
+  echo "pact: PostgreSQL suites took $((SECONDS - start)) s (with the cluster's start and stop)"
   return $status
 }
 
@@ -198,7 +206,7 @@ case "${1:-}" in
   test)
     shift
     if [ "${1:-}" = --sanitize ]; then shift; use_sanitizers; fi
-    deps; build; run_tests "$@" ;;
+    deps; build pact_suites; run_tests "$@" ;;
   bench) shift; deps; build; run_benchmarks "$@" ;;
   fuzz) shift; deps; fuzz "$@" ;;
   package) deps; build; package ;;

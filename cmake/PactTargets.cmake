@@ -22,6 +22,13 @@ if(PACT_SANITIZE)
   target_link_options(pact_base INTERFACE ${pact_sanitizers})
 endif()
 
+# lld links a test executable in a third of the time GNU ld takes (BENCHMARKS.md, "The test suite").
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld PACT_HAVE_LLD)
+if(PACT_HAVE_LLD)
+  target_link_options(pact_base INTERFACE -fuse-ld=lld)
+endif()
+
 add_library(pact_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(pact_pch PUBLIC pact_base)
 if(PACT_PCH)
@@ -52,13 +59,22 @@ function(pact_reuse_pch target from)
   endif()
 endfunction()
 
+# Test code is compiled with -Og: it compiles in about two thirds of the time -O2 takes, and the
+# code under test is the libraries', built as shipped.
+set(PACT_TEST_OPTIONS -Og)
+
 # pact_test(name SOURCES ... LIBS ... [LABELS ...] [DB]): a Qt Test executable under CTest.
 # DB tests are registered twice: on SQLite, and with label pg on the throwaway PostgreSQL.
 function(pact_test name)
   cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pact_base Qt6::Test pact_testsupport ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE ${PACT_TEST_OPTIONS})
   pact_reuse_pch(${name} pact_testsupport)
+  # the test's moc output is included by its source, so this file is empty: the header would
+  # only cost its loading
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set(env "QT_QPA_PLATFORM=offscreen")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env};PACT_TEST_ENGINE=sqlite")
@@ -66,4 +82,31 @@ function(pact_test name)
     add_test(NAME ${name}_pg COMMAND ${name})
     set_tests_properties(${name}_pg PROPERTIES LABELS "pg;${ARG_LABELS}" ENVIRONMENT "${env};PACT_TEST_ENGINE=pg")
   endif()
+endfunction()
+
+# pact_suites: every target but the benchmarks, which no suite runs; `./pact test` builds this.
+function(pact_targets_in dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    if(NOT sub STREQUAL "${CMAKE_SOURCE_DIR}/bench")
+      pact_targets_in(${sub} more)
+      list(APPEND found ${more})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(pact_add_suites_target)
+  pact_targets_in(${CMAKE_SOURCE_DIR} targets)
+  set(wanted)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(excluded ${t} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT excluded)
+      list(APPEND wanted ${t})
+    endif()
+  endforeach()
+  add_custom_target(pact_suites)
+  add_dependencies(pact_suites ${wanted})
 endfunction()
