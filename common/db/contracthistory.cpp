@@ -18,19 +18,10 @@ const char *const Changed = "修改";
 const char *const Deleted = "删除";
 
 // The record of who changed a contract already has its own columns in every history row.
-bool tracked(const ColumnDef &column)
+bool tracked(const ColumnDef &column, int version)
 {
-    return column.kind != ColumnKind::Identity && column.name != QLatin1String("xgr") &&
+    return column.since <= version && column.kind != ColumnKind::Identity && column.name != QLatin1String("xgr") &&
         column.name != QLatin1String("htxgrq");
-}
-
-QString captionOf(const QString &field)
-{
-    for (const ContractColumn &c : contractColumns()) {
-        if (field == QLatin1String(c.field))
-            return QString::fromUtf8(c.title);
-    }
-    return field;
 }
 
 QString quoted(const QString &text)
@@ -67,14 +58,14 @@ QString compared(Engine engine, ColumnKind kind, const QString &value)
 // One row per tracked column: field, caption, whether it changed, the value before and after.
 const char *const RowNames[] = {"zd", "zdmc", "changed", "jz", "xz"};
 
-std::vector<QStringList> changeRows(Engine engine)
+std::vector<QStringList> changeRows(Engine engine, int version)
 {
     std::vector<QStringList> rows;
     for (const ColumnDef &c : schema::table(QStringLiteral("pactinfo"))->columns) {
-        if (!tracked(c))
+        if (!tracked(c, version))
             continue;
         const QString before = QStringLiteral("old.") + c.name, after = QStringLiteral("new.") + c.name;
-        rows.push_back({quoted(c.name), quoted(captionOf(c.name)),
+        rows.push_back({quoted(c.name), quoted(contractFieldTitle(c.name)),
                         compared(engine, c.kind, before) + QStringLiteral("<>") + compared(engine, c.kind, after),
                         shown(engine, c.kind, before), shown(engine, c.kind, after)});
     }
@@ -82,9 +73,9 @@ std::vector<QStringList> changeRows(Engine engine)
 }
 
 // The rows as a table: SQLite names the columns in its first select, PostgreSQL after its values.
-QString changeTable(Engine engine)
+QString changeTable(Engine engine, int version)
 {
-    std::vector<QStringList> rows = changeRows(engine);
+    std::vector<QStringList> rows = changeRows(engine, version);
     QStringList parts;
     if (engine == Engine::SQLite) {
         for (int i = 0; i < rows.front().size(); ++i)
@@ -118,14 +109,14 @@ QString wholeContract(const QString &row, const char *operation, const QString &
              added ? name : QStringLiteral("''"), who, now, where);
 }
 
-QString changedFields(Engine engine, const QString &who, const QString &now, const QString &where)
+QString changedFields(Engine engine, int version, const QString &who, const QString &now, const QString &where)
 {
     return QStringLiteral(
                "insert into htls (%1) select new.htbh, %2, zd, zdmc, jz, xz, %3, %4, %5 from %6 where changed")
-        .arg(QLatin1String(Columns), quoted(QString::fromUtf8(Changed)), who, now, where, changeTable(engine));
+        .arg(QLatin1String(Columns), quoted(QString::fromUtf8(Changed)), who, now, where, changeTable(engine, version));
 }
 
-QStringList sqliteTriggers()
+QStringList sqliteTriggers(int version)
 {
     const QString who = QStringLiteral("pact_operator()"), where = QStringLiteral("pact_workstation()"),
                   now = QStringLiteral("datetime('now','localtime')");
@@ -134,12 +125,12 @@ QStringList sqliteTriggers()
             .arg(QLatin1String(name), QLatin1String(event), body);
     };
     return {trigger("htls_pactinfo_insert", "insert", wholeContract(QStringLiteral("new"), Added, who, now, where)),
-            trigger("htls_pactinfo_update", "update", changedFields(Engine::SQLite, who, now, where)),
+            trigger("htls_pactinfo_update", "update", changedFields(Engine::SQLite, version, who, now, where)),
             trigger("htls_pactinfo_delete", "delete", wholeContract(QStringLiteral("old"), Deleted, who, now, where)),
             trigger("htls_pactinfo_renumber", "update of htbh", QLatin1String(CarryToNewNumber))};
 }
 
-QStringList postgresTriggers()
+QStringList postgresTriggers(int version)
 {
     const QString who = QStringLiteral("who"), where = QStringLiteral("place"),
                   now = QStringLiteral("localtimestamp(0)");
@@ -160,7 +151,7 @@ QStringList postgresTriggers()
                        "end\n$body$")
             .arg(wholeContract(QStringLiteral("new"), Added, who, now, where),
                  wholeContract(QStringLiteral("old"), Deleted, who, now, where), QLatin1String(CarryToNewNumber),
-                 changedFields(Engine::PostgreSQL, who, now, where));
+                 changedFields(Engine::PostgreSQL, version, who, now, where));
     return {function,
             QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
                            "for each row execute function htls_pactinfo()")};
@@ -182,17 +173,22 @@ QStringList uninstallStatements(const Dialect &dialect)
             QStringLiteral("drop trigger if exists htls_pactinfo_renumber")};
 }
 
-QStringList installStatements(const Dialect &dialect)
+QStringList installStatements(const Dialect &dialect, int version)
 {
-    return uninstallStatements(dialect) + (dialect.engine() == Engine::SQLite ? sqliteTriggers() : postgresTriggers());
+    return uninstallStatements(dialect) + (dialect.engine() == Engine::SQLite ? sqliteTriggers(version) : postgresTriggers(version));
 }
 
 }  // namespace
 
+void install(Database &db, int version)
+{
+    for (const QString &statement : installStatements(db.dialect(), version))
+        db.exec(statement);
+}
+
 void install(Database &db)
 {
-    for (const QString &statement : installStatements(db.dialect()))
-        db.exec(statement);
+    install(db, schema::Version);
 }
 
 void uninstall(Database &db)

@@ -323,7 +323,7 @@ const std::vector<Guarded> &guardedPermissions()
             {QStringLiteral("base_gsxx_set"),
              {{QStringLiteral("update (gs_name, gs_fr, gs_dh, gs_dz)"), QStringLiteral("baseset")}}},
             {QStringLiteral("xtgl_xtcs"),
-             {{QStringLiteral("update (softname, wldwid_length, httx_alert, htwj_db, htwj_max_mb)"),
+             {{QStringLiteral("update (softname, wldwid_length, httx_alert, htwj_db, htwj_max_mb, mrtxts, dqzt)"),
                QStringLiteral("baseset")}}},
             {QStringLiteral("base_zdy_set"),
              {{QStringLiteral("update (new_name)"), QStringLiteral("zdsz")},
