@@ -30,7 +30,7 @@ QString quoted(const QString &text)
 }
 
 // A value as the register shows it: money with two decimals rounded half away from zero, the
-// archive flag as 是 or 否, text as it is.
+// bits as 是 or 否, counts and text as they are.
 QString shown(Engine engine, ColumnKind kind, const QString &value)
 {
     switch (kind) {
@@ -44,6 +44,9 @@ QString shown(Engine engine, ColumnKind kind, const QString &value)
             .arg(value);
     case ColumnKind::Bit:
         return QStringLiteral("(case when %1=1 then '是' else '否' end)").arg(value);
+    case ColumnKind::Integer:
+        return engine == Engine::PostgreSQL ? QStringLiteral("coalesce(%1::text,'')").arg(value)
+                                            : QStringLiteral("coalesce(%1,'')").arg(value);
     default:
         return QStringLiteral("coalesce(%1,'')").arg(value);
     }
