@@ -178,7 +178,8 @@ QStringList uninstallStatements(const Dialect &dialect)
 
 QStringList installStatements(const Dialect &dialect, int version)
 {
-    return uninstallStatements(dialect) + (dialect.engine() == Engine::SQLite ? sqliteTriggers(version) : postgresTriggers(version));
+    return uninstallStatements(dialect) +
+        (dialect.engine() == Engine::SQLite ? sqliteTriggers(version) : postgresTriggers(version));
 }
 
 }  // namespace

@@ -84,10 +84,10 @@ struct Stored
 
 std::vector<Stored> endedBefore(Database &db, const QDate &today)
 {
-    QSqlQuery rows = db.exec(
-        db.dialect().forUpdate(QStringLiteral("select id, htbh, end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, "
-                                              "tzqdw, dqcl from pactinfo where end_date<>'' and end_date<? order by id")),
-        {dateText(today)});
+    QSqlQuery rows = db.exec(db.dialect().forUpdate(QStringLiteral(
+                                 "select id, htbh, end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, "
+                                 "tzqdw, dqcl from pactinfo where end_date<>'' and end_date<? order by id")),
+                             {dateText(today)});
     std::vector<Stored> found;
     while (rows.next()) {
         Terms t;

@@ -51,13 +51,12 @@ QList<int> firstOffsets(const QStringList &texts);
 // What a contract stores of its terms.
 struct Terms
 {
-    QDate start;
     QDate end;  // the current term's last day; invalid: no end date, nothing is computed
     bool autoRenew = false;
-    Period renewal;  // the length of each further term
+    Period renewal;           // the length of each further term
     int renewalsAllowed = 0;  // 0: no limit
     int renewalsDone = 0;
-    Period notice;  // before the end
+    Period notice;       // before the end
     QList<int> offsets;  // reminder days
 };
 
@@ -89,12 +88,12 @@ struct Renewal
 // The terms as they stand on a day.
 struct Dates
 {
-    QDate end;  // the current term's last day
-    QDate notice;  // the last day to give notice; invalid without a notice period
-    QDate nextEnd;  // the following term's last day; invalid when none follows
-    QList<Renewal> renewals;  // the renewals due by then, not yet stored, in order
-    int renewalsDone = 0;  // with those
-    bool ended = false;  // the last term ended before the day
+    QDate end;                  // the current term's last day
+    QDate notice;               // the last day to give notice; invalid without a notice period
+    QDate nextEnd;              // the following term's last day; invalid when none follows
+    QList<Renewal> renewals;    // the renewals due by then, not yet stored, in order
+    int renewalsDone = 0;       // with those
+    bool ended = false;         // the last term ended before the day
     QList<Reminder> reminders;  // of the current term, by date
 };
 

@@ -36,7 +36,9 @@ QStringList remindersShown(const QList<Reminder> &reminders)
 {
     QStringList shown;
     for (const Reminder &r : reminders)
-        shown << QStringLiteral("%1 %2%3").arg(text(r.date), r.before == Before::End ? QStringLiteral("止") : QStringLiteral("知")).arg(r.days);
+        shown << QStringLiteral("%1 %2%3")
+                     .arg(text(r.date), r.before == Before::End ? QStringLiteral("止") : QStringLiteral("知"))
+                     .arg(r.days);
     return shown;
 }
 
@@ -52,24 +54,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("by");
         QTest::addColumn<int>("times");
         QTest::addColumn<QString>("to");
-        QTest::newRow("31 January + 1 month") << "2027-01-31" << "1月" << 1 << "2027-02-28";
-        QTest::newRow("31 January + 1 month, leap year") << "2028-01-31" << "1月" << 1 << "2028-02-29";
-        QTest::newRow("30 January + 1 month") << "2027-01-30" << "1月" << 1 << "2027-02-28";
-        QTest::newRow("15 March + 1 month") << "2027-03-15" << "1月" << 1 << "2027-04-15";
-        QTest::newRow("last of February to the last of March") << "2027-02-28" << "1月" << 1 << "2027-03-31";
-        QTest::newRow("30 April to 31 May") << "2027-04-30" << "1月" << 1 << "2027-05-31";
-        QTest::newRow("28 February in a leap year is no month end") << "2028-02-28" << "1月" << 1 << "2028-03-28";
-        QTest::newRow("29 February + 1 year") << "2028-02-29" << "1年" << 1 << "2029-02-28";
-        QTest::newRow("28 February + 1 year into a leap year") << "2027-02-28" << "1年" << 1 << "2028-02-29";
-        QTest::newRow("29 February + 4 years") << "2024-02-29" << "4年" << 1 << "2028-02-29";
-        QTest::newRow("months across a year") << "2026-11-30" << "3月" << 1 << "2027-02-28";
-        QTest::newRow("two periods at once") << "2027-01-31" << "1月" << 2 << "2027-03-31";
-        QTest::newRow("31 March - 1 month") << "2027-03-31" << "1月" << -1 << "2027-02-28";
-        QTest::newRow("31 March - 1 month, leap year") << "2028-03-31" << "1月" << -1 << "2028-02-29";
-        QTest::newRow("30 June - 3 months") << "2027-06-30" << "3月" << -1 << "2027-03-31";
-        QTest::newRow("15 February - 2 months") << "2027-02-15" << "2月" << -1 << "2026-12-15";
-        QTest::newRow("days back across a year") << "2027-01-15" << "30天" << -1 << "2026-12-16";
-        QTest::newRow("a day back to 29 February") << "2028-03-01" << "1天" << -1 << "2028-02-29";
+        const auto row = [](const char *name, const char *from, const char *by, int times, const char *to) {
+            QTest::newRow(name) << QString::fromUtf8(from) << QString::fromUtf8(by) << times << QString::fromUtf8(to);
+        };
+        row("31 January + 1 month", "2027-01-31", "1月", 1, "2027-02-28");
+        row("31 January + 1 month, leap year", "2028-01-31", "1月", 1, "2028-02-29");
+        row("30 January + 1 month", "2027-01-30", "1月", 1, "2027-02-28");
+        row("15 March + 1 month", "2027-03-15", "1月", 1, "2027-04-15");
+        row("last of February to the last of March", "2027-02-28", "1月", 1, "2027-03-31");
+        row("30 April to 31 May", "2027-04-30", "1月", 1, "2027-05-31");
+        row("28 February in a leap year is no month end", "2028-02-28", "1月", 1, "2028-03-28");
+        row("29 February + 1 year", "2028-02-29", "1年", 1, "2029-02-28");
+        row("28 February + 1 year into a leap year", "2027-02-28", "1年", 1, "2028-02-29");
+        row("29 February + 4 years", "2024-02-29", "4年", 1, "2028-02-29");
+        row("months across a year", "2026-11-30", "3月", 1, "2027-02-28");
+        row("two periods at once", "2027-01-31", "1月", 2, "2027-03-31");
+        row("31 March - 1 month", "2027-03-31", "1月", -1, "2027-02-28");
+        row("31 March - 1 month, leap year", "2028-03-31", "1月", -1, "2028-02-29");
+        row("30 June - 3 months", "2027-06-30", "3月", -1, "2027-03-31");
+        row("15 February - 2 months", "2027-02-15", "2月", -1, "2026-12-15");
+        row("days back across a year", "2027-01-15", "30天", -1, "2026-12-16");
+        row("a day back to 29 February", "2028-03-01", "1天", -1, "2028-02-29");
     }
     void shiftsByPeriods()
     {
@@ -174,44 +179,45 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("renewals");
         QTest::addColumn<int>("doneAfter");
         QTest::addColumn<bool>("ended");
+        const auto row = [](const char *name, const char *end, bool autoRenew, const char *renewal, int allowed,
+                            int done, const char *notice, const char *today, const char *currentEnd,
+                            const char *noticeDate, const char *nextEnd, const QStringList &renewals, int doneAfter,
+                            bool ended) {
+            const auto t = [](const char *text) { return QString::fromUtf8(text); };
+            QTest::newRow(name) << t(end) << autoRenew << t(renewal) << allowed << done << t(notice) << t(today)
+                                << t(currentEnd) << t(noticeDate) << t(nextEnd) << renewals << doneAfter << ended;
+        };
         const QStringList none;
-        QTest::newRow("no end date") << "" << true << "1年" << 0 << 0 << "30天" << "2027-01-04" << "" << "" << ""
-                                     << none << 0 << false;
-        QTest::newRow("a running term") << "2027-06-30" << true << "1年" << 0 << 0 << "3月" << "2027-01-04"
-                                        << "2027-06-30" << "2027-03-31" << "2028-06-30" << none << 0 << false;
-        QTest::newRow("the last day still runs") << "2027-01-04" << true << "1年" << 0 << 0 << "" << "2027-01-04"
-                                                 << "2027-01-04" << "" << "2028-01-04" << none << 0 << false;
-        QTest::newRow("ended yesterday, renewed") << "2027-01-03" << true << "12月" << 0 << 0 << "30天"
-                                                  << "2027-01-04" << "2028-01-03" << "2027-12-04" << "2029-01-03"
-                                                  << QStringList{"2027-01-03>2028-01-03#1"} << 1 << false;
-        QTest::newRow("missed terms at month ends")
-            << "2024-01-31" << true << "1月" << 0 << 4 << "" << "2024-06-10" << "2024-06-30" << "" << "2024-07-31"
-            << QStringList{"2024-01-31>2024-02-29#5", "2024-02-29>2024-03-31#6", "2024-03-31>2024-04-30#7",
-                           "2024-04-30>2024-05-31#8", "2024-05-31>2024-06-30#9"}
-            << 9 << false;
+        row("no end date", "", true, "1年", 0, 0, "30天", "2027-01-04", "", "", "", none, 0, false);
+        row("a running term", "2027-06-30", true, "1年", 0, 0, "3月", "2027-01-04", "2027-06-30", "2027-03-31",
+            "2028-06-30", none, 0, false);
+        row("the last day still runs", "2027-01-04", true, "1年", 0, 0, "", "2027-01-04", "2027-01-04", "",
+            "2028-01-04", none, 0, false);
+        row("ended yesterday, renewed", "2027-01-03", true, "12月", 0, 0, "30天", "2027-01-04", "2028-01-03",
+            "2027-12-04", "2029-01-03", {"2027-01-03>2028-01-03#1"}, 1, false);
+        row("missed terms at month ends", "2024-01-31", true, "1月", 0, 4, "", "2024-06-10", "2024-06-30", "",
+            "2024-07-31",
+            {"2024-01-31>2024-02-29#5", "2024-02-29>2024-03-31#6", "2024-03-31>2024-04-30#7", "2024-04-30>2024-05-31#8",
+             "2024-05-31>2024-06-30#9"},
+            9, false);
         // a term that ends on the 30th reaches February's last day, and month ends from then on
-        QTest::newRow("the 30th through February")
-            << "2027-01-30" << true << "1月" << 0 << 0 << "" << "2027-03-05" << "2027-03-31" << "" << "2027-04-30"
-            << QStringList{"2027-01-30>2027-02-28#1", "2027-02-28>2027-03-31#2"} << 2 << false;
-        QTest::newRow("the last renewal") << "2026-12-31" << true << "1年" << 3 << 2 << "2月" << "2027-01-04"
-                                          << "2027-12-31" << "2027-10-31" << ""
-                                          << QStringList{"2026-12-31>2027-12-31#3"} << 3 << false;
-        QTest::newRow("renewals used up") << "2026-12-31" << true << "1年" << 3 << 3 << "" << "2027-01-04"
-                                          << "2026-12-31" << "" << "" << none << 3 << true;
-        QTest::newRow("renewals run out while missed")
-            << "2020-12-31" << true << "1年" << 3 << 1 << "" << "2027-01-04" << "2022-12-31" << "" << ""
-            << QStringList{"2020-12-31>2021-12-31#2", "2021-12-31>2022-12-31#3"} << 3 << true;
-        QTest::newRow("no limit") << "2026-12-31" << true << "6月" << 0 << 57 << "" << "2027-01-04" << "2027-06-30"
-                                  << "" << "2027-12-31" << QStringList{"2026-12-31>2027-06-30#58"} << 58 << false;
-        QTest::newRow("no automatic renewal") << "2026-12-31" << false << "1年" << 0 << 0 << "1月" << "2027-01-04"
-                                              << "2026-12-31" << "2026-11-30" << "" << none << 0 << true;
-        QTest::newRow("automatic without a period") << "2026-12-31" << true << "" << 0 << 0 << "" << "2027-01-04"
-                                                    << "2026-12-31" << "" << "" << none << 0 << true;
-        QTest::newRow("notice across a year") << "2027-01-15" << false << "" << 0 << 0 << "30天" << "2027-01-04"
-                                              << "2027-01-15" << "2026-12-16" << "" << none << 0 << false;
-        QTest::newRow("notice from 29 February") << "2028-02-29" << true << "1年" << 0 << 0 << "1年"
-                                                 << "2027-01-04" << "2028-02-29" << "2027-02-28" << "2029-02-28"
-                                                 << none << 0 << false;
+        row("the 30th through February", "2027-01-30", true, "1月", 0, 0, "", "2027-03-05", "2027-03-31", "",
+            "2027-04-30", {"2027-01-30>2027-02-28#1", "2027-02-28>2027-03-31#2"}, 2, false);
+        row("the last renewal", "2026-12-31", true, "1年", 3, 2, "2月", "2027-01-04", "2027-12-31", "2027-10-31", "",
+            {"2026-12-31>2027-12-31#3"}, 3, false);
+        row("renewals used up", "2026-12-31", true, "1年", 3, 3, "", "2027-01-04", "2026-12-31", "", "", none, 3, true);
+        row("renewals run out while missed", "2020-12-31", true, "1年", 3, 1, "", "2027-01-04", "2022-12-31", "", "",
+            {"2020-12-31>2021-12-31#2", "2021-12-31>2022-12-31#3"}, 3, true);
+        row("no limit", "2026-12-31", true, "6月", 0, 57, "", "2027-01-04", "2027-06-30", "", "2027-12-31",
+            {"2026-12-31>2027-06-30#58"}, 58, false);
+        row("no automatic renewal", "2026-12-31", false, "1年", 0, 0, "1月", "2027-01-04", "2026-12-31", "2026-11-30",
+            "", none, 0, true);
+        row("automatic without a period", "2026-12-31", true, "", 0, 0, "", "2027-01-04", "2026-12-31", "", "", none, 0,
+            true);
+        row("notice across a year", "2027-01-15", false, "", 0, 0, "30天", "2027-01-04", "2027-01-15", "2026-12-16", "",
+            none, 0, false);
+        row("notice from 29 February", "2028-02-29", true, "1年", 0, 0, "1年", "2027-01-04", "2028-02-29", "2027-02-28",
+            "2029-02-28", none, 0, false);
     }
     void datesOnADay()
     {
@@ -247,19 +253,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("today");
         QTest::addColumn<QStringList>("reminders");
-        QTest::newRow("end and notice")
-            << "2027-06-30" << "3月" << "90,30,7" << "2027-01-04"
-            << QStringList{"2026-12-31 知90", "2027-03-01 知30", "2027-03-24 知7", "2027-04-01 止90",
-                           "2027-05-31 止30", "2027-06-23 止7"};
-        QTest::newRow("no notice period")
-            << "2027-03-01" << "" << "30,7,0" << "2027-01-04"
-            << QStringList{"2027-01-30 止30", "2027-02-22 止7", "2027-03-01 止0"};
-        QTest::newRow("across a year and 29 February")
-            << "2028-03-10" << "10天" << "60,10" << "2027-01-04"
-            << QStringList{"2027-12-31 知60", "2028-01-10 止60", "2028-02-19 知10", "2028-02-29 止10"};
-        QTest::newRow("of the renewed term") << "2026-12-31" << "1月" << "30" << "2027-01-04"
-                                             << QStringList{"2027-10-31 知30", "2027-12-01 止30"};
-        QTest::newRow("no days") << "2027-06-30" << "1月" << "" << "2027-01-04" << QStringList{};
+        const auto row = [](const char *name, const char *end, const char *notice, const char *days,
+                            const QStringList &reminders) {
+            QTest::newRow(name) << QString::fromUtf8(end) << QString::fromUtf8(notice) << QString::fromUtf8(days)
+                                << QStringLiteral("2027-01-04") << reminders;
+        };
+        row("end and notice", "2027-06-30", "3月", "90,30,7",
+            {"2026-12-31 知90", "2027-03-01 知30", "2027-03-24 知7", "2027-04-01 止90", "2027-05-31 止30",
+             "2027-06-23 止7"});
+        row("no notice period", "2027-03-01", "", "30,7,0", {"2027-01-30 止30", "2027-02-22 止7", "2027-03-01 止0"});
+        row("across a year and 29 February", "2028-03-10", "10天", "60,10",
+            {"2027-12-31 知60", "2028-01-10 止60", "2028-02-19 知10", "2028-02-29 止10"});
+        row("of the renewed term", "2026-12-31", "1月", "30", {"2027-10-31 知30", "2027-12-01 止30"});
+        row("no days", "2027-06-30", "1月", "", {});
     }
     void remindsBeforeTheEndAndTheNoticeDate()
     {
@@ -284,8 +290,7 @@ private Q_SLOTS:
         terms.notice = period(QStringLiteral("3月"));
         terms.offsets = {30};
         const QDate today = day(QStringLiteral("2027-03-05"));
-        QCOMPARE(remindersShown(datesOn(terms, today).reminders),
-                 (QStringList{"2027-03-01 知30", "2027-05-31 止30"}));
+        QCOMPARE(remindersShown(datesOn(terms, today).reminders), (QStringList{"2027-03-01 知30", "2027-05-31 止30"}));
         terms.notice = period(QStringLiteral("1月"));
         terms.offsets = {7};
         terms.end = day(QStringLiteral("2027-09-30"));

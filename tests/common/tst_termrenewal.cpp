@@ -91,54 +91,55 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("changes");
         QTest::addColumn<bool>("ended");  // took the status now
         const QString ended = QStringLiteral("已到期");
-        const auto c = &ending;
-        Contract running = c("2027-06-30");
-        QTest::newRow("a running term") << running << ended << "2027-06-30 #0 执行中 " << QStringList{} << false;
-        QTest::newRow("ends today") << c(Today) << ended << "2027-01-04 #0 执行中 " << QStringList{} << false;
-        QTest::newRow("ended yesterday") << c("2027-01-03") << ended << "2028-01-03 #1 执行中 "
+        QTest::newRow("a running term") << ending("2027-06-30") << ended << "2027-06-30 #0 执行中 " << QStringList{}
+                                        << false;
+        QTest::newRow("ends today") << ending(Today) << ended << "2027-01-04 #0 执行中 " << QStringList{} << false;
+        QTest::newRow("ended yesterday") << ending("2027-01-03") << ended << "2028-01-03 #1 执行中 "
                                          << QStringList{"2027-01-03>2028-01-03@2027-01-04"} << false;
-        QTest::newRow("missed terms") << c("2024-12-31") << ended << "2027-12-31 #3 执行中 "
+        QTest::newRow("missed terms") << ending("2024-12-31") << ended << "2027-12-31 #3 执行中 "
                                       << QStringList{"2024-12-31>2025-12-31@2025-01-01",
                                                      "2025-12-31>2026-12-31@2026-01-01",
-                                                     "2026-12-31>2027-12-31@2027-01-01"} << false;
-        Contract monthly = c("2026-10-31");
+                                                     "2026-12-31>2027-12-31@2027-01-01"}
+                                      << false;
+        Contract monthly = ending("2026-10-31");
         monthly.unit = QStringLiteral("月");
         monthly.period = 2;
-        QTest::newRow("months at month ends") << monthly << ended << "2027-02-28 #2 执行中 "
-                                              << QStringList{"2026-10-31>2026-12-31@2026-11-01",
-                                                             "2026-12-31>2027-02-28@2027-01-01"} << false;
-        Contract last = c("2025-12-31");
+        QTest::newRow("months at month ends")
+            << monthly << ended << "2027-02-28 #2 执行中 "
+            << QStringList{"2026-10-31>2026-12-31@2026-11-01", "2026-12-31>2027-02-28@2027-01-01"} << false;
+        Contract last = ending("2025-12-31");
         last.allowed = 2;
         last.done = 1;
-        QTest::newRow("the last renewal, then the status")
-            << last << ended << "2026-12-31 #2 已到期 2026-12-31" << QStringList{"2025-12-31>2026-12-31@2026-01-01"} << true;
-        Contract usedUp = c("2026-12-31");
+        QTest::newRow("the last renewal, then the status") << last << ended << "2026-12-31 #2 已到期 2026-12-31"
+                                                           << QStringList{"2025-12-31>2026-12-31@2026-01-01"} << true;
+        Contract usedUp = ending("2026-12-31");
         usedUp.allowed = 2;
         usedUp.done = 2;
-        QTest::newRow("renewals used up") << usedUp << ended << "2026-12-31 #2 已到期 2026-12-31" << QStringList{} << true;
-        Contract unlimited = c("2026-12-31");
+        QTest::newRow("renewals used up")
+            << usedUp << ended << "2026-12-31 #2 已到期 2026-12-31" << QStringList{} << true;
+        Contract unlimited = ending("2026-12-31");
         unlimited.done = 40;
         QTest::newRow("no limit") << unlimited << ended << "2027-12-31 #41 执行中 "
                                   << QStringList{"2026-12-31>2027-12-31@2027-01-01"} << false;
-        Contract noRenewal = c("2026-12-31");
+        Contract noRenewal = ending("2026-12-31");
         noRenewal.autoRenew = false;
-        QTest::newRow("no automatic renewal") << noRenewal << ended << "2026-12-31 #0 已到期 2026-12-31"
-                                              << QStringList{} << true;
+        QTest::newRow("no automatic renewal")
+            << noRenewal << ended << "2026-12-31 #0 已到期 2026-12-31" << QStringList{} << true;
         QTest::newRow("no status named") << noRenewal << QString() << "2026-12-31 #0 执行中 " << QStringList{} << false;
         Contract handled = noRenewal;
         handled.handled = QStringLiteral("2026-12-31");
-        QTest::newRow("status changed back by hand") << handled << ended << "2026-12-31 #0 执行中 2026-12-31"
-                                                     << QStringList{} << false;
+        QTest::newRow("status changed back by hand")
+            << handled << ended << "2026-12-31 #0 执行中 2026-12-31" << QStringList{} << false;
         Contract movedOn = noRenewal;
         movedOn.handled = QStringLiteral("2025-12-31");
         QTest::newRow("ended again after its end moved")
             << movedOn << ended << "2026-12-31 #0 已到期 2026-12-31" << QStringList{} << true;
-        Contract noPeriod = c("2026-12-31");
+        Contract noPeriod = ending("2026-12-31");
         noPeriod.period = 0;
-        QTest::newRow("automatic without a period") << noPeriod << ended << "2026-12-31 #0 已到期 2026-12-31"
-                                                    << QStringList{} << true;
-        QTest::newRow("no end date") << c("") << ended << " #0 执行中 " << QStringList{} << false;
-        QTest::newRow("no date") << c("2026/12/31") << ended << "2026/12/31 #0 执行中 " << QStringList{} << false;
+        QTest::newRow("automatic without a period")
+            << noPeriod << ended << "2026-12-31 #0 已到期 2026-12-31" << QStringList{} << true;
+        QTest::newRow("no end date") << ending("") << ended << " #0 执行中 " << QStringList{} << false;
+        QTest::newRow("no date") << ending("2026/12/31") << ended << "2026/12/31 #0 执行中 " << QStringList{} << false;
     }
     void endedTermsMoveOn()
     {
@@ -191,8 +192,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QStringList>("numbers");
-        QTest::newRow("the first of the day") << QStringList{"BG-20270103-0007"}
-                                              << QStringList{"BG-20270104-0001", "BG-20270104-0002"};
+        QTest::newRow("the first of the day")
+            << QStringList{"BG-20270103-0007"} << QStringList{"BG-20270104-0001", "BG-20270104-0002"};
         QTest::newRow("after the latest") << QStringList{"BG-20270104-0005", "BG-20270104-0002"}
                                           << QStringList{"BG-20270104-0003", "BG-20270104-0004"};
         QTest::newRow("over one taken") << QStringList{"BG-20270104-0004", "BG-20270104-0002"}

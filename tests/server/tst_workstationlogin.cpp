@@ -284,7 +284,8 @@ private Q_SLOTS:
         Database &owner = t.owner();
         for (int i = 0; i < 20; ++i)
             owner.exec("insert into pactinfo (htbh, htmc, htje, end_date, htzt) values (?, ?, ?, ?, ?)",
-                       {QStringLiteral("HT-%1").arg(i), QStringLiteral("合同%1").arg(i), QVariant::fromValue(Money::fromUnits(i * 10007)),
+                       {QStringLiteral("HT-%1").arg(i), QStringLiteral("合同%1").arg(i),
+                        QVariant::fromValue(Money::fromUnits(i * 10007)),
                         QStringLiteral("2026-%1-28").arg(i % 12 + 1, 2, 10, QLatin1Char('0')),
                         QStringLiteral("执行中")});
         owner.exec("insert into htfl (id, pid, htfl_name) values (1, 0, '采购合同')");
