@@ -1,4 +1,6 @@
+#include "common/db/contractcolumns.h"
 #include "common/db/contractterms.h"
+#include "common/db/schema.h"
 
 #include <QTest>
 
@@ -48,6 +50,27 @@ class TestContractTerms : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The terms' columns are contract columns with a title and the kind the table gives them; every
+    // column of the table has a title, for the history and the field lists.
+    void termColumnsAreTitledContractColumns()
+    {
+        const TableDef *contracts = schema::table(QStringLiteral("pactinfo"));
+        for (const ContractColumn &c : contractTermColumns()) {
+            const ColumnDef *column = contracts->column(QLatin1String(c.field));
+            QVERIFY2(column, c.field);
+            QCOMPARE(column->since, 5);
+            const FieldKind kind = column->kind == ColumnKind::Bit ? FieldKind::Bit
+                : column->kind == ColumnKind::DateText             ? FieldKind::Date
+                                                                   : FieldKind::Text;
+            QVERIFY2(c.kind == kind, c.field);
+        }
+        for (const ColumnDef &column : contracts->columns) {
+            if (column.kind != ColumnKind::Identity)
+                QVERIFY2(contractFieldTitle(column.name) != column.name, qPrintable(column.name));
+        }
+        QCOMPARE(contractFieldTitle(QStringLiteral("kxycs")), QStringLiteral("可续约次数"));
+    }
+
     void shiftsByPeriods_data()
     {
         QTest::addColumn<QString>("from");
