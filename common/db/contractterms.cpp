@@ -82,12 +82,16 @@ struct Stored
     QString handled;  // dqcl
 };
 
-std::vector<Stored> endedBefore(Database &db, const QDate &today)
+// The contracts whose term ended before today and that may renew or, with a status to take, have
+// not taken it for this end: more than need it (datesOn decides), but not every contract that ever
+// ended, which would all be locked on each run.
+std::vector<Stored> endedBefore(Database &db, const QDate &today, bool statusToTake)
 {
-    QSqlQuery rows = db.exec(db.dialect().forUpdate(QStringLiteral(
-                                 "select id, htbh, end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, "
-                                 "tzqdw, dqcl from pactinfo where end_date<>'' and end_date<? order by id")),
-                             {dateText(today)});
+    QString select = QStringLiteral("select id, htbh, end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw, dqcl "
+                                    "from pactinfo where end_date<>'' and end_date<? and ((zdxy=1 and xyzq>0 and "
+                                    "(kxycs<=0 or yxycs<kxycs))");
+    select += statusToTake ? QStringLiteral(" or dqcl<>end_date) order by id") : QStringLiteral(") order by id");
+    QSqlQuery rows = db.exec(db.dialect().forUpdate(select), {dateText(today)});
     std::vector<Stored> found;
     while (rows.next()) {
         Terms t;
@@ -221,7 +225,7 @@ Advanced advanceEndedTerms(Database &db, const QDate &today, const QString &ente
     Advanced done;
     Transaction tx(db, Transaction::Kind::Write);
     const QString endedStatus = db.scalar(QStringLiteral("select dqzt from baseset")).toString().trimmed();
-    for (const Stored &row : endedBefore(db, today)) {
+    for (const Stored &row : endedBefore(db, today, !endedStatus.isEmpty())) {
         const Dates d = datesOn(row.terms, today);
         if (!d.renewals.isEmpty()) {
             for (const Renewal &renewal : d.renewals)
