@@ -74,6 +74,36 @@ void writeRenewal(Database &db, const QString &contract, const Renewal &renewal,
              dateText(today)});
 }
 
+// The stored terms from `first` on: end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw.
+const char *const TermColumns = "end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw";
+
+Terms termsAt(const QSqlQuery &row, int first)
+{
+    Terms t;
+    t.end = dateOf(row.value(first).toString());
+    t.autoRenew = row.value(first + 1).toInt() == 1;
+    t.renewal = periodOf(row.value(first + 2).toInt(), row.value(first + 3).toString());
+    t.renewalsAllowed = row.value(first + 4).toInt();
+    t.renewalsDone = row.value(first + 5).toInt();
+    t.notice = periodOf(row.value(first + 6).toInt(), row.value(first + 7).toString());
+    return t;
+}
+
+// The reminder days of a class and of the classes above it, nearest first; a tree that loops
+// ends where it meets itself.
+QStringList classDays(Database &db, const QString &className)
+{
+    QStringList days;
+    QSqlQuery row = db.exec(QStringLiteral("select pid, txts, id from htfl where htfl_name=?"), {className});
+    QList<qint64> seen;
+    while (row.next() && !seen.contains(row.value(2).toLongLong())) {
+        seen << row.value(2).toLongLong();
+        days << row.value(1).toString();
+        row = db.exec(QStringLiteral("select pid, txts, id from htfl where id=?"), {row.value(0).toLongLong()});
+    }
+    return days;
+}
+
 struct Stored
 {
     qint64 id;
@@ -87,22 +117,15 @@ struct Stored
 // ended, which would all be locked on each run.
 std::vector<Stored> endedBefore(Database &db, const QDate &today, bool statusToTake)
 {
-    QString select = QStringLiteral("select id, htbh, end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw, dqcl "
-                                    "from pactinfo where end_date<>'' and end_date<? and ((zdxy=1 and xyzq>0 and "
-                                    "(kxycs<=0 or yxycs<kxycs))");
+    QString select = QStringLiteral("select id, htbh, dqcl, %1 from pactinfo where end_date<>'' and end_date<? and "
+                                    "((zdxy=1 and xyzq>0 and (kxycs<=0 or yxycs<kxycs))")
+                         .arg(QLatin1String(TermColumns));
     select += statusToTake ? QStringLiteral(" or dqcl<>end_date) order by id") : QStringLiteral(") order by id");
     QSqlQuery rows = db.exec(db.dialect().forUpdate(select), {dateText(today)});
     std::vector<Stored> found;
-    while (rows.next()) {
-        Terms t;
-        t.end = dateOf(rows.value(2).toString());
-        t.autoRenew = rows.value(3).toInt() == 1;
-        t.renewal = periodOf(rows.value(4).toInt(), rows.value(5).toString());
-        t.renewalsAllowed = rows.value(6).toInt();
-        t.renewalsDone = rows.value(7).toInt();
-        t.notice = periodOf(rows.value(8).toInt(), rows.value(9).toString());
-        found.push_back({rows.value(0).toLongLong(), rows.value(1).toString(), t, rows.value(10).toString()});
-    }
+    while (rows.next())
+        found.push_back(
+            {rows.value(0).toLongLong(), rows.value(1).toString(), termsAt(rows, 3), rows.value(2).toString()});
     return found;
 }
 
@@ -218,6 +241,19 @@ Dates datesOn(const Terms &terms, const QDate &today)
     std::stable_sort(d.reminders.begin(), d.reminders.end(),
                      [](const Reminder &a, const Reminder &b) { return a.date < b.date; });
     return d;
+}
+
+Terms termsOf(Database &db, const QString &contract)
+{
+    QSqlQuery row = db.exec(
+        QStringLiteral("select txts, htfl, %1 from pactinfo where htbh=?").arg(QLatin1String(TermColumns)), {contract});
+    if (!row.next())
+        return {};
+    Terms terms = termsAt(row, 2);
+    const QStringList days = QStringList{row.value(0).toString()} + classDays(db, row.value(1).toString()) +
+        QStringList{db.scalar(QStringLiteral("select mrtxts from baseset")).toString()};
+    terms.offsets = firstOffsets(days);
+    return terms;
 }
 
 Advanced advanceEndedTerms(Database &db, const QDate &today, const QString &enteredBy)

@@ -101,6 +101,11 @@ struct Dates
 // left, as often as needed. Nothing (an invalid end) without an end date.
 Dates datesOn(const Terms &terms, const QDate &today);
 
+// A contract's terms as stored, with the reminder days that apply to it: its own, else its class's
+// or the nearest class's above it, else the installation's. Nothing (no end) for an unknown
+// contract. Throws DbError.
+Terms termsOf(Database &db, const QString &contract);
+
 // What the ending of terms did.
 struct Advanced
 {

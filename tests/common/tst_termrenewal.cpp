@@ -233,6 +233,60 @@ private Q_SLOTS:
         QCOMPARE(stateOf(db, QStringLiteral("HT-1")), QStringLiteral("2028-06-30 #2 已完成 2028-06-30"));
     }
 
+    // The reminder days that apply: the contract's, its class's, the class above, the
+    // installation's; a text that names no valid days is passed over.
+    void reminderDaysOfAContract_data()
+    {
+        QTest::addColumn<QString>("contractDays");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("classDays");
+        QTest::addColumn<QString>("parentDays");
+        QTest::addColumn<bool>("looped");
+        QTest::addColumn<QString>("installationDays");
+        QTest::addColumn<QString>("days");
+        const auto row = [](const char *name, const char *contract, const char *className, const char *own,
+                            const char *parent, bool looped, const char *installation, const char *days) {
+            const auto t = [](const char *text) { return QString::fromUtf8(text); };
+            QTest::newRow(name) << t(contract) << t(className) << t(own) << t(parent) << looped << t(installation)
+                                << t(days);
+        };
+        row("the contract's own", "15，7", "设备采购", "30", "60", false, "90", "15,7");
+        row("the class's", "", "设备采购", "30,7", "60", false, "90", "30,7");
+        row("the class above", "", "设备采购", "", "60", false, "90", "60");
+        row("the installation's", "", "设备采购", "", "", false, "90,60,30,7", "90,60,30,7");
+        row("over a text of no days", "三十", "设备采购", "三十", "45", false, "90", "45");
+        row("a class not in the tree", "", "不存在的分类", "30", "60", false, "90", "90");
+        row("classes in a loop", "", "设备采购", "", "", true, "90", "90");
+        row("none anywhere", "", "设备采购", "", "", false, "", "");
+    }
+    void reminderDaysOfAContract()
+    {
+        QFETCH(QString, contractDays);
+        QFETCH(QString, className);
+        QFETCH(QString, classDays);
+        QFETCH(QString, parentDays);
+        QFETCH(bool, looped);
+        QFETCH(QString, installationDays);
+        TestDatabase t;
+        Database &db = t.db();
+        db.exec("insert into htfl (id, pid, htfl_name, txts) values (1, 0, '采购合同', ?)", {parentDays});
+        db.exec("insert into htfl (id, pid, htfl_name, txts) values (2, 1, '设备采购', ?)", {classDays});
+        if (looped)
+            db.exec("update htfl set pid=2 where id=1");
+        db.exec("update baseset set mrtxts=?", {installationDays});
+        db.exec("insert into pactinfo (htbh, htfl, txts, end_date, zdxy, xyzq, xyzqdw, tzq, tzqdw) "
+                "values ('HT-1', ?, ?, '2027-06-30', 1, 1, '年', 3, '月')",
+                {className, contractDays});
+
+        const contractterms::Terms terms = contractterms::termsOf(db, QStringLiteral("HT-1"));
+        QTEST(contractterms::offsetsText(terms.offsets), "days");
+        const contractterms::Dates dates = contractterms::datesOn(terms, day(Today));
+        QCOMPARE(dates.notice, day("2027-03-31"));
+        QCOMPARE(dates.nextEnd, day("2028-06-30"));
+        QCOMPARE(dates.reminders.size(), 2 * terms.offsets.size());
+        QVERIFY(!contractterms::termsOf(db, QStringLiteral("HT-2")).end.isValid());
+    }
+
     // One transaction: when a renewal cannot be written, no contract has moved on.
     void aFailureChangesNothing()
     {
