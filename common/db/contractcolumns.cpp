@@ -60,7 +60,35 @@ const std::vector<ContractColumn> &contractColumns()
     };
     return columns;
 }
+
+// Counts are shown as text until the grid learns numbers.
+const std::vector<ContractColumn> &contractTermColumns()
+{
+    static const std::vector<ContractColumn> columns = {
+        {"zdxy", "自动续约", 60, Bit, 0},
+        {"xyzq", "续约周期", 60, Text, 0},
+        {"xyzqdw", "续约周期单位", 60, Text, 0},
+        {"kxycs", "可续约次数", 70, Text, 0},
+        {"yxycs", "已续约次数", 70, Text, 0},
+        {"tzq", "通知期", 60, Text, 0},
+        {"tzqdw", "通知期单位", 60, Text, 0},
+        {"txts", "提醒天数", 100, Text, 0},
+        {"dqcl", "到期处理日期", 85, Date, 0},
+    };
+    return columns;
+}
 // clang-format on
+
+QString contractFieldTitle(const QString &field)
+{
+    for (const auto *list : {&contractColumns(), &contractTermColumns()}) {
+        for (const ContractColumn &c : *list) {
+            if (field == QLatin1String(c.field))
+                return QString::fromUtf8(c.title);
+        }
+    }
+    return field;
+}
 
 const ContractColumn &contractColumn(const char *field)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <vector>
 
 // What a contract column holds, which decides how it is searched and shown.
@@ -22,6 +24,11 @@ struct ContractColumn
 };
 
 const std::vector<ContractColumn> &contractColumns();
+// The columns of a contract's terms (contractterms.h), not yet in the grid, the quick search or a new
+// database's fieldshow; their titles name them in the history and wherever fields are listed.
+const std::vector<ContractColumn> &contractTermColumns();
+// The title of any contract column; the field itself for a column without one.
+QString contractFieldTitle(const QString &field);
 // The column of that field; an unknown field is a programming error (std::out_of_range).
 const ContractColumn &contractColumn(const char *field);
 

@@ -19,19 +19,10 @@ const char *const Changed = "修改";
 const char *const Deleted = "删除";
 
 // The record of who changed a contract already has its own columns in every history row.
-bool tracked(const ColumnDef &column)
+bool tracked(const ColumnDef &column, int version)
 {
-    return column.kind != ColumnKind::Identity && column.name != QLatin1String("xgr") &&
+    return column.since <= version && column.kind != ColumnKind::Identity && column.name != QLatin1String("xgr") &&
         column.name != QLatin1String("htxgrq");
-}
-
-QString captionOf(const QString &field)
-{
-    for (const ContractColumn &c : contractColumns()) {
-        if (field == QLatin1String(c.field))
-            return QString::fromUtf8(c.title);
-    }
-    return field;
 }
 
 QString quoted(const QString &text)
@@ -40,7 +31,7 @@ QString quoted(const QString &text)
 }
 
 // A value as the register shows it: money with two decimals rounded half away from zero, the
-// archive flag as 是 or 否, text as it is.
+// bits as 是 or 否, counts and text as they are.
 QString shown(Engine engine, ColumnKind kind, const QString &value)
 {
     switch (kind) {
@@ -54,6 +45,9 @@ QString shown(Engine engine, ColumnKind kind, const QString &value)
             .arg(value);
     case ColumnKind::Bit:
         return QStringLiteral("(case when %1=1 then '是' else '否' end)").arg(value);
+    case ColumnKind::Integer:
+        return engine == Engine::PostgreSQL ? QStringLiteral("coalesce(%1::text,'')").arg(value)
+                                            : QStringLiteral("coalesce(%1,'')").arg(value);
     default:
         return QStringLiteral("coalesce(%1,'')").arg(value);
     }
@@ -65,17 +59,18 @@ QString compared(Engine engine, ColumnKind kind, const QString &value)
     return kind == ColumnKind::Money ? QStringLiteral("coalesce(%1,0)").arg(value) : shown(engine, kind, value);
 }
 
-// One row per tracked column: field, caption, whether it changed, the value before and after.
+// SQLite's rows, one per tracked column: field, caption, whether it changed, the value before and after.
 const char *const RowNames[] = {"zd", "zdmc", "changed", "jz", "xz"};
 
-std::vector<QStringList> changeRows(Engine engine)
+std::vector<QStringList> changeRows(int version)
 {
+    const Engine engine = Engine::SQLite;
     std::vector<QStringList> rows;
     for (const ColumnDef &c : schema::table(QStringLiteral("pactinfo"))->columns) {
-        if (!tracked(c))
+        if (!tracked(c, version))
             continue;
         const QString before = QStringLiteral("old.") + c.name, after = QStringLiteral("new.") + c.name;
-        rows.push_back({quoted(c.name), quoted(captionOf(c.name)),
+        rows.push_back({quoted(c.name), quoted(contractFieldTitle(c.name)),
                         compared(engine, c.kind, before) + QStringLiteral("<>") + compared(engine, c.kind, after),
                         shown(engine, c.kind, before), shown(engine, c.kind, after)});
     }
@@ -83,9 +78,9 @@ std::vector<QStringList> changeRows(Engine engine)
 }
 
 // The rows as a table, SQLite naming the columns in its first select.
-QString changeTable()
+QString changeTable(int version)
 {
-    std::vector<QStringList> rows = changeRows(Engine::SQLite);
+    std::vector<QStringList> rows = changeRows(version);
     for (int i = 0; i < rows.front().size(); ++i)
         rows.front()[i] += QStringLiteral(" as ") + QLatin1String(RowNames[i]);
     QStringList parts;
@@ -110,14 +105,14 @@ QString wholeContract(const QString &row, const char *operation, const QString &
              added ? name : QStringLiteral("''"), who, now, where);
 }
 
-QString changedFields(const QString &who, const QString &now, const QString &where)
+QString changedFields(int version, const QString &who, const QString &now, const QString &where)
 {
     return QStringLiteral(
                "insert into htls (%1) select new.htbh, %2, zd, zdmc, jz, xz, %3, %4, %5 from %6 where changed")
-        .arg(QLatin1String(Columns), quoted(QString::fromUtf8(Changed)), who, now, where, changeTable());
+        .arg(QLatin1String(Columns), quoted(QString::fromUtf8(Changed)), who, now, where, changeTable(version));
 }
 
-QStringList sqliteTriggers()
+QStringList sqliteTriggers(int version)
 {
     const QString who = QStringLiteral("pact_operator()"), where = QStringLiteral("pact_workstation()"),
                   now = QStringLiteral("datetime('now','localtime')");
@@ -126,7 +121,7 @@ QStringList sqliteTriggers()
             .arg(QLatin1String(name), QLatin1String(event), body);
     };
     return {trigger("htls_pactinfo_insert", "insert", wholeContract(QStringLiteral("new"), Added, who, now, where)),
-            trigger("htls_pactinfo_update", "update", changedFields(who, now, where)),
+            trigger("htls_pactinfo_update", "update", changedFields(version, who, now, where)),
             trigger("htls_pactinfo_delete", "delete", wholeContract(QStringLiteral("old"), Deleted, who, now, where)),
             trigger("htls_pactinfo_renumber", "update of htbh", QLatin1String(CarryToNewNumber))};
 }
@@ -147,7 +142,7 @@ QString changedField(const ColumnDef &c, const QString &who, const QString &now,
     const QString values = QStringList{QStringLiteral("new.htbh"),
                                        quoted(QString::fromUtf8(Changed)),
                                        quoted(c.name),
-                                       quoted(captionOf(c.name)),
+                                       quoted(contractFieldTitle(c.name)),
                                        shown(Engine::PostgreSQL, c.kind, QStringLiteral("old.") + c.name),
                                        shown(Engine::PostgreSQL, c.kind, QStringLiteral("new.") + c.name),
                                        who,
@@ -157,11 +152,11 @@ QString changedField(const ColumnDef &c, const QString &who, const QString &now,
     return QStringLiteral("insert into htls (%1) values (%2)").arg(QLatin1String(Columns), values);
 }
 
-QString postgresChanges(const QString &who, const QString &now, const QString &where)
+QString postgresChanges(int version, const QString &who, const QString &now, const QString &where)
 {
     std::vector<const ColumnDef *> fields;
     for (const ColumnDef &c : schema::table(QStringLiteral("pactinfo"))->columns) {
-        if (tracked(c))
+        if (tracked(c, version))
             fields.push_back(&c);
     }
     QStringList groups;
@@ -183,7 +178,7 @@ QString postgresChanges(const QString &who, const QString &now, const QString &w
     return groups.join(u'\n');
 }
 
-QStringList postgresTriggers()
+QStringList postgresTriggers(int version)
 {
     const QString who = QStringLiteral("who"), where = QStringLiteral("place"),
                   now = QStringLiteral("localtimestamp(0)");
@@ -206,7 +201,7 @@ QStringList postgresTriggers()
                        "  return null;\n"
                        "end\n$body$")
             .arg(QLatin1String(LookUp), wholeContract(QStringLiteral("new"), Added, who, now, where),
-                 wholeContract(QStringLiteral("old"), Deleted, who, now, where), postgresChanges(who, now, where));
+                 wholeContract(QStringLiteral("old"), Deleted, who, now, where), postgresChanges(version, who, now, where));
     return {function,
             QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
                            "for each row execute function htls_pactinfo()")};
@@ -228,17 +223,23 @@ QStringList uninstallStatements(const Dialect &dialect)
             QStringLiteral("drop trigger if exists htls_pactinfo_renumber")};
 }
 
-QStringList installStatements(const Dialect &dialect)
+QStringList installStatements(const Dialect &dialect, int version)
 {
-    return uninstallStatements(dialect) + (dialect.engine() == Engine::SQLite ? sqliteTriggers() : postgresTriggers());
+    return uninstallStatements(dialect) +
+        (dialect.engine() == Engine::SQLite ? sqliteTriggers(version) : postgresTriggers(version));
 }
 
 }  // namespace
 
+void install(Database &db, int version)
+{
+    for (const QString &statement : installStatements(db.dialect(), version))
+        db.exec(statement);
+}
+
 void install(Database &db)
 {
-    for (const QString &statement : installStatements(db.dialect()))
-        db.exec(statement);
+    install(db, schema::Version);
 }
 
 void uninstall(Database &db)

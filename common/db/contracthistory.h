@@ -13,9 +13,10 @@ class Database;
 namespace contracthistory {
 
 // Makes the triggers (and on PostgreSQL their function), replacing earlier ones: they follow
-// pactinfo's columns, so a version that adds one installs them again. The owner's connection, in
-// its transaction. Throws DbError.
-void install(Database &db);
+// pactinfo's columns of the schema `version`, so a version that adds one installs them again. The
+// owner's connection, in its transaction. Throws DbError.
+void install(Database &db, int version);
+void install(Database &db);  // of this program's version
 // Drops them, as a database from before the history has none. Throws DbError.
 void uninstall(Database &db);
 

@@ -20,6 +20,8 @@ ColumnDef integer(const char *name) { return {QLatin1String(name), ColumnKind::I
 ColumnDef dateTime(const char *name) { return {QLatin1String(name), ColumnKind::DateTime}; }
 ColumnDef bytes(const char *name) { return {QLatin1String(name), ColumnKind::Bytes}; }
 
+ColumnDef since(int version, ColumnDef column) { column.since = version; return column; }
+
 IndexDef unique(QStringList columns) { return {std::move(columns), true}; }
 IndexDef plain(QStringList columns) { return {std::move(columns), false}; }
 
@@ -43,6 +45,12 @@ TableDef contracts()
         text("bz", 255)};
     for (const char *custom : {"zdy1", "zdy2", "zdy3", "zdy4", "zdy5", "zdy6"})
         c.push_back(text(custom, 200));
+    // Version 5: the terms (contractterms.h). A renewal or notice period is a count and a unit
+    // (天, 月, 年); kxycs 0 is no limit; txts the contract's own reminder days, empty for its class's;
+    // dqcl the end date whose ending has been dealt with, so an ended term takes its status once.
+    for (const ColumnDef &term : {bit("zdxy"), integer("xyzq"), text("xyzqdw", 10), integer("kxycs"),
+                                  integer("yxycs"), integer("tzq"), text("tzqdw", 10), text("txts", 100), date("dqcl")})
+        c.push_back(since(5, term));
     return {QStringLiteral("pactinfo"), c,
             {unique({"htbh"}), plain({"htfl"}), plain({"htqdrq"}), plain({"start_date"}), plain({"end_date"})}};
 }
@@ -83,9 +91,13 @@ std::vector<TableDef> followUpRecords()
 TableDef tree(Tree which)
 {
     const TreeDef &def = treeDef(which);
-    return {QLatin1String(def.table),
-            {clientId(), integer("pid"), text(def.nameColumn, 100), text("pyjm", 100)},
-            {unique({QLatin1String(def.nameColumn)})}};
+    TableDef t{QLatin1String(def.table),
+               {clientId(), integer("pid"), text(def.nameColumn, 100), text("pyjm", 100)},
+               {unique({QLatin1String(def.nameColumn)})}};
+    // a class's reminder days, for its contracts that name none of their own
+    if (which == Tree::ContractClasses)
+        t.columns.push_back(since(5, text("txts", 100)));
+    return t;
 }
 
 // A code list: an id and a unique name, some with a short code.
@@ -136,7 +148,10 @@ TableDef settings()
         integer("main_treeview_width")};
     for (const QString &flag : schema::autoNumberFlags())
         c.push_back({flag, ColumnKind::Bit});
-    c.insert(c.end(), {bit("htwj_db", 1), integer("htwj_max_mb")});
+    c.insert(c.end(), {since(3, bit("htwj_db", 1)), since(3, integer("htwj_max_mb"))});
+    // the reminder days of contracts whose class names none, and the status of a term that ended
+    // without a renewal (empty: the status stays)
+    c.insert(c.end(), {since(5, text("mrtxts", 100)), since(5, text("dqzt", 50))});
     return {QStringLiteral("baseset"), c, {}};
 }
 
@@ -220,6 +235,18 @@ std::vector<TableDef> addedIn(int version)
     for (const TableDef &t : tables()) {
         if (t.since == version)
             added.push_back(t);
+    }
+    return added;
+}
+
+std::vector<std::pair<QString, ColumnDef>> columnsAddedIn(int version)
+{
+    std::vector<std::pair<QString, ColumnDef>> added;
+    for (const TableDef &t : tables()) {
+        for (const ColumnDef &c : t.columns) {
+            if (c.since == version && t.since < version)
+                added.emplace_back(t.name, c);
+        }
     }
     return added;
 }

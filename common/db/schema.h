@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // The contract database, described once; the dialect turns it into each engine's DDL.
@@ -24,6 +25,7 @@ struct ColumnDef
     ColumnKind kind;
     int width = 0;       // Text only
     int defaultBit = 0;  // Bit only
+    int since = 1;       // the schema version that added the column to an existing table
 };
 
 struct IndexDef
@@ -51,6 +53,8 @@ const std::vector<TableDef> &tables();
 const TableDef *table(const QString &name);  // nullptr when absent
 // The tables a schema version added.
 std::vector<TableDef> addedIn(int version);
+// The columns a schema version added to the tables it found, by table.
+std::vector<std::pair<QString, ColumnDef>> columnsAddedIn(int version);
 // The most characters a text column holds; 0 for another kind of column or none.
 int textWidth(const QString &table, const QString &column);
 // The settings' bits that remember the editors' 自动 boxes: the contract's, the records', the notices'.

@@ -4,6 +4,7 @@
 #include "common/db/codelists.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/contractfiles.h"
+#include "common/db/contractterms.h"
 #include "common/db/database.h"
 #include "common/db/permissions.h"
 #include "common/db/schema.h"
@@ -53,6 +54,8 @@ void settingsRow(Database &db, const QString &company)
     }
     columns << QStringLiteral("htwj_db") << QStringLiteral("htwj_max_mb");
     values << 1 << contractfiles::DefaultLimitMb;
+    columns << QStringLiteral("mrtxts") << QStringLiteral("dqzt");
+    values << QString::fromLatin1(contractterms::DefaultOffsets) << QString();
     insertRow(db, QStringLiteral("baseset"), columns, values);
 }
 

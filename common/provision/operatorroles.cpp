@@ -65,6 +65,27 @@ bool inserts(const Grant &g)
     return g.privileges.contains(QLatin1String("insert"));
 }
 
+// A right on columns: those of them the table has. In an upgrade of several versions, a column a
+// later version adds gets its right when that version installs the rights again.
+QString onExistingColumns(Database &owner, const Grant &g)
+{
+    const qsizetype open = g.privileges.indexOf(u'(');
+    if (open < 0)
+        return g.privileges;
+    QStringList present;
+    QSqlQuery columns = owner.exec(QStringLiteral("select column_name from information_schema.columns where "
+                                                  "table_schema='public' and table_name=?"),
+                                   {g.table.toLower()});
+    while (columns.next())
+        present << columns.value(0).toString();
+    QStringList kept;
+    for (const QString &column : g.privileges.mid(open + 1).chopped(1).split(u',')) {
+        if (present.contains(column.trimmed(), Qt::CaseInsensitive))
+            kept << column.trimmed();
+    }
+    return kept.isEmpty() ? QString() : g.privileges.left(open) + u'(' + kept.join(QStringLiteral(", ")) + u')';
+}
+
 // The statements that give `role` exactly `grants`, after taking away what it had.
 void grantExactly(Database &owner, const QString &role, const std::vector<Grant> &grants)
 {
@@ -72,7 +93,10 @@ void grantExactly(Database &owner, const QString &role, const std::vector<Grant>
     owner.exec(QStringLiteral("revoke all on all tables in schema public from %1").arg(grantee));
     owner.exec(QStringLiteral("revoke all on all sequences in schema public from %1").arg(grantee));
     for (const Grant &g : grants) {
-        owner.exec(QStringLiteral("grant %1 on table %2 to %3").arg(g.privileges, g.table, grantee));
+        const QString privileges = onExistingColumns(owner, g);
+        if (privileges.isEmpty())
+            continue;
+        owner.exec(QStringLiteral("grant %1 on table %2 to %3").arg(privileges, g.table, grantee));
         if (!inserts(g))
             continue;
         const QString sequence =
@@ -323,7 +347,7 @@ const std::vector<Guarded> &guardedPermissions()
             {QStringLiteral("base_gsxx_set"),
              {{QStringLiteral("update (gs_name, gs_fr, gs_dh, gs_dz)"), QStringLiteral("baseset")}}},
             {QStringLiteral("xtgl_xtcs"),
-             {{QStringLiteral("update (softname, wldwid_length, httx_alert, htwj_db, htwj_max_mb)"),
+             {{QStringLiteral("update (softname, wldwid_length, httx_alert, htwj_db, htwj_max_mb, mrtxts, dqzt)"),
                QStringLiteral("baseset")}}},
             {QStringLiteral("base_zdy_set"),
              {{QStringLiteral("update (new_name)"), QStringLiteral("zdsz")},

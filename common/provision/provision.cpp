@@ -2,6 +2,7 @@
 
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
+#include "common/db/contractterms.h"
 #include "common/db/seed.h"
 #include "common/provision/operatorroles.h"
 #include "common/provision/workstationlogin.h"
@@ -32,6 +33,13 @@ void addFileSettings(Database &db)
     db.exec(QStringLiteral("update baseset set htwj_max_mb=?"), {contractfiles::DefaultLimitMb});
 }
 
+// The columns a version added to the tables it found; existing rows take their defaults.
+void addColumns(Database &db, int version)
+{
+    for (const auto &[tableName, column] : schema::columnsAddedIn(version))
+        db.exec(db.dialect().addColumnStatement(*schema::table(tableName), column));
+}
+
 void dropHalfMade(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite) {
@@ -56,21 +64,30 @@ const UpgradeStep upgradeSteps[] = {
     // 3: contract files and the change history
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(3));
-        contracthistory::install(db);
+        contracthistory::install(db, 3);
         addFileSettings(db);
         workstationlogin::grantRights(db, workstationUser);
     },
     // 4: on PostgreSQL each operator logs in as a role of their own, and the database enforces
     // the write permissions; the history follows a contract's new number
     [](Database &db, const QString &workstationUser) {
-        contracthistory::install(db);
+        contracthistory::install(db, 4);
         if (db.settings().engine != Engine::PostgreSQL)
             return;
         workstationlogin::grantRights(db, workstationUser);
         operatorroles::install(db, workstationUser);
     },
-    // 5: the history's function on PostgreSQL compares less for each save
-    [](Database &db, const QString &) { contracthistory::install(db); },
+    // 5: contract terms (renewal, notice, reminder days), a class's reminder days, the installation's
+    // reminder days and status for ended terms; the history follows the new columns with a function
+    // that compares less for each save on PostgreSQL, and the system parameters' right covers the
+    // new settings
+    [](Database &db, const QString &workstationUser) {
+        addColumns(db, 5);
+        db.exec(QStringLiteral("update baseset set mrtxts=?"), {QString::fromLatin1(contractterms::DefaultOffsets)});
+        contracthistory::install(db, 5);
+        if (db.settings().engine == Engine::PostgreSQL)
+            operatorroles::install(db, workstationUser);
+    },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 

@@ -311,6 +311,8 @@ private slots:
             owner.exec(QStringLiteral("create trigger htls_pactinfo_update after update on pactinfo begin "
                                       "insert into htls (htbh, czlx) values ('stale', 'stale'); end"));
         }
+        for (const auto &[table, column] : schema::columnsAddedIn(schema::Version))
+            owner.exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
         owner.exec(QStringLiteral("update dbversion set version=?"), {schema::Version - 1});
 
         const auto upgraded = provision::openAsOwner(m_test->settings());

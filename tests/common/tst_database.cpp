@@ -23,7 +23,7 @@ const QList<QPair<QString, QString>> &expectedTables()
         {"pactinfo",
          "id htbh htmc htfl sfklx htje money_type jsfs htqdrq htzt ssxm htxs htzxfs zrbm zrr ywy htbd "
          "start_date end_date htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq "
-         "xgr htxgrq bz zdy1 zdy2 zdy3 zdy4 zdy5 zdy6"},
+         "xgr htxgrq bz zdy1 zdy2 zdy3 zdy4 zdy5 zdy6 zdxy xyzq xyzqdw kxycs yxycs tzq tzqdw txts dqcl"},
         {"sfkjl", "id htbh sfbh fpje sjje jsfs sfrq lrr lrrq xgr xgrq bz"},
         {"htzxqk", "id htbh rq zxjd zrr htzxqksm lrr lrrq xgr xgrq"},
         {"htbgqk", "id htbh bgbh bgxm bgq bgh bgrq bgsm sqr sqrq pzr pzrq bz lrr lrrq xgr xgrq"},
@@ -31,7 +31,7 @@ const QList<QPair<QString, QString>> &expectedTables()
         {"htspqk", "id htbh spbh sprq spyy spyj spfs spje bz lrr lrrq xgr xgrq"},
         {"wldwzl", "id dwbh dwmc lbid flmc pyjm lxr lxdh mobile lxcz lxdz yzbm dzyj khyh yhzh sh gsfr bz"},
         {"dwfl", "id pid fl_name pyjm"},
-        {"htfl", "id pid htfl_name pyjm"},
+        {"htfl", "id pid htfl_name pyjm txts"},
         {"xmgl", "id pid xm_name pyjm"},
         {"htztset", "id htzt"},
         {"htxsset", "id xsmc"},
@@ -62,7 +62,7 @@ const QList<QPair<QString, QString>> &expectedTables()
         {"baseset",
          "id fwqmc user_name pwd_str BackPath LastBackDate softname gs_name gs_fr gs_dh gs_dz "
          "wldwid_length httx_alert httx_days main_treeview_width HTID_Add SFKID_Add HtbgID_Add "
-         "HtwyID_Add HtspID_Add TZID_Add htwj_db htwj_max_mb"},
+         "HtwyID_Add HtspID_Add TZID_Add htwj_db htwj_max_mb mrtxts dqzt"},
         {"cstate", "id Client_IP Client_User Client_Port Client_InTime"},
     };
     return tables;

@@ -132,6 +132,13 @@ private Q_SLOTS:
         only("delete a partner", "delete from wldwzl", "base_wldwzl_delete");
         only("change the company", "update baseset set gs_name='别的公司'", "base_gsxx_set");
         only("change a system parameter", "update baseset set wldwid_length=6", "xtgl_xtcs");
+        only("set the reminder days of the installation", "update baseset set mrtxts='30,7'", "xtgl_xtcs");
+        only("name the status of ended terms", "update baseset set dqzt='已到期'", "xtgl_xtcs");
+        only("set a class's reminder days", "update htfl set txts='30' where id=0", "base_htfl");
+        row("renew a contract", "update pactinfo set end_date='2028-01-01', yxycs=1, dqcl='' where htbh='HT-1'", "",
+            false, true, true);
+        row("record a renewal", "insert into htbgqk (htbh, bgbh, bgxm) values ('HT-1', 'BG-9', '结束日期')", "", false,
+            true, true);
         row("move the server's backups", "update baseset set BackPath='/tmp/elsewhere'", "xtgl_xtcs", false, false,
             false);
         row("redirect the workstations", "update baseset set fwqmc='evil.example'", "xtgl_xtcs", false, false, false);

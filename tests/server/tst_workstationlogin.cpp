@@ -39,21 +39,22 @@ void forgetOperatorRoles(TestDatabase &t)
     }
 }
 
-// A database as an earlier release left it: without the tables and settings later versions added.
+// A database as an earlier release left it: without the tables and columns later versions added,
+// and with the history of its own version's columns (the triggers name each column, so they go
+// first).
 void makeRelease(TestDatabase &t, int version)
 {
     if (version < 4)
         forgetOperatorRoles(t);
-    if (version < 3)
-        contracthistory::uninstall(t.owner());
+    contracthistory::uninstall(t.owner());
     for (int later = version + 1; later <= schema::Version; ++later) {
         for (const TableDef &table : schema::addedIn(later))
             t.owner().exec(QStringLiteral("drop table %1").arg(table.name));
+        for (const auto &[table, column] : schema::columnsAddedIn(later))
+            t.owner().exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
     }
-    if (version < 3) {
-        for (const char *setting : {"htwj_db", "htwj_max_mb"})
-            t.owner().exec(QStringLiteral("alter table baseset drop column %1").arg(QLatin1String(setting)));
-    }
+    if (version >= 3)
+        contracthistory::install(t.owner(), version);
     t.owner().exec("update dbversion set version=?", {version});
 }
 
@@ -273,6 +274,72 @@ private Q_SLOTS:
         QCOMPARE(settings.value(1).toInt(), 50);
         workstation->exec("update baseset set htwj_db=?, htwj_max_mb=?", {0, 20});
         QCOMPARE(workstation->scalar("select htwj_max_mb from baseset").toInt(), 20);
+    }
+
+    // Version 4 databases (the release before contract terms) keep every row and get the terms'
+    // columns with their defaults, the history of them and the rights to write them.
+    void fourthReleaseIsUpgradedKeepingEveryRow()
+    {
+        TestDatabase t;
+        Database &owner = t.owner();
+        for (int i = 0; i < 20; ++i)
+            owner.exec("insert into pactinfo (htbh, htmc, htje, end_date, htzt) values (?, ?, ?, ?, ?)",
+                       {QStringLiteral("HT-%1").arg(i), QStringLiteral("合同%1").arg(i),
+                        QVariant::fromValue(Money::fromUnits(i * 10007)),
+                        QStringLiteral("2026-%1-28").arg(i % 12 + 1, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("执行中")});
+        owner.exec("insert into htfl (id, pid, htfl_name) values (1, 0, '采购合同')");
+        owner.exec("insert into htbgqk (htbh, bgbh, bgxm, bgq, bgh) values ('HT-1', 'BG-1', '合同名称', '甲', '乙')");
+        owner.exec("update baseset set httx_days=?, softname=?", {12, QStringLiteral("本公司合同")});
+        const auto contents = [&] {
+            QStringList rows;
+            QSqlQuery q = owner.exec("select htbh, htmc, htje, end_date, htzt from pactinfo order by htbh");
+            while (q.next()) {
+                rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
+                        owner.dialect().fromDb(q.value(2), true).value<Money>().toPlain() + u'|' +
+                        q.value(3).toString() + u'|' + q.value(4).toString();
+            }
+            return rows;
+        };
+        const QStringList before = contents();
+        makeRelease(t, 4);
+        QVERIFY_THROWS_EXCEPTION(DbError, owner.exec("select zdxy from pactinfo"));
+        QVERIFY_THROWS_EXCEPTION(DbError, owner.exec("select mrtxts from baseset"));
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings());
+
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::Ready));
+        QCOMPARE(start.db->scalar("select version from dbversion").toInt(), schema::Version);
+        QCOMPARE(contents(), before);
+        QCOMPARE(owner.scalar("select htfl_name from htfl where id=1").toString(), QStringLiteral("采购合同"));
+        QCOMPARE(owner.scalar("select bgh from htbgqk where bgbh='BG-1'").toString(), QStringLiteral("乙"));
+        QCOMPARE(owner.scalar("select httx_days from baseset").toInt(), 12);
+        // existing contracts renew by no means until told to, and have done so never
+        QCOMPARE(owner.count("select count(*) from pactinfo where zdxy=0 and xyzq=0 and xyzqdw='' and kxycs=0 and "
+                             "yxycs=0 and tzq=0 and tzqdw='' and txts='' and dqcl=''"),
+                 qint64(20));
+        QCOMPARE(owner.scalar("select txts from htfl where id=1").toString(), QString());
+        QCOMPARE(owner.scalar("select mrtxts from baseset").toString(), QStringLiteral("90,60,30,7"));
+        QCOMPARE(owner.scalar("select dqzt from baseset").toString(), QString());
+
+        const auto workstation = Database::open(handedOutSettings(*start.db));
+        QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(AdministratorName),
+                                   QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
+        workstation->exec("update pactinfo set zdxy=1, xyzq=1, xyzqdw='年' where htbh='HT-3'");
+        workstation->exec("update htfl set txts='30,7' where id=1");
+        workstation->exec("update baseset set mrtxts=?, dqzt=?", {QStringLiteral("60,15"), QStringLiteral("已完成")});
+        QCOMPARE(workstation->scalar("select dqzt from baseset").toString(), QStringLiteral("已完成"));
+        // the history knows the new columns by their titles
+        QSqlQuery history =
+            workstation->exec("select zdmc, jz, xz from htls where htbh='HT-3' and zd='zdxy' and czlx='修改'");
+        QVERIFY(history.next());
+        QCOMPARE(history.value(0).toString(), QStringLiteral("自动续约"));
+        QCOMPARE(history.value(1).toString(), QStringLiteral("否"));
+        QCOMPARE(history.value(2).toString(), QStringLiteral("是"));
+        QCOMPARE(workstation->scalar("select xz from htls where htbh='HT-3' and zd='xyzqdw'").toString(),
+                 QStringLiteral("年"));
     }
 
     void refusedRoleChangesNothing_data()
