@@ -201,7 +201,8 @@ QStringList postgresTriggers(int version)
                        "  return null;\n"
                        "end\n$body$")
             .arg(QLatin1String(LookUp), wholeContract(QStringLiteral("new"), Added, who, now, where),
-                 wholeContract(QStringLiteral("old"), Deleted, who, now, where), postgresChanges(version, who, now, where));
+                 wholeContract(QStringLiteral("old"), Deleted, who, now, where),
+                 postgresChanges(version, who, now, where));
     return {function,
             QStringLiteral("create trigger htls_pactinfo after insert or update or delete on pactinfo "
                            "for each row execute function htls_pactinfo()")};

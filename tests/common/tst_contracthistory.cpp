@@ -33,6 +33,8 @@ QVariant newValue(const ColumnDef &c)
         return 1;
     case ColumnKind::DateText:
         return QStringLiteral("2027-01-04");
+    case ColumnKind::Integer:
+        return 3;
     default:
         return c.name == QLatin1String("htbh") ? QStringLiteral("HT-9") : QStringLiteral("新值");
     }
@@ -48,13 +50,20 @@ QString shownNew(const ColumnDef &c)
         return newValue(c).toString();
     }
 }
-QString shownBefore(const QString &column)
+// What an added contract shows: its number, name and amount, and the defaults of the others.
+QString shownBefore(const ColumnDef &c)
 {
     const QHash<QString, QString> added = {{QStringLiteral("htbh"), QStringLiteral("HT-1")},
                                            {QStringLiteral("htmc"), QStringLiteral("采购合同")},
-                                           {QStringLiteral("htje"), QStringLiteral("100.00")},
-                                           {QStringLiteral("htsfgd"), QStringLiteral("否")}};
-    return added.value(column);
+                                           {QStringLiteral("htje"), QStringLiteral("100.00")}};
+    switch (c.kind) {
+    case ColumnKind::Bit:
+        return c.defaultBit == 1 ? QStringLiteral("是") : QStringLiteral("否");
+    case ColumnKind::Integer:
+        return QStringLiteral("0");
+    default:
+        return added.value(c.name);
+    }
 }
 
 }  // namespace
@@ -189,9 +198,8 @@ private slots:
         db().exec(QStringLiteral("update pactinfo set %1=?").arg(column), {newValue(c)});
         const QList<QStringList> all = rows(number);
         QCOMPARE(all.size(), before + 1);
-        const QStringList expected = {QStringLiteral("修改"), column,
-                                      QString::fromUtf8(contractColumn(column.toLatin1().constData()).title),
-                                      shownBefore(column), shownNew(c)};
+        const QStringList expected = {QStringLiteral("修改"), column, contractFieldTitle(column), shownBefore(c),
+                                      shownNew(c)};
         QCOMPARE(all.last(), expected);
     }
 
@@ -204,7 +212,7 @@ private slots:
         for (const ColumnDef &c : trackedColumns()) {
             assignments << c.name + QStringLiteral("=?");
             values << newValue(c);
-            expected << c.name + u'|' + shownBefore(c.name) + u'|' + shownNew(c);
+            expected << c.name + u'|' + shownBefore(c) + u'|' + shownNew(c);
         }
         db().exec(QStringLiteral("update pactinfo set %1").arg(assignments.join(u',')), values);
         QStringList written;
