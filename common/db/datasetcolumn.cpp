@@ -57,10 +57,10 @@ void DatasetColumn::append(const QVariant &value)
     switch (m_kind) {
     case Kind::Integer:
     case Kind::Money:
-        m_numbers.emplace_back();
+        m_numbers.push_back(0);
         break;
     case Kind::Text:
-        m_texts.emplace_back();
+        m_texts.push_back(TextRef{});
         break;
     case Kind::Variant:
         m_variants.emplace_back();
@@ -124,9 +124,8 @@ bool DatasetColumn::appendUtf8(const char *bytes, qsizetype size)
         return false;
     // decoded in place: UTF-16 never takes more units than UTF-8 has bytes
     const size_t start = m_chars.size();
-    m_chars.resize(start + size_t(size));
+    QChar *const first = reinterpret_cast<QChar *>(m_chars.extend(size_t(size)));
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QChar *const first = reinterpret_cast<QChar *>(m_chars.data() + start);
     const QChar *const end = utf8.appendToBuffer(first, QByteArrayView(bytes, size));
     const TextRef ref{quint32(start), quint32(end - first)};
     if (ref.length == 0 || textOf(ref) == textOf(m_lastText)) {
@@ -174,7 +173,7 @@ void DatasetColumn::markNull(size_t record, bool null)
     if (m_null.empty()) {
         if (!null)
             return;
-        m_null.assign(m_size, 0);
+        m_null.resize(m_size, 0);
     }
     m_null[record] = null ? 1 : 0;
 }
@@ -213,9 +212,9 @@ void DatasetColumn::becomeVariants()
         values.push_back(value(r));
     m_kind = Kind::Variant;
     m_variants.swap(values);
-    m_numbers = {};
-    m_texts = {};
-    m_chars = {};
+    m_numbers.release();
+    m_texts.release();
+    m_chars.release();
 }
 
 void DatasetColumn::store(size_t record, const QVariant &value)
@@ -257,7 +256,7 @@ DatasetColumn::TextRef DatasetColumn::storeText(QStringView text)
         return m_lastText;
     const TextRef ref{quint32(m_chars.size()), quint32(text.size())};
     const auto *characters = reinterpret_cast<const char16_t *>(text.constData());
-    m_chars.insert(m_chars.end(), characters, characters + text.size());
+    m_chars.append(characters, size_t(text.size()));
     return m_lastText = ref;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/money.h"
+#include "common/db/podvector.h"
 
 #include <QMetaType>
 #include <QString>
@@ -72,10 +73,10 @@ private:
     QMetaType m_nullType;
     size_t m_size = 0;
     size_t m_expected = 0;
-    std::vector<char> m_null;       // empty while the column has no NULL
-    std::vector<qint64> m_numbers;  // Integer and Money
-    std::vector<TextRef> m_texts;   // Text
-    std::vector<char16_t> m_chars;  // the characters of every stored text
+    PodVector<char> m_null;       // empty while the column has no NULL
+    PodVector<qint64> m_numbers;  // Integer and Money
+    PodVector<TextRef> m_texts;   // Text
+    PodVector<char16_t> m_chars;  // the characters of every stored text
     TextRef m_lastText;
     std::vector<QVariant> m_variants;  // Variant
 };
