@@ -100,7 +100,7 @@ void benchEngine(Engine engine, const char *name, const QString &file)
     const double ours = bestSeconds(
         3, [&] { importThrough(db, file); }, empty);
     std::printf("%s: import %d contract rows from .xlsx: workbook read + bare batched insert %.2f s, import %.2f s, "
-                "ratio %.2f (target <= 2)\n",
+                "ratio %.2f (target <= 1.5)\n",
                 name, Contracts, bare, ours, ours / bare);
 }
 

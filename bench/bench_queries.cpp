@@ -96,7 +96,7 @@ void benchEngine(Engine engine, const char *name)
     std::printf("%s:\n", name);
     TestDatabase t(engine);
     fill(t.db());
-    std::printf("  %-26s %8s %5s %9s %9s %7s   (best of %d, taking turns; ratio target <= 1.2)\n", "query", "rows",
+    std::printf("  %-26s %8s %5s %9s %9s %7s   (best of %d, taking turns; ratio target <= 1.1)\n", "query", "rows",
                 "cols", "bare s", "Dataset s", "ratio", Runs);
     for (const Measured &query : queries(t.db().dialect()))
         measure(t.db(), query);
