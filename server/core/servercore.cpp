@@ -1,6 +1,7 @@
 #include "server/core/servercore.h"
 
 #include "common/db/backup.h"
+#include "common/db/contractterms.h"
 #include "common/db/database.h"
 #include "common/db/schema.h"
 #include "common/provision/workstationlogin.h"
@@ -12,12 +13,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// Who the change records of renewed terms name as their writer.
+const char *const TermsKeeper = "系统";
 
 // Host names longer than the registry's column are cut to it rather than refused.
 int hostNameWidth()
@@ -52,6 +57,8 @@ constexpr qsizetype StatementRows[] = {100, 64, 32, 16, 8, 4, 2, 1};
 ServerCore::ServerCore(Database &db, const AllowList &allow, QObject *parent)
     : QObject(parent), m_db(db), m_server(new QTcpServer(this)), m_acceptor(new Acceptor(allow, this))
 {
+    m_terms.setSingleShot(true);
+    connect(&m_terms, &QTimer::timeout, this, &ServerCore::keepTerms);
     // Workstations arrive in bursts (everyone starts at nine): a short kernel queue would drop
     // their connects and make them wait a second for the retry.
     m_server->setListenBacklogSize(1024);
@@ -418,7 +425,23 @@ bool ServerCore::start(quint16 port, QString *error)
             *error = e.text();
         return false;
     }
+    keepTerms();
     return listen(port, error);
+}
+
+// Ended terms move on once a day, whichever workstations run: at the start and just after each
+// midnight. A failure is reported and the server goes on; the next run catches up.
+void ServerCore::keepTerms()
+{
+    try {
+        withDatabase(
+            [this] { contractterms::advanceEndedTerms(m_db, QDate::currentDate(), QString::fromUtf8(TermsKeeper)); });
+    } catch (const DbError &e) {
+        report(e);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 untilNext = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 1)));
+    m_terms.start(int(std::clamp<qint64>(untilNext, 1000, std::numeric_limits<int>::max())));
 }
 
 qint64 ServerCore::registryCount()

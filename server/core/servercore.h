@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 class Acceptor;
 class Database;
@@ -31,7 +32,8 @@ public:
     ServerCore(Database &db, const AllowList &allow, QObject *parent = nullptr);
     ~ServerCore() override;
 
-    // Empties the registry (rows of an earlier run are stale) and listens.
+    // Empties the registry (rows of an earlier run are stale), moves on the contract terms that
+    // ended (again just after each midnight) and listens.
     bool start(quint16 port, QString *error = nullptr);
     // Listens on every IPv4 address; the error text when the port cannot be had.
     bool listen(quint16 port, QString *error = nullptr);
@@ -114,6 +116,7 @@ private:
     // turns out lost during the work).
     template <typename Work> auto withDatabase(Work work) -> decltype(work());
     void reconnectIfLost();
+    void keepTerms();
     void report(const DbError &error);
     static QString keyOf(const QString &ip, const QString &port) { return ip + u'|' + port; }
 
@@ -136,6 +139,7 @@ private:
     QString m_lostText;
     QElapsedTimer m_lastAttempt;
     int m_retryInterval = 2000;
+    QTimer m_terms;
     QString m_backupFallback;
 };
 

@@ -467,6 +467,34 @@ private Q_SLOTS:
         QCOMPARE(spoken->readAll(), QByteArray());
     }
 
+    // The server moves ended terms on when it starts, whichever workstations run, and a second
+    // start finds nothing more to do.
+    void startMovesEndedTermsOn()
+    {
+        TestDatabase t;
+        const QDate today = QDate::currentDate();
+        const QDate ended = today.addYears(-1).addDays(-1);
+        t.owner().exec("insert into pactinfo (htbh, htmc, end_date, zdxy, xyzq, xyzqdw) values (?, ?, ?, 1, 1, ?)",
+                       {"HT-1", "续约合同", ended.toString(Qt::ISODate), QStringLiteral("年")});
+        t.owner().exec("insert into pactinfo (htbh, htmc, end_date) values (?, ?, ?)",
+                       {"HT-2", "到期合同", ended.toString(Qt::ISODate)});
+        const auto start = [&] {
+            ServerCore core(t.owner(), AllowList::parse(QLatin1String(serversettings::DefaultAllow)));
+            QVERIFY(core.start(0));
+        };
+        start();
+        // two renewals of a year: the term that ended a year and a day ago, and the one after it
+        QCOMPARE(t.owner().scalar("select end_date from pactinfo where htbh='HT-1'").toString(),
+                 ended.addYears(2).toString(Qt::ISODate));
+        QCOMPARE(t.owner().count("select count(*) from htbgqk where htbh='HT-1' and bgxm=? and lrr=?",
+                                 {QStringLiteral("结束日期"), QStringLiteral("系统")}),
+                 qint64(2));
+        QCOMPARE(t.owner().scalar("select end_date from pactinfo where htbh='HT-2'").toString(),
+                 ended.toString(Qt::ISODate));
+        start();
+        QCOMPARE(t.owner().count("select count(*) from htbgqk"), qint64(2));
+    }
+
     void uptimeDoesNotWrapAtADay()
     {
         QCOMPARE(uptimeText(0), QStringLiteral("已经运行了0小时0分钟0秒"));
