@@ -87,11 +87,14 @@ QString onExistingColumns(Database &owner, const Grant &g)
 }
 
 // The statements that give `role` exactly `grants`, after taking away what it had.
-void grantExactly(Database &owner, const QString &role, const std::vector<Grant> &grants)
+// `fresh`: the role was made just now, so it holds nothing to revoke.
+void grantExactly(Database &owner, const QString &role, const std::vector<Grant> &grants, bool fresh)
 {
     const QString grantee = owner.quotedIdentifier(role);
-    owner.exec(QStringLiteral("revoke all on all tables in schema public from %1").arg(grantee));
-    owner.exec(QStringLiteral("revoke all on all sequences in schema public from %1").arg(grantee));
+    if (!fresh) {
+        owner.exec(QStringLiteral("revoke all on all tables in schema public from %1").arg(grantee));
+        owner.exec(QStringLiteral("revoke all on all sequences in schema public from %1").arg(grantee));
+    }
     for (const Grant &g : grants) {
         const QString privileges = onExistingColumns(owner, g);
         if (privileges.isEmpty())
@@ -106,10 +109,13 @@ void grantExactly(Database &owner, const QString &role, const std::vector<Grant>
     }
 }
 
-void createGroup(Database &owner, const QString &role)
+// Whether the role was made now.
+bool createGroup(Database &owner, const QString &role)
 {
-    if (owner.count(QStringLiteral("select count(*) from pg_roles where rolname=?"), {role}) == 0)
-        owner.exec(QStringLiteral("create role %1 nologin").arg(owner.quotedIdentifier(role)));
+    if (owner.count(QStringLiteral("select count(*) from pg_roles where rolname=?"), {role}) > 0)
+        return false;
+    owner.exec(QStringLiteral("create role %1 nologin").arg(owner.quotedIdentifier(role)));
+    return true;
 }
 
 // The functions run as the owner (security definer) and find what they use in public alone,
@@ -382,16 +388,14 @@ void install(Database &owner, const QString &workstationRole)
     const QString database = owner.settings().database;
     const Names n{identity::operatorsGroup(database), literal(identity::rolePrefix(database) + QStringLiteral("p_")),
                   literal(identity::rolePrefix(database) + QStringLiteral("op_"))};
-    createGroup(owner, n.group);
-    grantExactly(owner, n.group, everyOperator());
+    grantExactly(owner, n.group, everyOperator(), createGroup(owner, n.group));
     const QString connect = QStringLiteral("grant connect on database %1 to %2")
                                 .arg(owner.quotedIdentifier(database), owner.quotedIdentifier(n.group));
     owner.exec(connect);
     owner.exec(QStringLiteral("grant usage on schema public to %1").arg(owner.quotedIdentifier(n.group)));
     for (const Guarded &g : guardedPermissions()) {
         const QString role = identity::permissionRole(database, g.column);
-        createGroup(owner, role);
-        grantExactly(owner, role, g.grants);
+        grantExactly(owner, role, g.grants, createGroup(owner, role));
     }
     const Names quoted{literal(n.group), n.permissionPrefix, n.operatorPrefix};
     for (const QString &statement : functions(quoted))

@@ -6,6 +6,7 @@
 #include "common/db/permissions.h"
 #include "common/db/seed.h"
 #include "common/db/treedefs.h"
+#include "common/provision/operatorroles.h"
 #include "common/provision/workstationlogin.h"
 #include "server/core/servercore.h"
 #include "server/core/serversettings.h"
@@ -204,6 +205,17 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             DbError, operators::setPermissions(session(WithRight), QString::fromUtf8(AdministratorName), {}));
         m_t->owner().exec("update operator set xtgl_modi_pass=1 where czy=?", {QString::fromUtf8(Without)});
+    }
+
+    // Installing the rights again, as an upgrade does, takes back what was granted beside them.
+    void installingAgainTakesBackStrayRights()
+    {
+        Database &owner = m_t->owner();
+        const QString group = identity::operatorsGroup(owner.settings().database);
+        owner.exec(QStringLiteral("grant delete on cstate to %1").arg(owner.quotedIdentifier(group)));
+        QVERIFY(runs(WithoutRight, QStringLiteral("delete from cstate")));
+        operatorroles::install(owner, m_t->workstationSettings().user);
+        QVERIFY(!runs(WithoutRight, QStringLiteral("delete from cstate")));
     }
 
     // The history records the operator the database authenticated, whatever a session says.
