@@ -79,23 +79,32 @@ const std::vector<ContractColumn> &contractTermColumns()
 }
 // clang-format on
 
-QString contractFieldTitle(const QString &field)
+namespace {
+
+// A register column of either list, by its field; nullptr for none.
+const ContractColumn *findContractColumn(QLatin1StringView field)
 {
     for (const auto *list : {&contractColumns(), &contractTermColumns()}) {
         for (const ContractColumn &c : *list) {
-            if (field == QLatin1String(c.field))
-                return QString::fromUtf8(c.title);
+            if (field == QLatin1StringView(c.field))
+                return &c;
         }
     }
-    return field;
+    return nullptr;
+}
+
+}  // namespace
+
+QString contractFieldTitle(const QString &field)
+{
+    const ContractColumn *c = findContractColumn(QLatin1StringView(field.toLatin1()));
+    return c ? QString::fromUtf8(c->title) : field;
 }
 
 const ContractColumn &contractColumn(const char *field)
 {
-    for (const ContractColumn &c : contractColumns()) {
-        if (std::strcmp(c.field, field) == 0)
-            return c;
-    }
+    if (const ContractColumn *c = findContractColumn(QLatin1StringView(field)))
+        return *c;
     throw std::out_of_range(std::string("no contract column ") + field);
 }
 
