@@ -104,7 +104,6 @@ private:
     // The row is read (reading the rest when it is further down).
     void readRest();
     void load(const QString &sql, const QVariantList &values);
-    std::vector<DatasetColumn> emptyColumns() const;
     bool startsWith(const std::vector<DatasetColumn> &head) const;
     void appendRecords(size_t from);
     size_t recordCount() const { return m_columns.empty() ? 0 : m_columns.front().size(); }

@@ -20,7 +20,6 @@ public:
     // Appends up to `limit` rows to `columns` (one per field of the query); the number appended,
     // fewer than `limit` only at the end. Throws DbError.
     size_t read(std::vector<DatasetColumn> &columns, size_t limit);
-    bool atEnd() const { return m_atEnd; }
 
 private:
     // How a column's values are read on PostgreSQL, from its type.
