@@ -1,6 +1,9 @@
 #include "client/reference/Tfrmsystemset.h"
 
 #include "client/foundation/datamodule.h"
+#include "client/reference/codelistwindow.h"
+#include "common/db/codelists.h"
+#include "common/db/contractterms.h"
 #include "common/db/seed.h"
 #include "common/text/trim.h"
 #include "common/widgets/entermovesfocus.h"
@@ -9,6 +12,8 @@
 #include "ui_Tfrmsystemset.h"
 
 #include <QRegularExpressionValidator>
+
+#include <optional>
 
 namespace {
 
@@ -27,21 +32,26 @@ Tfrmsystemset::Tfrmsystemset(TDM &dm, QWidget *parent)
     m_binding.bind(ui->Chkhttx_alert, QStringLiteral("httx_alert"), Kind::Bit);
     m_binding.bind(ui->Chkhtwj_db, QStringLiteral("htwj_db"), Kind::Bit);
     m_binding.bind(ui->Spnhtwj_max_mb, QStringLiteral("htwj_max_mb"), Kind::Number);
+    m_binding.bind(ui->Edtmrtxts, QStringLiteral("mrtxts"), Kind::Text);
+    m_binding.bind(ui->Cmbdqzt, QStringLiteral("dqzt"), Kind::Combo);
     m_binding.limitToColumns(QStringLiteral("baseset"));
     ui->wldwid_len_Edt->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->wldwid_len_Edt));
     connect(ui->wldwid_len_Edt, &QLineEdit::editingFinished, this, &Tfrmsystemset::fillEmptyDigits);
     connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [this] { save(); }); });
     connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    guarded(this, [this] { load(); });
+    guarded(this, [this, &dm] {
+        fillPickList(ui->Cmbdqzt, dm.db(), CodeList::ContractStatus);
+        load();
+    });
 }
 
 Tfrmsystemset::~Tfrmsystemset() = default;
 
 void Tfrmsystemset::load()
 {
-    m_settings.open(
-        QStringLiteral("select id, softname, wldwid_length, httx_alert, gs_name, htwj_db, htwj_max_mb from baseset"));
+    m_settings.open(QStringLiteral(
+        "select id, softname, wldwid_length, httx_alert, gs_name, htwj_db, htwj_max_mb, mrtxts, dqzt from baseset"));
     if (m_settings.isEmpty())
         throw missingSettingsRow();
     m_binding.load(m_settings);
@@ -74,6 +84,13 @@ void Tfrmsystemset::save()
         ui->wldwid_len_Edt->setFocus();
         return;
     }
+    const std::optional<QList<int>> days = contractterms::parseOffsets(ui->Edtmrtxts->text());
+    if (!days) {
+        Msg::information(this, contractterms::offsetsRefusal(QStringLiteral("默认提醒天数")), QStringLiteral("提醒"));
+        ui->Edtmrtxts->setFocus();
+        return;
+    }
+    ui->Edtmrtxts->setText(contractterms::offsetsText(*days));
     m_settings.edit();
     m_binding.store(m_settings);
     m_settings.post();

@@ -4,6 +4,8 @@
 #include "client/foundation/share.h"
 #include "client/foundation/shortcode.h"
 #include "client/reference/treestore.h"
+#include "common/db/contractterms.h"
+#include "common/db/database.h"
 #include "common/db/treedefs.h"
 #include "common/widgets/entermovesfocus.h"
 #include "common/widgets/guarded.h"
@@ -29,7 +31,8 @@ TreeNameForm::TreeNameForm(const TreeDef &def, TDM &dm, TreeNameMode mode, QWidg
         ui->EdtName->setText(m_mode.oldName);
         guarded(this, [this] { ui->Edtpyjm->setText(treestore::shortCode(m_dm.db(), m_def, m_mode.oldName)); });
     }
-    EnterMovesFocus::chain({ui->EdtName, ui->Edtpyjm, ui->BtnSave});
+    showReminderDays();
+    EnterMovesFocus::chain({ui->EdtName, ui->Edtpyjm, ui->Edttxts, ui->BtnSave});
     connect(ui->BtnSave, &QPushButton::clicked, this, [this] { guarded(this, [this] { save(); }); });
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -39,6 +42,29 @@ TreeNameForm::~TreeNameForm() = default;
 QString TreeNameForm::savedName() const
 {
     return ui->EdtName->text().trimmed();
+}
+
+bool TreeNameForm::remindsOfTerms() const
+{
+    return m_def.tree == Tree::ContractClasses;
+}
+
+void TreeNameForm::showReminderDays()
+{
+    ui->LblTxts->setVisible(remindsOfTerms());
+    ui->Edttxts->setVisible(remindsOfTerms());
+    if (remindsOfTerms() && !m_mode.add)
+        guarded(this, [this] { ui->Edttxts->setText(treestore::classReminderDays(m_dm.db(), m_mode.oldName)); });
+}
+
+std::optional<QString> TreeNameForm::typedReminderDays()
+{
+    const std::optional<QList<int>> days = contractterms::parseOffsets(ui->Edttxts->text());
+    if (days)
+        return contractterms::offsetsText(*days);
+    Msg::information(this, contractterms::offsetsRefusal(ui->LblTxts->text().chopped(1)));
+    ui->Edttxts->setFocus();
+    return std::nullopt;
 }
 
 void TreeNameForm::refuse(const QString &text)
@@ -68,7 +94,11 @@ void TreeNameForm::save()
         return refuse(QString::fromUtf8(m_def.nameMissing));
     if (share::substringCount(name, QStringLiteral("'")) > 0)
         return refuse(QString::fromUtf8(m_def.nameWithQuote));
+    const std::optional<QString> days = remindsOfTerms() ? typedReminderDays() : QString();
+    if (!days)
+        return;
     try {
+        Transaction transaction(m_dm.db());
         if (m_mode.add) {
             if (isDuplicate(name))
                 return;
@@ -78,6 +108,9 @@ void TreeNameForm::save()
                 return;
             treestore::rename(m_dm.db(), m_def, m_mode.oldName, name, code);
         }
+        if (remindsOfTerms())
+            treestore::setClassReminderDays(m_dm.db(), name, *days);
+        transaction.commit();
     } catch (const DbError &e) {
         // another workstation took the name between the check and the write
         if (e.kind() != DbError::Kind::Duplicate)

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TreeNameForm;
@@ -31,7 +32,12 @@ public:
     QString savedName() const;
 
 private:
+    // Only contract classes have reminder days.
+    bool remindsOfTerms() const;
+    void showReminderDays();
     void save();
+    // The typed reminder days in their stored form; nothing (after saying why) when not valid.
+    std::optional<QString> typedReminderDays();
     void refuse(const QString &text);
     void showDuplicate();
     bool isDuplicate(const QString &name);

@@ -65,4 +65,14 @@ void remove(Database &db, const TreeDef &def, const QString &name)
     db.exec(sql(def, "delete from {table} where {name}=?"), {name});
 }
 
+QString classReminderDays(Database &db, const QString &className)
+{
+    return db.scalar(QStringLiteral("select txts from htfl where htfl_name=?"), {className}).toString();
+}
+
+void setClassReminderDays(Database &db, const QString &className, const QString &days)
+{
+    db.exec(QStringLiteral("update htfl set txts=? where htfl_name=?"), {days, className});
+}
+
 }  // namespace treestore

@@ -19,4 +19,8 @@ qint64 add(Database &db, const TreeDef &def, const QString &parentName, const QS
 void rename(Database &db, const TreeDef &def, const QString &oldName, const QString &newName, const QString &code);
 void remove(Database &db, const TreeDef &def, const QString &name);
 
+// A contract class's own reminder days as stored ("90,60,30,7"; empty: those of the class above).
+QString classReminderDays(Database &db, const QString &className);
+void setClassReminderDays(Database &db, const QString &className, const QString &days);
+
 }  // namespace treestore

@@ -14,6 +14,7 @@
 #include "client/register/contractlist.h"
 #include "client/register/filecopies.h"
 #include "common/db/codelists.h"
+#include "common/db/contractcolumns.h"
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
@@ -40,6 +41,9 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QUrl>
+
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -76,6 +80,7 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
     amountfield::install(ui->Edthtje);
     m_autoNumber = new AutoNumber(m_dm.db(), ContractNumbers, ui->Chkautoid, ui->Edthtbh, ui->Edthtmc);
     chainEnter();
+    connectTerms();
     connectPickers();
     connectCompletions();
     connectFiles();
@@ -147,6 +152,14 @@ void Tfrmhtgl_add::bindFields()
         {ui->Edtbz, "bz", Kind::Text},
         {ui->Cmbywy, "ywy", Kind::Combo},
         {ui->Edtlrr, "lrr", Kind::Text},
+        {ui->Chkzdxy, "zdxy", Kind::Bit},
+        {ui->Edtxyzq, "xyzq", Kind::Number},
+        {ui->Cmbxyzqdw, "xyzqdw", Kind::Combo},
+        {ui->Edtkxycs, "kxycs", Kind::Number},
+        {ui->Edtyxycs, "yxycs", Kind::Number},
+        {ui->Edttzq, "tzq", Kind::Number},
+        {ui->Cmbtzqdw, "tzqdw", Kind::Combo},
+        {ui->Edttxts, "txts", Kind::Text},
     };
     for (const auto &[control, field, kind] : fields)
         m_binding.bind(control, QLatin1String(field), kind);
@@ -165,6 +178,19 @@ void Tfrmhtgl_add::chainEnter()
                             ui->Edthtjf, ui->Edthtjffzr, ui->Edthtyf, ui->Edthtyffzr, ui->Cmbhtzt, ui->Edtdzht,
                             ui->Chkhtgd, ui->Edtswht,    ui->Cmbywy,  ui->Edtbz,      ui->Edtlrr,  ui->DTlrrq,
                             ui->Edtxgr,  ui->DTxgrq,     ui->BtnSave});
+    EnterMovesFocus::chain(
+        {ui->Chkzdxy, ui->Edtxyzq, ui->Cmbxyzqdw, ui->Edtkxycs, ui->Edttzq, ui->Cmbtzqdw, ui->Edttxts});
+}
+
+void Tfrmhtgl_add::connectTerms()
+{
+    for (QLineEdit *edit : {ui->Edtxyzq, ui->Edtkxycs, ui->Edtyxycs, ui->Edttzq, ui->Edttxts})
+        connect(edit, &QLineEdit::textChanged, this, &Tfrmhtgl_add::showTermDates);
+    for (QComboBox *unit : {ui->Cmbxyzqdw, ui->Cmbtzqdw})
+        connect(unit, &QComboBox::currentIndexChanged, this, &Tfrmhtgl_add::showTermDates);
+    connect(ui->Chkzdxy, &QCheckBox::toggled, this, &Tfrmhtgl_add::showTermDates);
+    connect(ui->DTEndDate, &DateEdit::dateChanged, this, &Tfrmhtgl_add::showTermDates);
+    connect(ui->Edthtfl, &QLineEdit::textChanged, this, &Tfrmhtgl_add::showInheritedDays);
 }
 
 void Tfrmhtgl_add::connectPickers()
@@ -251,6 +277,7 @@ void Tfrmhtgl_add::showMode()
         fillPickLists();
     });
     m_binding.clear();
+    showInheritedDays();  // a class left empty changes no text
     ui->NavigationPanel->setVisible(!adding());
     if (adding()) {
         ui->Edtxgr->setEnabled(false);
@@ -258,7 +285,8 @@ void Tfrmhtgl_add::showMode()
         ui->DTlrrq->setDate(QDate::currentDate());  // a copy brings its own
         if (m_mode == Mode::CopyAdd && !m_list.isEmpty())
             m_binding.load(m_list);
-        EnterMovesFocus::focusFirstEditable(this);  // a proposed number moves it on
+        ui->Edtyxycs->setText(QStringLiteral("0"));  // a new contract has not renewed yet
+        EnterMovesFocus::focusFirstEditable(this);   // a proposed number moves it on
         m_autoNumber->startAdding();
         if (m_mode == Mode::Add)
             setAddDefaults();
@@ -308,6 +336,45 @@ void Tfrmhtgl_add::load()
     showFiles();
     if (m_mode == Mode::View)
         guarded(this, [this] { showLastChanges(); });
+}
+
+contractterms::Terms Tfrmhtgl_add::typedTerms() const
+{
+    using contractterms::periodOf;
+    contractterms::Terms terms;
+    terms.end = ui->DTEndDate->date();
+    terms.autoRenew = ui->Chkzdxy->isChecked();
+    terms.renewal = periodOf(ui->Edtxyzq->text().toInt(), ui->Cmbxyzqdw->currentText());
+    terms.renewalsAllowed = ui->Edtkxycs->text().toInt();
+    terms.renewalsDone = ui->Edtyxycs->text().toInt();
+    terms.notice = periodOf(ui->Edttzq->text().toInt(), ui->Cmbtzqdw->currentText());
+    terms.offsets =
+        trimmed(ui->Edttxts).isEmpty() ? m_inheritedDays : contractterms::firstOffsets({ui->Edttxts->text()});
+    return terms;
+}
+
+// The term as typed, not yet moved on: a term that ended is renewed when the register advances it.
+void Tfrmhtgl_add::showTermDates()
+{
+    const contractterms::Terms terms = typedTerms();
+    const contractterms::Dates dates = contractterms::datesOn(terms, terms.end);
+    const auto text = [](const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); };
+    ui->Edttzjzrq->setText(text(dates.notice));
+    ui->Edtxqjsrq->setText(text(dates.nextEnd));
+    QStringList beforeEnd, beforeNotice;
+    for (const contractterms::Reminder &reminder : dates.reminders)
+        (reminder.before == contractterms::Before::End ? beforeEnd : beforeNotice) << text(reminder.date);
+    ui->Edtdqtxrq->setText(beforeEnd.join(QStringLiteral("、")));
+    ui->Edttztxrq->setText(beforeNotice.join(QStringLiteral("、")));
+}
+
+void Tfrmhtgl_add::showInheritedDays()
+{
+    guarded(this, [this] { m_inheritedDays = contractterms::inheritedOffsets(m_dm.db(), trimmed(ui->Edthtfl)); });
+    const QString days = contractterms::offsetsText(m_inheritedDays);
+    ui->Edttxts->setPlaceholderText(days.isEmpty() ? QStringLiteral("不提醒")
+                                                   : QStringLiteral("按合同分类或系统默认：") + days);
+    showTermDates();
 }
 
 // Shown, a field tells its last change when the pointer rests on it.
@@ -506,7 +573,48 @@ bool Tfrmhtgl_add::checked()
             focus->setFocus();
         return false;
     }
-    return amountfield::check(ui->Edthtje);
+    return amountfield::check(ui->Edthtje) && termsChecked();
+}
+
+// Counts left empty are stored as 0 (no period, no limit), reminder days in their stored form.
+bool Tfrmhtgl_add::termsChecked()
+{
+    const auto count = [](const QLineEdit *edit) -> std::optional<int> {
+        const QString typed = trimmed(edit);
+        bool whole = false;
+        const int value = typed.isEmpty() ? 0 : typed.toInt(&whole);
+        return typed.isEmpty() || (whole && value >= 0) ? std::optional<int>(value) : std::nullopt;
+    };
+    const auto countRefusal = [](const char *field) {
+        return QStringLiteral("%1只能填写0或正整数！").arg(QString::fromUtf8(contractColumn(field).title));
+    };
+    const std::optional<int> renewal = count(ui->Edtxyzq), allowed = count(ui->Edtkxycs), notice = count(ui->Edttzq);
+    const std::tuple<bool, QString, QWidget *> checks[] = {
+        {!renewal, countRefusal("xyzq"), ui->Edtxyzq},
+        {!allowed, countRefusal("kxycs"), ui->Edtkxycs},
+        {!notice, countRefusal("tzq"), ui->Edttzq},
+        {ui->Chkzdxy->isChecked() && renewal == 0, QStringLiteral("自动续约的合同请填写续约周期！"), ui->Edtxyzq},
+        {renewal > 0 && ui->Cmbxyzqdw->currentIndex() < 0, QStringLiteral("请选择续约周期的单位（月或年）！"),
+         ui->Cmbxyzqdw},
+        {notice > 0 && ui->Cmbtzqdw->currentIndex() < 0, QStringLiteral("请选择通知期的单位（天或月）！"),
+         ui->Cmbtzqdw},
+        {!contractterms::parseOffsets(ui->Edttxts->text()),
+         contractterms::offsetsRefusal(QString::fromUtf8(contractColumn("txts").title)), ui->Edttxts},
+    };
+    for (const auto &[failed, refusal, focus] : checks) {
+        if (!failed)
+            continue;
+        Msg::information(this, refusal);
+        ui->PageControl1->setCurrentWidget(ui->TabQx);
+        focus->setFocus();
+        return false;
+    }
+    for (QLineEdit *edit : {ui->Edtxyzq, ui->Edtkxycs, ui->Edtyxycs, ui->Edttzq}) {
+        if (trimmed(edit).isEmpty())
+            edit->setText(QStringLiteral("0"));
+    }
+    ui->Edttxts->setText(contractterms::offsetsText(*contractterms::parseOffsets(ui->Edttxts->text())));
+    return true;
 }
 
 void Tfrmhtgl_add::save()

@@ -1,6 +1,7 @@
 #pragma once
 #include "client/foundation/formbinding.h"
 #include "client/register/contractfilelist.h"
+#include "common/db/contractterms.h"
 
 #include <QDialog>
 
@@ -47,12 +48,20 @@ private:
     void connectFiles();
     void connectCompletions();
     void chainEnter();
+    void connectTerms();
     void showMode();
     void titleCustomFields();
     void fillPickLists();
     void setAddDefaults();
     void load();
     void showLastChanges();
+
+    // The terms as typed, with the reminder days that apply to them.
+    contractterms::Terms typedTerms() const;
+    // The dates the typed terms give, recomputed as they are typed.
+    void showTermDates();
+    // The days a contract of the chosen class takes without days of its own.
+    void showInheritedDays();
 
     void choosePartner(QLineEdit *name, QLineEdit *contact);
     void editCustomFields();
@@ -72,6 +81,7 @@ private:
     void save();
     // The checks before writing; false (after saying why) when one fails.
     bool checked();
+    bool termsChecked();
     void insert();
     enum class Written { Saved, Duplicate, Failed };
     Written writeNew(const QString &number);
@@ -87,4 +97,5 @@ private:
     AutoNumber *m_autoNumber;
     std::unique_ptr<ModifierStamp> m_modifier;
     bool m_customFieldsRenamed = false;
+    QList<int> m_inheritedDays;
 };

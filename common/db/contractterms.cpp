@@ -192,6 +192,11 @@ std::optional<QList<int>> parseOffsets(const QString &text)
     return days;
 }
 
+QString offsetsRefusal(const QString &what)
+{
+    return QStringLiteral("%1只能填写0到%2之间的整数，用逗号分开，例如“90,60,30,7”！").arg(what).arg(MaxOffset);
+}
+
 QString offsetsText(const QList<int> &days)
 {
     QStringList parts;
@@ -250,10 +255,16 @@ Terms termsOf(Database &db, const QString &contract)
     if (!row.next())
         return {};
     Terms terms = termsAt(row, 2);
-    const QStringList days = QStringList{row.value(0).toString()} + classDays(db, row.value(1).toString()) +
-        QStringList{db.scalar(QStringLiteral("select mrtxts from baseset")).toString()};
-    terms.offsets = firstOffsets(days);
+    terms.offsets = firstOffsets({row.value(0).toString()});
+    if (terms.offsets.isEmpty())
+        terms.offsets = inheritedOffsets(db, row.value(1).toString());
     return terms;
+}
+
+QList<int> inheritedOffsets(Database &db, const QString &className)
+{
+    return firstOffsets(classDays(db, className) +
+                        QStringList{db.scalar(QStringLiteral("select mrtxts from baseset")).toString()});
 }
 
 Advanced advanceEndedTerms(Database &db, const QDate &today, const QString &enteredBy)

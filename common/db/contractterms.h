@@ -42,6 +42,8 @@ QDate shifted(const QDate &date, const Period &period, int times = 1);
 // empty text names no days.
 constexpr int MaxOffset = 3660;
 std::optional<QList<int>> parseOffsets(const QString &text);
+// What an operator is told when the days `what` names are not valid.
+QString offsetsRefusal(const QString &what);
 // The stored form: "90,60,30,7".
 QString offsetsText(const QList<int> &days);
 // The days of the first text that names any (the contract's, its classes', the installation's); a
@@ -105,6 +107,9 @@ Dates datesOn(const Terms &terms, const QDate &today);
 // or the nearest class's above it, else the installation's. Nothing (no end) for an unknown
 // contract. Throws DbError.
 Terms termsOf(Database &db, const QString &contract);
+// The reminder days a contract of `className` takes when it names none of its own: its class's or
+// the nearest class's above it, else the installation's. Throws DbError.
+QList<int> inheritedOffsets(Database &db, const QString &className);
 
 // What the ending of terms did.
 struct Advanced
