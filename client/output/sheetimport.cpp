@@ -74,13 +74,14 @@ QString insertStatement(const Table &table)
              QStringList(QList<QString>(fields.size(), QStringLiteral("?"))).join(u','));
 }
 
-// Where each column stands in the sheet.
+// Where each column stands in the sheet; -1 for an optional one it lacks.
 QList<int> positions(const Table &table, const QStringList &sheetTitles)
 {
     QList<int> at;
-    for (const QString &title : titles(table)) {
+    for (const Column &c : table.columns) {
+        const QString title = QString::fromUtf8(c.title);
         const int position = sheetTitles.indexOf(title);
-        if (position < 0)
+        if (position < 0 && !c.optional)
             throw ImportError(QStringLiteral("Excel文件的第1行缺少列标题“%1”，不能导入！").arg(title));
         at << position;
     }
@@ -115,7 +116,7 @@ QStringList trimmedCells(const QStringList &row, const QList<int> &at)
     QStringList cells;
     cells.reserve(at.size());
     for (int position : at)
-        cells << trimBlanks(row.value(position));
+        cells << trimBlanks(row.value(position));  // nothing at -1
     return cells;
 }
 

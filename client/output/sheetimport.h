@@ -25,12 +25,13 @@ struct Column
 {
     const char *title;
     const char *field;
+    bool optional = false;  // a sheet without this title imports it empty (workbooks made before it)
 };
 
 struct Table
 {
     const char *name;
-    // Every title is required; a row's cells come in this order. The first is the row's number:
+    // Every title but the optional ones is required; a row's cells come in this order. The first is the row's number:
     // not empty, without quotes, not in the table yet (rows written before in this import count).
     std::vector<Column> columns;
     QStringList madeFields;  // written before the columns, made from the cells by `values`

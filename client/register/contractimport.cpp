@@ -1,11 +1,15 @@
 #include "client/register/contractimport.h"
 
 #include "common/db/contractcolumns.h"
+#include "common/db/contractterms.h"
 #include "common/db/database.h"
 #include "common/db/money.h"
 #include "common/text/settingsfolder.h"
 
 #include <QDate>
+
+#include <optional>
+#include <utility>
 
 namespace contractimport {
 namespace {
@@ -25,7 +29,57 @@ enum Cell {
     Entered = 26,
     EnteredBy = 27,
     Modified = 29,
+    // the terms, which older workbooks lack
+    Renews = 31,
+    Renewal,
+    RenewalUnit,
+    RenewalsAllowed,
+    RenewalsDone,
+    Notice,
+    NoticeUnit,
+    ReminderDays,
 };
+
+// The terms' columns, after the register's.
+const char *const TermFields[] = {"zdxy", "xyzq", "xyzqdw", "kxycs", "yxycs", "tzq", "tzqdw", "txts"};
+// A flag as typed, or as the grid exports it.
+const QStringList Yes = {QStringLiteral("是"), QStringLiteral("1")};
+const QStringList YesOrNo = Yes + QStringList{QStringLiteral("否"), QStringLiteral("0")};
+const QStringList RenewalUnits = {QStringLiteral("月"), QStringLiteral("年")};
+const QStringList NoticeUnits = {QStringLiteral("天"), QStringLiteral("月")};
+
+// A count's cell: empty is 0; nothing for what is not a whole number from 0.
+std::optional<int> countOf(const QString &cell)
+{
+    if (cell.isEmpty())
+        return 0;
+    bool whole = false;
+    const int count = cell.toInt(&whole);
+    return whole && count >= 0 ? std::optional<int>(count) : std::nullopt;
+}
+
+QString termsRefusal(const QStringList &cells)
+{
+    const auto title = [](Cell c) { return QString::fromUtf8(contractColumn(TermFields[c - Renews]).title); };
+    if (!cells[Renews].isEmpty() && !YesOrNo.contains(cells[Renews]))
+        return QStringLiteral("自动续约只能填“是”或“否”，请检查！");
+    for (Cell c : {Renewal, RenewalsAllowed, RenewalsDone, Notice}) {
+        if (!countOf(cells[c]))
+            return title(c) + QStringLiteral("只能填0或正整数，不能导入！");
+    }
+    const std::pair<Cell, const QStringList *> units[] = {{RenewalUnit, &RenewalUnits}, {NoticeUnit, &NoticeUnits}};
+    for (const auto &[unit, allowed] : units) {
+        if (!cells[unit].isEmpty() && !allowed->contains(cells[unit]))
+            return title(unit) + QStringLiteral("只能填“%1”，请检查！").arg(allowed->join(QStringLiteral("”或“")));
+        if (*countOf(cells[unit - 1]) > 0 && cells[unit].isEmpty())
+            return title(unit) + QStringLiteral("为空，不能导入！");
+    }
+    if (Yes.contains(cells[Renews]) && *countOf(cells[Renewal]) == 0)
+        return QStringLiteral("自动续约的合同续约周期为空，不能导入！");
+    if (!contractterms::parseOffsets(cells[ReminderDays]))
+        return contractterms::offsetsRefusal(title(ReminderDays));
+    return {};
+}
 
 // The application shows and reads every date in this form.
 QDate dateOf(const QString &text)
@@ -51,13 +105,13 @@ QString refusal(Database &, const QStringList &cells)
         return QStringLiteral("合同乙方为空，不能导入！");
     if (empty(Archived))
         return QStringLiteral("合同归档为空，不能导入！");
-    if (cells[Archived] != QStringLiteral("是") && cells[Archived] != QStringLiteral("否"))
+    if (!YesOrNo.contains(cells[Archived]))
         return QStringLiteral("合同归档只能填“是”或“否”，请检查！");
     if (!dateOf(cells[Entered]).isValid())
         return QStringLiteral("录入日期格式不是日期型，日期格式为“yyyy-mm-dd”！");
     if (empty(EnteredBy))
         return QStringLiteral("录入人为空，不能导入！");
-    return {};
+    return termsRefusal(cells);
 }
 
 // A date that is no date is not written.
@@ -71,10 +125,14 @@ QVariantList values(Database &, const QStringList &cells)
 {
     QVariantList values(cells.cbegin(), cells.cend());
     values[Amount] = QVariant::fromValue(*Money::parse(cells[Amount]));
-    values[Archived] = cells[Archived] == QStringLiteral("是");
+    values[Archived] = Yes.contains(cells[Archived]);
     values[Entered] = dateOf(cells[Entered]);
     for (Cell c : {Signed, Starts, Ends, Modified})
         values[c] = optionalDate(cells[c]);
+    values[Renews] = Yes.contains(cells[Renews]) ? 1 : 0;
+    for (Cell c : {Renewal, RenewalsAllowed, RenewalsDone, Notice})
+        values[c] = *countOf(cells[c]);
+    values[ReminderDays] = contractterms::offsetsText(*contractterms::parseOffsets(cells[ReminderDays]));
     return values;
 }
 
@@ -89,6 +147,8 @@ std::vector<sheetimport::Column> templateColumns()
     std::vector<sheetimport::Column> columns;
     for (const char *field : Fields)
         columns.push_back({contractColumn(field).title, field});
+    for (const char *field : TermFields)
+        columns.push_back({contractColumn(field).title, field, true});
     return columns;
 }
 

@@ -1,9 +1,12 @@
 #include "client/foundation/datagrid.h"
+#include "client/output/dbgridtoexcel.h"
 #include "client/output/sheetimport.h"
 #include "client/output/workbook.h"
 #include "client/register/TfrmMain.h"
 #include "client/register/Tfrmht_in_excel.h"
 #include "client/register/contractimport.h"
+#include "common/db/contractcolumns.h"
+#include "common/db/dataset.h"
 #include "common/db/money.h"
 #include "common/db/seed.h"
 #include "common/widgets/filedialog.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +107,30 @@ private Q_SLOTS:
             "合同归档只能填“是”或“否”，请检查！");
         row("bad entry date before nobody", {{"录入日期", "x"}, {"录入人", ""}},
             "录入日期格式不是日期型，日期格式为“yyyy-mm-dd”！");
+        // the terms, after the register's checks
+        row("terms",
+            {{"自动续约", "是"},
+             {"续约周期", "1"},
+             {"续约周期单位", "年"},
+             {"通知期", "30"},
+             {"通知期单位", "天"},
+             {"提醒天数", "30，7"}},
+            "");
+        row("renewal as exported", {{"自动续约", "1"}, {"续约周期", "6"}, {"续约周期单位", "月"}}, "");
+        row("renewal Y", {{"自动续约", "Y"}}, "自动续约只能填“是”或“否”，请检查！");
+        row("period not whole", {{"续约周期", "1.5"}, {"续约周期单位", "年"}}, "续约周期只能填0或正整数，不能导入！");
+        row("renewals allowed negative", {{"可续约次数", "-1"}}, "可续约次数只能填0或正整数，不能导入！");
+        row("renewals done text", {{"已续约次数", "两次"}}, "已续约次数只能填0或正整数，不能导入！");
+        row("notice negative", {{"通知期", "-30"}, {"通知期单位", "天"}}, "通知期只能填0或正整数，不能导入！");
+        row("period in weeks", {{"续约周期", "2"}, {"续约周期单位", "周"}}, "续约周期单位只能填“月”或“年”，请检查！");
+        row("notice in years", {{"通知期", "1"}, {"通知期单位", "年"}}, "通知期单位只能填“天”或“月”，请检查！");
+        row("period without unit", {{"续约周期", "2"}}, "续约周期单位为空，不能导入！");
+        row("notice without unit", {{"通知期", "2"}}, "通知期单位为空，不能导入！");
+        row("renewal without period", {{"自动续约", "是"}, {"续约周期单位", "年"}},
+            "自动续约的合同续约周期为空，不能导入！");
+        row("days not days", {{"提醒天数", "30;7"}},
+            "提醒天数只能填写0到3660之间的整数，用逗号分开，例如“90,60,30,7”！");
+        row("register before terms", {{"录入人", ""}, {"自动续约", "Y"}}, "录入人为空，不能导入！");
     }
     void checksInOrder()
     {
@@ -141,6 +169,7 @@ private Q_SLOTS:
                                       << QVariant::fromValue(Money::fromUnits(123456789012345));
         QTest::newRow("archived yes") << QVariantMap{{"合同归档", "是"}} << "htsfgd" << QVariant(1);
         QTest::newRow("archived no") << QVariantMap{{"合同归档", "否"}} << "htsfgd" << QVariant(0);
+        QTest::newRow("archived as exported") << QVariantMap{{"合同归档", "1"}} << "htsfgd" << QVariant(1);
         QTest::newRow("entry date") << QVariantMap{{"录入日期", "2010-04-05"}} << "htlrrq" << QVariant("2010-04-05");
         QTest::newRow("signing date") << QVariantMap{{"签订日期", "2026-02-28"}} << "htqdrq" << QVariant("2026-02-28");
         QTest::newRow("signing date no date") << QVariantMap{{"签订日期", "明年"}} << "htqdrq" << none;
@@ -150,6 +179,17 @@ private Q_SLOTS:
         QTest::newRow("optional text trimmed") << QVariantMap{{"合同标的", "  钢材  "}} << "htbd" << QVariant("钢材");
         QTest::newRow("empty optional text") << QVariantMap{} << "money_type" << QVariant("");
         QTest::newRow("last column") << QVariantMap{{"备注", "备注文字"}} << "bz" << QVariant("备注文字");
+        QTest::newRow("renews") << QVariantMap{{"自动续约", "是"}, {"续约周期", "1"}, {"续约周期单位", "年"}} << "zdxy"
+                                << QVariant(1);
+        QTest::newRow("renews not") << QVariantMap{{"自动续约", "否"}} << "zdxy" << QVariant(0);
+        QTest::newRow("renews empty") << QVariantMap{} << "zdxy" << QVariant(0);
+        QTest::newRow("period") << QVariantMap{{"续约周期", "18"}, {"续约周期单位", "月"}} << "xyzq" << QVariant(18);
+        QTest::newRow("period unit") << QVariantMap{{"续约周期", "18"}, {"续约周期单位", "月"}} << "xyzqdw"
+                                     << QVariant("月");
+        QTest::newRow("no limit") << QVariantMap{} << "kxycs" << QVariant(0);
+        QTest::newRow("renewals done") << QVariantMap{{"已续约次数", "4"}} << "yxycs" << QVariant(4);
+        QTest::newRow("notice unit") << QVariantMap{{"通知期", "2"}, {"通知期单位", "月"}} << "tzqdw" << QVariant("月");
+        QTest::newRow("days stored form") << QVariantMap{{"提醒天数", "7、30 90"}} << "txts" << QVariant("90,30,7");
     }
     void storesConvertedValues()
     {
@@ -172,7 +212,10 @@ private Q_SLOTS:
     void needsEveryTitle()
     {
         TestDatabase t;
-        for (const QString &title : titles()) {
+        for (const sheetimport::Column &column : contractimport::table().columns) {
+            const QString title = QString::fromUtf8(column.title);
+            if (column.optional)
+                continue;
             QStringList sheetTitles = titles();
             sheetTitles.removeAll(title);
             try {
@@ -184,6 +227,82 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(t.db().count("select count(*) from pactinfo"), 0);
+    }
+
+    // A workbook made before the terms imports them empty.
+    void termsMayBeMissing()
+    {
+        TestDatabase t;
+        QStringList sheetTitles = titles(), cells = goodRow(QStringLiteral("HT-1"));
+        for (const char *field : {"zdxy", "xyzq", "xyzqdw", "kxycs", "yxycs", "tzq", "tzqdw", "txts"}) {
+            const qsizetype at = sheetTitles.indexOf(contractFieldTitle(QLatin1String(field)));
+            QVERIFY(at >= 0);
+            sheetTitles.removeAt(at);
+            cells.removeAt(at);
+        }
+        QCOMPARE(sheetimport::run(t.db(), contractimport::table(), sheetTitles, {cells}).imported, 1);
+        QCOMPARE(t.db().count("select count(*) from pactinfo where zdxy=0 and xyzq=0 and xyzqdw='' and kxycs=0 and "
+                              "yxycs=0 and tzq=0 and tzqdw='' and txts=''"),
+                 1);
+    }
+
+    // The register exported with the import's columns imports again with the same terms.
+    void exportedTermsImportAgain()
+    {
+        ClientFixture f;
+        const auto cells = [](const char *number, const char *renews, const char *period, const char *unit,
+                              const char *allowed, const char *done, const char *notice, const char *noticeUnit,
+                              const char *days) {
+            return changed(goodRow(QString::fromLatin1(number)),
+                           {{"自动续约", renews},
+                            {"续约周期", period},
+                            {"续约周期单位", QString::fromUtf8(unit)},
+                            {"可续约次数", allowed},
+                            {"已续约次数", done},
+                            {"通知期", notice},
+                            {"通知期单位", QString::fromUtf8(noticeUnit)},
+                            {"提醒天数", days}});
+        };
+        const QList<QStringList> rows = {cells("HT-1", "是", "1", "年", "3", "2", "30", "天", "60,7"),
+                                         cells("HT-2", "否", "6", "月", "0", "0", "2", "月", ""),
+                                         cells("HT-3", "", "", "", "", "", "", "", "0")};
+        QCOMPARE(sheetimport::run(f.t.db(), contractimport::table(), titles(), rows).imported, 3);
+        const QString terms = QStringLiteral("select htbh, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw, txts, htsfgd "
+                                             "from pactinfo order by htbh");
+        const auto termsStored = [&] {
+            QStringList all;
+            QSqlQuery q = f.t.db().exec(terms);
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i).toString();
+                all << row.join(u'|');
+            }
+            return all;
+        };
+        const QStringList before = termsStored();
+        QCOMPARE(before.first(), QStringLiteral("HT-1|1|1|年|3|2|30|天|60,7|0"));
+
+        Dataset &list = f.dm->UniQry1();
+        list.open(QStringLiteral("select * from pactinfo order by htbh"));
+        QStringList fields, widths;
+        for (const sheetimport::Column &c : contractimport::table().columns) {
+            fields << QLatin1String(c.field);
+            widths << QStringLiteral("10");
+        }
+        TDBGridToExcel exporter;
+        exporter.OpenAfterExport = false;
+        QTemporaryDir dir;
+        exporter.setFileName(dir.filePath(QStringLiteral("register.xlsx")));
+        QCOMPARE(exporter.ExportDataSet(&list, fields, widths, titles()), 3);
+        list.close();
+
+        f.t.db().exec("delete from pactinfo");
+        const Sheet sheet = readFirstSheet(exporter.writtenFile());
+        const sheetimport::Outcome again =
+            sheetimport::run(f.t.db(), contractimport::table(), sheet.titles, sheet.rows);
+        QCOMPARE(again.refusal, QString());
+        QCOMPARE(termsStored(), before);
     }
 
     // What the button opens is what the import reads.
