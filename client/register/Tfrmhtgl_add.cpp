@@ -179,7 +179,7 @@ void Tfrmhtgl_add::chainEnter()
                             ui->Chkhtgd, ui->Edtswht,    ui->Cmbywy,  ui->Edtbz,      ui->Edtlrr,  ui->DTlrrq,
                             ui->Edtxgr,  ui->DTxgrq,     ui->BtnSave});
     EnterMovesFocus::chain(
-        {ui->Chkzdxy, ui->Edtxyzq, ui->Cmbxyzqdw, ui->Edtkxycs, ui->Edttzq, ui->Cmbtzqdw, ui->Edttxts});
+        {ui->Chkzdxy, ui->Edtxyzq, ui->Cmbxyzqdw, ui->Edtkxycs, ui->Edttzq, ui->Cmbtzqdw, ui->Edttxts, ui->Edthtjf});
 }
 
 void Tfrmhtgl_add::connectTerms()

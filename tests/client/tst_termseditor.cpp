@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(text(editor.get(), "Edtdqtxrq"), QStringLiteral("2027-06-29"));
     }
 
-    // Enter walks the tab's editable fields in reading order.
+    // Enter walks the tab's editable fields in reading order, then goes on below the tabs.
     void enterWalksTheTab()
     {
         TermsFixture f;
@@ -265,11 +265,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));
         child<QWidget>(editor.get(), "Chkzdxy")->setFocus();
         QStringList visited;
-        for (int step = 0; step < 6; ++step) {
+        for (int step = 0; step < 7; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited.join(u' '), QStringLiteral("Edtxyzq Cmbxyzqdw Edtkxycs Edttzq Cmbtzqdw Edttxts"));
+        QCOMPARE(visited.join(u' '), QStringLiteral("Edtxyzq Cmbxyzqdw Edtkxycs Edttzq Cmbtzqdw Edttxts Edthtjf"));
     }
 
     void classDaysAreSaved_data()
