@@ -184,6 +184,8 @@ void Tfrmhtgl_add::chainEnter()
 
 void Tfrmhtgl_add::connectTerms()
 {
+    ui->Cmbxyzqdw->addItems(contractterms::unitTexts(contractterms::RenewalUnits));
+    ui->Cmbtzqdw->addItems(contractterms::unitTexts(contractterms::NoticeUnits));
     for (QLineEdit *edit : {ui->Edtxyzq, ui->Edtkxycs, ui->Edtyxycs, ui->Edttzq, ui->Edttxts})
         connect(edit, &QLineEdit::textChanged, this, &Tfrmhtgl_add::showTermDates);
     for (QComboBox *unit : {ui->Cmbxyzqdw, ui->Cmbtzqdw})
@@ -579,14 +581,14 @@ bool Tfrmhtgl_add::checked()
 // Counts left empty are stored as 0 (no period, no limit), reminder days in their stored form.
 bool Tfrmhtgl_add::termsChecked()
 {
-    const auto count = [](const QLineEdit *edit) -> std::optional<int> {
-        const QString typed = trimmed(edit);
-        bool whole = false;
-        const int value = typed.isEmpty() ? 0 : typed.toInt(&whole);
-        return typed.isEmpty() || (whole && value >= 0) ? std::optional<int>(value) : std::nullopt;
-    };
+    const auto count = [](const QLineEdit *edit) { return contractterms::countFromText(edit->text()); };
     const auto countRefusal = [](const char *field) {
         return QStringLiteral("%1只能填写0或正整数！").arg(QString::fromUtf8(contractColumn(field).title));
+    };
+    const auto unitRefusal = [](const char *field, const QList<contractterms::Unit> &units) {
+        return QStringLiteral("请选择%1的单位（%2）！")
+            .arg(QString::fromUtf8(contractColumn(field).title),
+                 contractterms::unitTexts(units).join(QStringLiteral("或")));
     };
     const std::optional<int> renewal = count(ui->Edtxyzq), allowed = count(ui->Edtkxycs), notice = count(ui->Edttzq);
     const std::tuple<bool, QString, QWidget *> checks[] = {
@@ -594,10 +596,9 @@ bool Tfrmhtgl_add::termsChecked()
         {!allowed, countRefusal("kxycs"), ui->Edtkxycs},
         {!notice, countRefusal("tzq"), ui->Edttzq},
         {ui->Chkzdxy->isChecked() && renewal == 0, QStringLiteral("自动续约的合同请填写续约周期！"), ui->Edtxyzq},
-        {renewal > 0 && ui->Cmbxyzqdw->currentIndex() < 0, QStringLiteral("请选择续约周期的单位（月或年）！"),
+        {renewal > 0 && ui->Cmbxyzqdw->currentIndex() < 0, unitRefusal("xyzq", contractterms::RenewalUnits),
          ui->Cmbxyzqdw},
-        {notice > 0 && ui->Cmbtzqdw->currentIndex() < 0, QStringLiteral("请选择通知期的单位（天或月）！"),
-         ui->Cmbtzqdw},
+        {notice > 0 && ui->Cmbtzqdw->currentIndex() < 0, unitRefusal("tzq", contractterms::NoticeUnits), ui->Cmbtzqdw},
         {!contractterms::parseOffsets(ui->Edttxts->text()),
          contractterms::offsetsRefusal(QString::fromUtf8(contractColumn("txts").title)), ui->Edttxts},
     };

@@ -45,18 +45,7 @@ const char *const TermFields[] = {"zdxy", "xyzq", "xyzqdw", "kxycs", "yxycs", "t
 // A flag as typed, or as the grid exports it.
 const QStringList Yes = {QStringLiteral("是"), QStringLiteral("1")};
 const QStringList YesOrNo = Yes + QStringList{QStringLiteral("否"), QStringLiteral("0")};
-const QStringList RenewalUnits = {QStringLiteral("月"), QStringLiteral("年")};
-const QStringList NoticeUnits = {QStringLiteral("天"), QStringLiteral("月")};
-
-// A count's cell: empty is 0; nothing for what is not a whole number from 0.
-std::optional<int> countOf(const QString &cell)
-{
-    if (cell.isEmpty())
-        return 0;
-    bool whole = false;
-    const int count = cell.toInt(&whole);
-    return whole && count >= 0 ? std::optional<int>(count) : std::nullopt;
-}
+using contractterms::countFromText;
 
 QString termsRefusal(const QStringList &cells)
 {
@@ -64,17 +53,18 @@ QString termsRefusal(const QStringList &cells)
     if (!cells[Renews].isEmpty() && !YesOrNo.contains(cells[Renews]))
         return QStringLiteral("自动续约只能填“是”或“否”，请检查！");
     for (Cell c : {Renewal, RenewalsAllowed, RenewalsDone, Notice}) {
-        if (!countOf(cells[c]))
+        if (!countFromText(cells[c]))
             return title(c) + QStringLiteral("只能填0或正整数，不能导入！");
     }
-    const std::pair<Cell, const QStringList *> units[] = {{RenewalUnit, &RenewalUnits}, {NoticeUnit, &NoticeUnits}};
+    const std::pair<Cell, QStringList> units[] = {{RenewalUnit, contractterms::unitTexts(contractterms::RenewalUnits)},
+                                                  {NoticeUnit, contractterms::unitTexts(contractterms::NoticeUnits)}};
     for (const auto &[unit, allowed] : units) {
-        if (!cells[unit].isEmpty() && !allowed->contains(cells[unit]))
-            return title(unit) + QStringLiteral("只能填“%1”，请检查！").arg(allowed->join(QStringLiteral("”或“")));
-        if (*countOf(cells[unit - 1]) > 0 && cells[unit].isEmpty())
+        if (!cells[unit].isEmpty() && !allowed.contains(cells[unit]))
+            return title(unit) + QStringLiteral("只能填“%1”，请检查！").arg(allowed.join(QStringLiteral("”或“")));
+        if (*countFromText(cells[unit - 1]) > 0 && cells[unit].isEmpty())
             return title(unit) + QStringLiteral("为空，不能导入！");
     }
-    if (Yes.contains(cells[Renews]) && *countOf(cells[Renewal]) == 0)
+    if (Yes.contains(cells[Renews]) && *countFromText(cells[Renewal]) == 0)
         return QStringLiteral("自动续约的合同续约周期为空，不能导入！");
     if (!contractterms::parseOffsets(cells[ReminderDays]))
         return contractterms::offsetsRefusal(title(ReminderDays));
@@ -131,7 +121,7 @@ QVariantList values(Database &, const QStringList &cells)
         values[c] = optionalDate(cells[c]);
     values[Renews] = Yes.contains(cells[Renews]) ? 1 : 0;
     for (Cell c : {Renewal, RenewalsAllowed, RenewalsDone, Notice})
-        values[c] = *countOf(cells[c]);
+        values[c] = *countFromText(cells[c]);
     values[ReminderDays] = contractterms::offsetsText(*contractterms::parseOffsets(cells[ReminderDays]));
     return values;
 }

@@ -161,6 +161,24 @@ Period periodOf(int count, const QString &unit)
     return {count, *known};
 }
 
+QStringList unitTexts(const QList<Unit> &units)
+{
+    QStringList texts;
+    for (const Unit unit : units)
+        texts << unitText(unit);
+    return texts;
+}
+
+std::optional<int> countFromText(const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return 0;
+    bool whole = false;
+    const int count = typed.toInt(&whole);
+    return whole && count >= 0 ? std::optional<int>(count) : std::nullopt;
+}
+
 QDate shifted(const QDate &date, const Period &period, int times)
 {
     const int count = period.count * times;

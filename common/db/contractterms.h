@@ -31,6 +31,13 @@ std::optional<Unit> unitFromText(const QString &text);
 QString unitText(Unit unit);
 // A stored count and unit; no period when the count is not positive or the unit unknown.
 Period periodOf(int count, const QString &unit);
+// The units each period is given in: a renewal in months or years, a notice in days or months.
+inline const QList<Unit> RenewalUnits{Unit::Month, Unit::Year};
+inline const QList<Unit> NoticeUnits{Unit::Day, Unit::Month};
+QStringList unitTexts(const QList<Unit> &units);
+// A count as typed (a period's length, renewals): empty is 0; nothing for what is not a whole
+// number from 0.
+std::optional<int> countFromText(const QString &text);
 
 // `date` moved by `times` periods (negative: back). A month keeps the day of the month, or ends on
 // the month's last day when that is shorter (31 January + 1 month = 28/29 February); a date on its
