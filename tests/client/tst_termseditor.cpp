@@ -135,6 +135,22 @@ private Q_SLOTS:
                  1);
     }
 
+    // A copy takes the terms along but has not renewed yet.
+    void copyStartsWithoutRenewals()
+    {
+        TermsFixture f;
+        f.t.db().exec("update pactinfo set zdxy=1, xyzq=6, xyzqdw='月', kxycs=4, txts='30'");
+        f.list().open("select * from pactinfo order by id");
+        const auto editor = f.open(Tfrmhtgl_add::Mode::CopyAdd);
+        QCOMPARE(text(editor.get(), "Edtyxycs"), QStringLiteral("0"));
+        child<QLineEdit>(editor.get(), "Edthtbh")->setText(QStringLiteral("HT-COPY"));
+        click(editor.get(), "BtnSave");
+        QCOMPARE(shownTexts(), QStringList{"提示|合同〖租赁合同〗信息录入成功！"});
+        QCOMPARE(f.t.db().count("select count(*) from pactinfo where htbh='HT-COPY' and zdxy=1 and xyzq=6 and "
+                                "xyzqdw='月' and kxycs=4 and yxycs=0 and txts='30'"),
+                 1);
+    }
+
     void wrongTermsAreRefused_data()
     {
         QTest::addColumn<QStringList>("changes");
