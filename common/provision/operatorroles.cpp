@@ -358,6 +358,9 @@ const std::vector<Guarded> &guardedPermissions()
             {QStringLiteral("base_zdy_set"),
              {{QStringLiteral("update (new_name)"), QStringLiteral("zdsz")},
               {QStringLiteral("update (f_name)"), QStringLiteral("fieldshow")}}},
+            // the templates of contract documents are managed with the right to design the prints
+            {QStringLiteral("htprint_report_set"),
+             {{QStringLiteral("insert, update, delete"), QStringLiteral("htmb")}}},
             {QStringLiteral("xtgl_gridset"), {{QStringLiteral("update (is_show)"), QStringLiteral("fieldshow")}}},
             {QStringLiteral("xtgl_gridsave"),
              {{QStringLiteral("update (f_width, index_id)"), QStringLiteral("fieldshow")}}},
