@@ -38,9 +38,10 @@ Result toPdf(const QByteArray &docx, int timeoutMs)
     const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
-    office.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                           QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                           dir.path(), source});
+    office.start(soffice,
+                 {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(),
+                  source});
     if (!office.waitForStarted())
         return {{}, QStringLiteral("无法启动 LibreOffice：%1").arg(office.errorString())};
     if (!office.waitForFinished(timeoutMs)) {

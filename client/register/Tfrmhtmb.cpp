@@ -74,7 +74,7 @@ void Tfrmhtmb::reload(qint64 currentId)
 qint64 Tfrmhtmb::currentId() const
 {
     return m_templates.isOpen() && m_templates.currentRow() >= 0 ? m_templates.field(QStringLiteral("id")).toLongLong()
-                                                                   : 0;
+                                                                 : 0;
 }
 
 void Tfrmhtmb::showCurrent()
@@ -116,8 +116,9 @@ bool Tfrmhtmb::pickDocx(const QString &caption, QString &fileName, QByteArray &b
         return false;
     }
     if (!docxtemplate::isDocx(read.bytes)) {
-        Msg::warning(this, QStringLiteral("文件“%1”不是 Word 文档（.docx），不能作为模板！")
-                               .arg(QDir::toNativeSeparators(path)));
+        Msg::warning(
+            this,
+            QStringLiteral("文件“%1”不是 Word 文档（.docx），不能作为模板！").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     fileName = QFileInfo(path).fileName();
@@ -170,9 +171,8 @@ void Tfrmhtmb::saveDescription()
         ui->EdtMbmc->setFocus();
         return;
     }
-    if (guarded(this, [&] {
-            contracttemplates::describe(m_dm.db(), id, name, chosenClass(), ui->EdtBz->text().trimmed());
-        }))
+    if (guarded(this,
+                [&] { contracttemplates::describe(m_dm.db(), id, name, chosenClass(), ui->EdtBz->text().trimmed()); }))
         reload(id);
 }
 
@@ -180,7 +180,8 @@ void Tfrmhtmb::deleteTemplate()
 {
     const qint64 id = currentId();
     if (id == 0 ||
-        !Msg::question(this, QStringLiteral("确实要删除模板“%1”吗？").arg(m_templates.field(QStringLiteral("mbmc")).toString())))
+        !Msg::question(
+            this, QStringLiteral("确实要删除模板“%1”吗？").arg(m_templates.field(QStringLiteral("mbmc")).toString())))
         return;
     if (guarded(this, [&] { contracttemplates::remove(m_dm.db(), id); }))
         reload(0);

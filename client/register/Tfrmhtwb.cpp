@@ -28,9 +28,8 @@ using Made = QList<QPair<QString, QByteArray>>;  // file name, bytes
 QString withSuffix(const QString &path, const char *suffix)
 {
     const QFileInfo info(path);
-    return info.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0
-        ? path
-        : path + u'.' + QLatin1String(suffix);
+    return info.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0 ? path
+                                                                                  : path + u'.' + QLatin1String(suffix);
 }
 
 bool writeOrSay(QWidget *parent, const QString &path, const QByteArray &bytes)
@@ -112,8 +111,9 @@ void Tfrmhtwb::make()
         return;
     }
     if (!filled.unknown.isEmpty())
-        Msg::warning(this, QStringLiteral("模板中以下占位符没有对应的字段，已原样保留在文档中：\n") +
-                               filled.unknown.join(QStringLiteral("\n")));
+        Msg::warning(this,
+                     QStringLiteral("模板中以下占位符没有对应的字段，已原样保留在文档中：\n") +
+                         filled.unknown.join(QStringLiteral("\n")));
     Made made;
     if (!saveOut(item->data(Qt::UserRole + 1).toString(), filled.document, made))
         return;
@@ -128,8 +128,8 @@ void Tfrmhtwb::make()
 bool Tfrmhtwb::saveOut(const QString &templateName, const QByteArray &docx, Made &made)
 {
     const QString proposed = filecopies::safeFileName(m_contract + u' ' + templateName + QStringLiteral(".docx"));
-    const QString chosen = FileDialog::saveFileName(this, QStringLiteral("保存合同文本"), proposed,
-                                                    QStringLiteral("Word 文档(*.docx)"));
+    const QString chosen =
+        FileDialog::saveFileName(this, QStringLiteral("保存合同文本"), proposed, QStringLiteral("Word 文档(*.docx)"));
     if (chosen.isEmpty())
         return false;
     const QString target = withSuffix(chosen, "docx");
@@ -147,7 +147,8 @@ bool Tfrmhtwb::saveOut(const QString &templateName, const QByteArray &docx, Made
         Msg::error(this, pdf.error);
         return true;  // the .docx stands
     }
-    const QString pdfPath = QFileInfo(target).path() + u'/' + QFileInfo(target).completeBaseName() + QStringLiteral(".pdf");
+    const QString pdfPath =
+        QFileInfo(target).path() + u'/' + QFileInfo(target).completeBaseName() + QStringLiteral(".pdf");
     if (writeOrSay(this, pdfPath, pdf.pdf))
         made.append({QFileInfo(pdfPath).fileName(), pdf.pdf});
     return true;

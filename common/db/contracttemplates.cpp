@@ -55,8 +55,7 @@ qint64 add(Database &db, const Template &t, const QByteArray &bytes)
     return id;
 }
 
-void replaceFile(Database &db, qint64 id, const QString &fileName, const QByteArray &bytes,
-                 const QString &operatorName)
+void replaceFile(Database &db, qint64 id, const QString &fileName, const QByteArray &bytes, const QString &operatorName)
 {
     Transaction tx(db, Transaction::Kind::Write);
     const QString sha256 = contractfiles::keepContent(db, bytes);

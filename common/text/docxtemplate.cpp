@@ -396,8 +396,7 @@ public:
         if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return false;
         name.resize(qsizetype(info.size_filename));
-        return unzGetCurrentFileInfo64(m_zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) ==
-            UNZ_OK;
+        return unzGetCurrentFileInfo64(m_zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) == UNZ_OK;
     }
 
     // The current part unpacked, or as it is stored (raw) with its method and level.
@@ -481,7 +480,8 @@ Result fill(const QByteArray &docx, const Values &values)
 {
     Result result;
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("template.docx")), target = dir.filePath(QStringLiteral("filled.docx"));
+    const QString source = dir.filePath(QStringLiteral("template.docx")),
+                  target = dir.filePath(QStringLiteral("filled.docx"));
     if (!dir.isValid() || !saveTo(source, docx)) {
         result.error = QStringLiteral("无法写入临时文件夹。");
         return result;

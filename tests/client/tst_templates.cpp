@@ -241,7 +241,9 @@ QStringList rowsOf(const QByteArray &xml)
 docxtemplate::Values sampleValues()
 {
     docxtemplate::Values v;
-    v.fields = {{"合同编号", "HT-1"}, {"合同名称", R"(采购<设备>&"服务")"}, {"备注", "第一行\r\n第二行"},
+    v.fields = {{"合同编号", "HT-1"},
+                {"合同名称", R"(采购<设备>&"服务")"},
+                {"备注", "第一行\r\n第二行"},
                 {"合同金额", "12345.60"}};
     return v;
 }
@@ -260,9 +262,10 @@ QList<docxtemplate::Record> payments(int count)
 
 void addContract(Database &db, const QString &number, const char *amount, const QString &contractClass = {})
 {
-    db.exec("insert into pactinfo (htbh, htmc, htje, htqdrq, htsfgd, zdy1, htfl, htzynr) values (?, ?, ?, ?, ?, ?, ?, ?)",
-            {number, QStringLiteral("设备采购"), QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))),
-             "2026-03-01", 1, QStringLiteral("王工"), contractClass, QStringLiteral("交货\n验收")});
+    db.exec(
+        "insert into pactinfo (htbh, htmc, htje, htqdrq, htsfgd, zdy1, htfl, htzynr) values (?, ?, ?, ?, ?, ?, ?, ?)",
+        {number, QStringLiteral("设备采购"), QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))),
+         "2026-03-01", 1, QStringLiteral("王工"), contractClass, QStringLiteral("交货\n验收")});
 }
 
 void addPayment(Database &db, const QString &contract, const char *number, const char *date, const char *amount)
@@ -329,16 +332,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("runs");  // look, text, look, text, …
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("three runs, three looks")
-            << QStringList{"b", "合同号：{{合同", "i", "编", "u", "号}}。"} << QStringList{"b:合同号：HT-1", "i:", "u:。"};
+        QTest::newRow("three runs, three looks") << QStringList{"b", "合同号：{{合同", "i", "编", "u", "号}}。"}
+                                                 << QStringList{"b:合同号：HT-1", "i:", "u:。"};
         QTest::newRow("braces apart") << QStringList{"b", "{", "i", "{合同编号}", "u", "}末"}
                                       << QStringList{"b:HT-1", "i:", "u:末"};
         QTest::newRow("two in one run, markup in the value")
             << QStringList{"b", "{{合同编号}}与{{ 合同名称 }}"} << QStringList{R"(b:HT-1与采购<设备>&"服务")"};
-        QTest::newRow("one ends where the next begins") << QStringList{"b", "{{合同编号}}{{合同", "i", "名称}}"}
-                                                        << QStringList{R"(b:HT-1采购<设备>&"服务")", "i:"};
-        QTest::newRow("line breaks of a value") << QStringList{"u", "备注：{{备注}}"}
-                                                << QStringList{"u:备注：第一行\n第二行"};
+        QTest::newRow("one ends where the next begins")
+            << QStringList{"b", "{{合同编号}}{{合同", "i", "名称}}"} << QStringList{R"(b:HT-1采购<设备>&"服务")", "i:"};
+        QTest::newRow("line breaks of a value")
+            << QStringList{"u", "备注：{{备注}}"} << QStringList{"u:备注：第一行\n第二行"};
         QTest::newRow("no placeholder") << QStringList{"b", "{合同编号}", "", " {{ "}
                                         << QStringList{"b:{合同编号}", ": {{ "};
     }
@@ -403,7 +406,8 @@ private Q_SLOTS:
     // in the same order, pictures still stored; the XML keeps its declarations.
     void fillsHeadersAndKeepsTheRestOfThePackage()
     {
-        const QByteArray original = docx(paragraph({run("", "正文")}), paragraph({run("u", "编号：{{合同"), run("b", "编号}}")}));
+        const QByteArray original =
+            docx(paragraph({run("", "正文")}), paragraph({run("u", "编号：{{合同"), run("b", "编号}}")}));
         const docxtemplate::Result result = docxtemplate::fill(original, sampleValues());
         QCOMPARE(runsOf(partOf(result.document, "word/header1.xml")).value(0), (QStringList{"u:编号：HT-1", "b:"}));
         const QList<Part> before = partsOf(original), after = partsOf(result.document);
@@ -457,16 +461,19 @@ private Q_SLOTS:
         addPayment(db, "HT-1", "SF-2", "2026-04-01", "2000.5");
         addPayment(db, "HT-1", "SF-1", "2026-03-15", "100");
         db.exec("update fieldshow set f_name='项目经理' where field='zdy1'");
-        const QString body = paragraph({run("", "{{合同金额}}|{{合同金额大写}}|{{签订日期}}|{{合同归档}}|{{项目经理}}|"
-                                                "{{自定义1}}|{{合同主要内容}}")}) +
+        const QString body = paragraph({run("",
+                                            "{{合同金额}}|{{合同金额大写}}|{{签订日期}}|{{合同归档}}|{{项目经理}}|"
+                                            "{{自定义1}}|{{合同主要内容}}")}) +
             "<w:tbl>" + tableRow({"{{收付款记录.序号}}", "{{收付款记录.收付编号}}", "{{收付款记录.实际金额}}"}) +
             "</w:tbl>";
-        const docxtemplate::Result result = docxtemplate::fill(docx(body), contractdocument::valuesOf(*t.openAnother(), "HT-1"));
+        const docxtemplate::Result result =
+            docxtemplate::fill(docx(body), contractdocument::valuesOf(*t.openAnother(), "HT-1"));
         QCOMPARE(result.unknown, QStringList());
         const Money money = *Money::parse(amount);
         const QByteArray xml = partOf(result.document, "word/document.xml");
-        QCOMPARE(textOf(runsOf(xml).value(0)), money.toDisplay() + u'|' + reportformat::capitalAmount(money) +
-                                                   QStringLiteral("|2026-03-01|是|王工|王工|交货\n验收"));
+        QCOMPARE(textOf(runsOf(xml).value(0)),
+                 money.toDisplay() + u'|' + reportformat::capitalAmount(money) +
+                     QStringLiteral("|2026-03-01|是|王工|王工|交货\n验收"));
         QCOMPARE(rowsOf(xml), (QStringList{"1|SF-1|100.00", "2|SF-2|2000.50"}));
         QVERIFY_THROWS_EXCEPTION(DbError, contractdocument::valuesOf(db, "HT-9"));
     }
@@ -494,8 +501,10 @@ private Q_SLOTS:
         addTemplate(db, "通用模板", "", second);
         addTemplate(db, "销售模板", "销售合同", second);
         const auto other = t.openAnother();
-        QCOMPARE(namesOf(contracttemplates::list(*other, "销售合同")), (QStringList{"销售模板", "通用模板", "采购模板"}));
-        QCOMPARE(namesOf(contracttemplates::list(*other, "采购合同")), (QStringList{"采购模板", "通用模板", "销售模板"}));
+        QCOMPARE(namesOf(contracttemplates::list(*other, "销售合同")),
+                 (QStringList{"销售模板", "通用模板", "采购模板"}));
+        QCOMPARE(namesOf(contracttemplates::list(*other, "采购合同")),
+                 (QStringList{"采购模板", "通用模板", "销售模板"}));
         QCOMPARE(contracttemplates::list(*other).first().addedBy, QStringLiteral("张三"));
         QCOMPARE(contracttemplates::content(*other, buying), first);
         QCOMPARE(db.count("select count(*) from htwjnr"), qint64(2));
