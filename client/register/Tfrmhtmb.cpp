@@ -24,7 +24,9 @@ const char *const DocxFilter = "Word 文档(*.docx)";
 
 QList<DataGrid::Column> templateColumns()
 {
-    return {DataGrid::Column::of("mbmc", "模板名称", DataGrid::Footer::Count, 160),
+    DataGrid::Column name = DataGrid::Column::of("mbmc", "模板名称", DataGrid::Footer::Count, 160);
+    name.footerText = QStringLiteral("共%1个模板");
+    return {name,
             DataGrid::Column::of("htfl", "适用合同分类", DataGrid::Footer::None, 120),
             DataGrid::Column::of("wjmc", "文件名", DataGrid::Footer::None, 180),
             DataGrid::Column::of("lrr", "录入人", DataGrid::Footer::None, 70),
