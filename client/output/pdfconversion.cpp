@@ -47,7 +47,7 @@ Result toPdf(const QByteArray &docx, int timeoutMs)
     if (!office.waitForFinished(timeoutMs)) {
         office.kill();
         office.waitForFinished();
-        return {{}, QStringLiteral("LibreOffice 在 %1 秒内没有完成转换。").arg(timeoutMs / 1000)};
+        return {{}, QStringLiteral("LibreOffice 在 %1 秒内没有完成转换。").arg((timeoutMs + 999) / 1000)};
     }
     const QString output = QString::fromLocal8Bit(office.readAll()).trimmed();
     QFile pdf(dir.filePath(QStringLiteral("document.pdf")));

@@ -622,6 +622,36 @@ private Q_SLOTS:
         QCOMPARE(stored, (QStringList{"文本.docx", "文本.pdf"}));
     }
 
+    // What LibreOffice says when it fails reaches the operator; one that hangs is stopped.
+    void reportsWhatLibreOfficeSays_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("fails") << "echo 'Error: source file could not be loaded' >&2; exit 1"
+                               << "source file could not be loaded";
+        QTest::newRow("succeeds without a PDF") << "exit 0"
+                                                << "LibreOffice 转换失败";
+        QTest::newRow("hangs") << "exec sleep 60"
+                               << "没有完成转换";
+    }
+    void reportsWhatLibreOfficeSays()
+    {
+        QFETCH(QString, script);
+        QTemporaryDir bin;
+        QFile office(bin.filePath("soffice"));
+        QVERIFY(office.open(QIODevice::WriteOnly));
+        office.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+        office.close();
+        office.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+        const pdfconversion::Result result = pdfconversion::toPdf(contractTemplate(), 500);
+        qputenv("PATH", path);
+        QVERIFY(result.pdf.isEmpty());
+        QFETCH(QString, said);
+        QVERIFY2(result.error.contains(said), qPrintable(result.error));
+    }
+
     // Templates are added from a .docx, described, saved out and deleted in their window.
     void managesTemplatesInTheirWindow()
     {
