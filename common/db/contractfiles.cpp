@@ -50,7 +50,7 @@ QString sha256Of(const QByteArray &bytes)
 // Another workstation may store the same content at the same moment: the first one stays.
 QString keepContent(Database &db, const QByteArray &bytes)
 {
-    const QString sha256 = sha256Of(bytes);
+    QString sha256 = sha256Of(bytes);
     if (db.count(QStringLiteral("select count(*) from htwjnr where sha256=?"), {sha256}) > 0)
         return sha256;
     // a null array would be bound as NULL; an empty file is stored as empty content

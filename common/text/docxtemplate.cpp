@@ -18,7 +18,10 @@ namespace docxtemplate {
 namespace {
 
 // A part larger than this is no template's text: a zip bomb is refused, not unpacked.
-constexpr qint64 MaxPartBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxPartBytes = qint64(64) * 1024 * 1024;
+
+// Deeper than any editor nests; the tree is walked recursively.
+constexpr size_t MaxDepth = 256;
 
 // A line break in a value; turned into <w:br/> once the placeholders are replaced.
 constexpr QChar LineBreak = QChar(0x2028);
@@ -85,6 +88,8 @@ std::optional<Tree> parse(const QByteArray &xml)
             element.attributes = reader.attributes();
             parent.children.push_back(std::move(element));
             open.push_back(&parent.children.back());
+            if (open.size() > MaxDepth)
+                return std::nullopt;
             break;
         }
         case QXmlStreamReader::EndElement:

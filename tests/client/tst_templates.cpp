@@ -433,6 +433,10 @@ private Q_SLOTS:
         QTest::newRow("a zip without a document") << zipOf({{"word/styles.xml", Styles}}) << false;
         QTest::newRow("a document that is no XML")
             << zipOf({{"word/document.xml", "<w:document><w:body></w:document>"}}) << true;
+        QTest::newRow("nested deeper than any editor")
+            << zipOf({{"word/document.xml",
+                       QByteArray("<w:r>").repeated(100000) + QByteArray("</w:r>").repeated(100000)}})
+            << true;
     }
     void refusesWhatIsNoTemplate()
     {
