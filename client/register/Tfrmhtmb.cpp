@@ -3,6 +3,7 @@
 #include "client/foundation/datagrid.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/share.h"
+#include "client/register/contractdocument.h"
 #include "client/register/filecopies.h"
 #include "common/db/contractfiles.h"
 #include "common/db/contracttemplates.h"
@@ -14,8 +15,11 @@
 #include "common/widgets/msg.h"
 #include "ui_Tfrmhtmb.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
 #include <QSqlQuery>
 
 namespace {
@@ -49,6 +53,12 @@ Tfrmhtmb::Tfrmhtmb(TDM &dm, QWidget *parent)
         while (classes.next())
             ui->CmbHtfl->addItem(classes.value(0).toString(), classes.value(0).toString());
     });
+    guarded(this, [this] {
+        for (const QString &name : contractdocument::names(m_dm.db()))
+            ui->LstNames->addItem(QStringLiteral("{{%1}}").arg(name));
+    });
+    connect(ui->LstNames, &QListWidget::itemActivated, this,
+            [](const QListWidgetItem *item) { QGuiApplication::clipboard()->setText(item->text()); });
     connect(&m_templates, &Dataset::currentRowChanged, this, &Tfrmhtmb::showCurrent);
     connect(ui->BtnAdd, &QPushButton::clicked, this, &Tfrmhtmb::addTemplate);
     connect(ui->BtnReplace, &QPushButton::clicked, this, &Tfrmhtmb::replaceFile);

@@ -10,7 +10,8 @@ class Tfrmhtmb;
 class TDM;
 
 // The .docx templates of contract documents: added from a file, replaced, renamed, given the class
-// of contract they serve, saved out for editing, deleted. Opened with the print design right.
+// of contract they serve, saved out for editing, deleted; the placeholders a template may use are
+// listed for copying into it. Opened with the print design right.
 class Tfrmhtmb : public QDialog
 {
     Q_OBJECT

@@ -12,8 +12,10 @@
 #include "tests/support/widgets.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -677,6 +679,13 @@ private Q_SLOTS:
         click(&window, "BtnAdd");
         QCOMPARE(namesOf(contracttemplates::list(f.t.db())), QStringList{"采购合同模板"});
         QCOMPARE(child<QLineEdit>(&window, "EdtMbmc")->text(), QStringLiteral("采购合同模板"));
+
+        // a placeholder is copied for pasting into the template
+        auto *names = child<QListWidget>(&window, "LstNames");
+        const QList<QListWidgetItem *> capitals = names->findItems("{{合同金额大写}}", Qt::MatchExactly);
+        QCOMPARE(capitals.size(), 1);
+        emit names->itemActivated(capitals.first());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{{合同金额大写}}"));
 
         child<QLineEdit>(&window, "EdtMbmc")->setText("采购合同（2027 版）");
         auto *classes = child<QComboBox>(&window, "CmbHtfl");
