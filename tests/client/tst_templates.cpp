@@ -576,6 +576,25 @@ private Q_SLOTS:
         QCOMPARE(contractfiles::content(f.t.db(), files.first().id), written);
     }
 
+    // The main list's current contract is the one the document is made for; an empty list has none.
+    void opensForTheCurrentContractOfTheList()
+    {
+        ClientFixture f;
+        Tfrmhtwb::openFor(*f.dm, nullptr);
+        QCOMPARE(shownTexts(), QStringList{"提示|表格内没有要生成合同文本的合同！"});
+        addContract(f.t.db(), "HT-1", "1");
+        addContract(f.t.db(), "HT-2", "2");
+        f.dm->UniQry1().open("select * from pactinfo order by htbh");
+        f.dm->UniQry1().setCurrentRow(1);
+        QString shown;
+        whenDialogOpens<Tfrmhtwb>(this, [&shown](Tfrmhtwb *window) {
+            shown = child<QLabel>(window, "LblContract")->text();
+            window->reject();
+        });
+        Tfrmhtwb::openFor(*f.dm, nullptr);
+        QVERIFY2(shown.contains("HT-2"), qPrintable(shown));
+    }
+
     // Cancelling the file dialog makes nothing and keeps nothing.
     void cancellingKeepsNothing()
     {
