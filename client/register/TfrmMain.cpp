@@ -31,6 +31,8 @@
 #include "client/register/Tfrmfieldviewset.h"
 #include "client/register/Tfrmht_in_excel.h"
 #include "client/register/Tfrmhtgl_add.h"
+#include "client/register/Tfrmhtmb.h"
+#include "client/register/Tfrmhtwb.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
@@ -157,6 +159,8 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
             {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},
             {"Menu_Print_ModifyPrintPage", "htprint_report_set", &TfrmMain::openModal<Tfrmreportdesigner>, {}},
+            {"Menu_Print_HtText", "htprint_dqht", [](TfrmMain &w) { Tfrmhtwb::openFor(w.m_dm, &w); }, {}},
+            {"Menu_Print_HtTemplates", "htprint_report_set", &TfrmMain::openModal<Tfrmhtmb>, {}},
         };
         for (const CodeListDef &def : codelists::all()) {
             commands.push_back({def.menuAction,

@@ -28,16 +28,9 @@ void requireContract(Database &db, const QString &contract)
                       QStringLiteral("合同编号为：%1 的合同资料不存在，可能已被其它客户端删除！").arg(contract));
 }
 
-// Another workstation may store the same content at the same moment: the first one stays.
-void storeContent(Database &db, const QString &sha256, const QByteArray &bytes)
-{
-    if (db.count(QStringLiteral("select count(*) from htwjnr where sha256=?"), {sha256}) > 0)
-        return;
-    // a null array would be bound as NULL; an empty file is stored as empty content
-    const QByteArray content = bytes.isNull() ? QByteArray("") : bytes;
-    db.exec(QStringLiteral("insert into htwjnr (sha256, nr) values (?, ?) on conflict (sha256) do nothing"),
-            {sha256, content});
-}
+// A content no file and no template uses.
+const char *const Unused = "not exists (select 1 from htwj where htwj.sha256=htwjnr.sha256) and "
+                           "not exists (select 1 from htmb where htmb.sha256=htwjnr.sha256)";
 
 QVariant setting(Database &db, const char *column)
 {
@@ -52,6 +45,19 @@ QVariant setting(Database &db, const char *column)
 QString sha256Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Another workstation may store the same content at the same moment: the first one stays.
+QString keepContent(Database &db, const QByteArray &bytes)
+{
+    QString sha256 = sha256Of(bytes);
+    if (db.count(QStringLiteral("select count(*) from htwjnr where sha256=?"), {sha256}) > 0)
+        return sha256;
+    // a null array would be bound as NULL; an empty file is stored as empty content
+    const QByteArray content = bytes.isNull() ? QByteArray("") : bytes;
+    db.exec(QStringLiteral("insert into htwjnr (sha256, nr) values (?, ?) on conflict (sha256) do nothing"),
+            {sha256, content});
+    return sha256;
 }
 
 QList<StoredFile> list(Database &db, const QString &contract)
@@ -75,7 +81,7 @@ StoredFile add(Database &db, const QString &contract, const QString &name, const
                     QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch())};
     Transaction tx(db, Transaction::Kind::Write);
     requireContract(db, contract);
-    storeContent(db, file.sha256, bytes);
+    keepContent(db, bytes);
     QSqlQuery inserted =
         db.exec(QStringLiteral("insert into htwj (htbh, wjmc, wjdx, sha256, lrr, lrsj) values (?, ?, ?, ?, ?, ?)") +
                     db.dialect().returningId(),
@@ -99,9 +105,7 @@ void remove(Database &db, qint64 id)
     Transaction tx(db);
     const QString sha256 = db.scalar(QStringLiteral("select sha256 from htwj where id=?"), {id}).toString();
     db.exec(QStringLiteral("delete from htwj where id=?"), {id});
-    db.exec(QStringLiteral("delete from htwjnr where sha256=? and not exists "
-                           "(select 1 from htwj where htwj.sha256=htwjnr.sha256)"),
-            {sha256});
+    db.exec(QStringLiteral("delete from htwjnr where sha256=? and ") + QLatin1String(Unused), {sha256});
     tx.commit();
 }
 
@@ -109,7 +113,7 @@ void dropOrphans(Database &db)
 {
     Transaction tx(db);
     db.exec(QStringLiteral("delete from htwj where not exists (select 1 from pactinfo where pactinfo.htbh=htwj.htbh)"));
-    db.exec(QStringLiteral("delete from htwjnr where not exists (select 1 from htwj where htwj.sha256=htwjnr.sha256)"));
+    db.exec(QStringLiteral("delete from htwjnr where ") + QLatin1String(Unused));
     tx.commit();
 }
 

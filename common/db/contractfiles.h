@@ -26,6 +26,9 @@ struct StoredFile
 // Lower-case hex, as htwj and htwjnr keep it.
 QString sha256Of(const QByteArray &bytes);
 
+// Keeps the content once (templates share the contents' table); its SHA-256.
+QString keepContent(Database &db, const QByteArray &bytes);
+
 // The contract's files in the order they were added.
 QList<StoredFile> list(Database &db, const QString &contract);
 // Keeps a file with the contract; its content is written only when no file has it yet. The

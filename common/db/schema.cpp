@@ -192,11 +192,24 @@ std::vector<TableDef> filesAndHistory()
     };
 }
 
+// Version 6: the .docx templates of contract documents, shared by every workstation; a template's
+// content is kept once by its SHA-256 with the contract files' contents (htwjnr). An empty class
+// serves every class.
+std::vector<TableDef> documentTemplates()
+{
+    return {
+        {QStringLiteral("htmb"),
+         {id(), text("mbmc", 100), text("htfl", 100), text("wjmc", 255), text("sha256", 64), text("lrr", 50),
+          dateTime("lrsj"), text("bz", 255)},
+         {unique({"mbmc"}), plain({"sha256"})}, 6},
+    };
+}
+
 std::vector<TableDef> allTables()
 {
     std::vector<TableDef> all{contracts()};
     for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
-                      filesAndHistory()})
+                      filesAndHistory(), documentTemplates()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }

@@ -146,6 +146,10 @@ private Q_SLOTS:
         only("rename a custom field", "update zdsz set new_name='合同编码'", "base_zdy_set");
         only("show or hide a column", "update fieldshow set is_show=0", "xtgl_gridset");
         only("save the column widths", "update fieldshow set f_width=10", "xtgl_gridsave");
+        row("read the document templates", "select count(*) from htmb", "", false, true, true);
+        only("add a document template", "insert into htmb (mbmc, sha256) values ('采购模板', 'x')",
+             "htprint_report_set");
+        only("delete the document templates", "delete from htmb", "htprint_report_set");
         nobody("read the registry", "select count(*) from cstate");
         for (const CodeListDef &list : codelists::all())
             only(list.table,

@@ -1,6 +1,7 @@
 #include "common/crypto/passwords.h"
 #include "common/crypto/storedcipher.h"
 #include "common/db/contracthistory.h"
+#include "common/db/contracttemplates.h"
 #include "common/db/operators.h"
 #include "common/db/seed.h"
 #include "common/provision/operatorroles.h"
@@ -340,6 +341,31 @@ private Q_SLOTS:
         QCOMPARE(history.value(2).toString(), QStringLiteral("是"));
         QCOMPARE(workstation->scalar("select xz from htls where htbh='HT-3' and zd='xyzqdw'").toString(),
                  QStringLiteral("年"));
+    }
+
+    // Version 5 databases (the release before document templates) keep every row and get the
+    // templates' table, which the administrator may fill and every operator read.
+    void fifthReleaseGetsDocumentTemplates()
+    {
+        TestDatabase t;
+        t.owner().exec("insert into pactinfo (htbh, htmc) values ('HT-1', '合同一')");
+        makeRelease(t, 5);
+        QVERIFY_THROWS_EXCEPTION(DbError, t.owner().exec("select count(*) from htmb"));
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings());
+
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::Ready));
+        QCOMPARE(start.db->scalar("select version from dbversion").toInt(), schema::Version);
+        QCOMPARE(t.owner().scalar("select htmc from pactinfo where htbh='HT-1'").toString(), QStringLiteral("合同一"));
+        const auto workstation = Database::open(handedOutSettings(*start.db));
+        QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(AdministratorName),
+                                   QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
+        contracttemplates::Template tpl;
+        tpl.name = QStringLiteral("采购模板");
+        const qint64 id = contracttemplates::add(*workstation, tpl, "PK template");
+        QCOMPARE(contracttemplates::content(*workstation, id), QByteArray("PK template"));
     }
 
     void refusedRoleChangesNothing_data()
