@@ -40,6 +40,17 @@ void addColumns(Database &db, int version)
         db.exec(db.dialect().addColumnStatement(*schema::table(tableName), column));
 }
 
+// Version 6's payment plans and the instalment a payment names; operators get their rights on them.
+void addPaymentPlans(Database &db, const QString &workstationUser)
+{
+    createTables(db, {*schema::table(QStringLiteral("htfkjh"))});
+    const TableDef &payments = *schema::table(QStringLiteral("sfkjl"));
+    db.exec(db.dialect().addColumnStatement(payments, *payments.column(QStringLiteral("jhid"))));
+    workstationlogin::grantRights(db, workstationUser);
+    if (db.settings().engine == Engine::PostgreSQL)
+        operatorroles::install(db, workstationUser);
+}
+
 void dropHalfMade(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite) {
@@ -88,6 +99,8 @@ const UpgradeStep upgradeSteps[] = {
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
     },
+    // 6: payment plans
+    [](Database &db, const QString &workstationUser) { addPaymentPlans(db, workstationUser); },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 
