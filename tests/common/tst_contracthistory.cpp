@@ -319,9 +319,15 @@ private slots:
             owner.exec(QStringLiteral("create trigger htls_pactinfo_update after update on pactinfo begin "
                                       "insert into htls (htbh, czlx) values ('stale', 'stale'); end"));
         }
-        for (const auto &[table, column] : schema::columnsAddedIn(schema::Version))
-            owner.exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
-        owner.exec(QStringLiteral("update dbversion set version=?"), {schema::Version - 1});
+        // the database as the version before the last change of the triggers left it
+        constexpr int triggersChanged = 5;
+        for (int later = triggersChanged; later <= schema::Version; ++later) {
+            for (const TableDef &table : schema::addedIn(later))
+                owner.exec(QStringLiteral("drop table %1").arg(table.name));
+            for (const auto &[table, column] : schema::columnsAddedIn(later))
+                owner.exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
+        }
+        owner.exec(QStringLiteral("update dbversion set version=?"), {triggersChanged - 1});
 
         const auto upgraded = provision::openAsOwner(m_test->settings());
         QCOMPARE(upgraded->scalar(QStringLiteral("select version from dbversion")).toInt(), schema::Version);
