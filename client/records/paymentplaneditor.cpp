@@ -59,7 +59,13 @@ PaymentPlanEditor::PaymentPlanEditor(QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // the purpose takes what the others leave; rows as high as a line of text
+    static const int widths[ColumnCount] = {40, 90, 90, 160, 120, 80, 80, 60};
+    for (int column = 0; column < ColumnCount; ++column)
+        m_grid->setColumnWidth(column, widths[column]);
     m_grid->horizontalHeader()->setSectionResizeMode(Purpose, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setMinimumSectionSize(40);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     auto *buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
     QPushButton *add = button(m_buttons, "BtnPlanAdd", "增加分期(&A)");
@@ -72,6 +78,8 @@ PaymentPlanEditor::PaymentPlanEditor(QWidget *parent)
     connect(remove, &QPushButton::clicked, this, [this] { guarded(this, [this] { deleteInstalment(); }); });
     connect(generate, &QPushButton::clicked, this, [this] { guarded(this, [this] { generatePlan(); }); });
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
     layout->addWidget(m_buttons);
     layout->addWidget(m_grid);
 }
