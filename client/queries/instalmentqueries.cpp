@@ -58,15 +58,14 @@ QueryView made()
                     : QColor();
             },
             "Tfrmhtfkjhinfo_search",
-            {{Control::Text, "合同编号：", "Edthtbh", "q.htbh"},
-             {Control::Text, "合同名称：", "Edthtmc", "q.htmc"},
-             {Control::List, "甲方单位：", "Cmbjfdw", "q.htjf", "htjf", Completes},
-             {Control::List, "乙方单位：", "Cmbyfdw", "q.htyf", "htyf", Completes},
-             {Control::List, "业 务 员：", "Cmbywy", "q.ywy", "ywy", Completes},
-             {Control::List, "状    态：", "Cmbzt", "q.ztmc", "|未到期 部分 已收 已付 逾期"},
-             {Control::Text, "用    途：", "Edtyt", "q.yt"},
-             {Control::Dates, "到期日期：", "Check1", "q.dqrq", nullptr, false, "DTP1", "DTP2"}},
-            [](const Condition &condition) { return search(condition, condition.dialect(), QDate::currentDate()); }};
+            {{Control::Text, "合同编号：", "Edthtbh", "pactinfo.htbh"},
+             {Control::Text, "合同名称：", "Edthtmc", "pactinfo.htmc"},
+             {Control::List, "甲方单位：", "Cmbjfdw", "pactinfo.htjf", "htjf", Completes},
+             {Control::List, "乙方单位：", "Cmbyfdw", "pactinfo.htyf", "htyf", Completes},
+             {Control::List, "业 务 员：", "Cmbywy", "pactinfo.ywy", "ywy", Completes},
+             {Control::Text, "用    途：", "Edtyt", "htfkjh.yt"},
+             {Control::Dates, "到期日期：", "Check1", "htfkjh.dqrq", nullptr, false, "DTP1", "DTP2"}},
+            [](const Condition &condition) { return search(condition, QDate::currentDate()); }};
 }
 
 }  // namespace
@@ -82,12 +81,9 @@ BoundQuery list(Filter filter, const Dialect &dialect, const QDate &today)
     return paymentplan::listQuery(dialect, selectionOf(filter), today);
 }
 
-BoundQuery search(const Condition &condition, const Dialect &dialect, const QDate &today)
+BoundQuery search(const Condition &condition, const QDate &today)
 {
-    const BoundQuery all = paymentplan::listQuery(dialect, {}, today);
-    return {QStringLiteral("select * from (") + all.sql + QStringLiteral(") q") + condition.where() +
-                QStringLiteral(" order by q.htbh, case when q.dqrq='' then 1 else 0 end, q.dqrq, q.qc, q.id"),
-            all.values + condition.values()};
+    return paymentplan::listQuery({}, today, condition);
 }
 
 }  // namespace instalmentqueries

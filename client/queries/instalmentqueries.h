@@ -17,7 +17,7 @@ const QueryView &view();
 enum class Filter { All, Overdue, DueIn7Days, DueIn30Days, DueIn90Days };
 
 BoundQuery list(Filter filter, const Dialect &dialect, const QDate &today);
-// Every instalment matching a search's condition, on the list's columns (q.htbh, q.dqrq, …).
-BoundQuery search(const Condition &condition, const Dialect &dialect, const QDate &today);
+// Every instalment matching a search's condition on the columns of pactinfo and htfkjh.
+BoundQuery search(const Condition &condition, const QDate &today);
 
 }  // namespace instalmentqueries

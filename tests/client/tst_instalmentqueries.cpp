@@ -127,7 +127,7 @@ private Q_SLOTS:
                                          << QStringList{"HT-1:1", "HT-1:2", "HT-1:3", "HT-2:1", "HT-2:2"};
         QTest::newRow("a salesperson") << QStringList{"Cmbywy=李"} << QStringList{"HT-2:1", "HT-2:2"};
         QTest::newRow("a partner") << QStringList{"Cmbjfdw=甲一"} << QStringList{"HT-1:1", "HT-1:2", "HT-1:3"};
-        QTest::newRow("overdue by its status") << QStringList{"Cmbzt=逾期", "Opt2"} << QStringList{"HT-1:2"};
+        QTest::newRow("a contract, exactly") << QStringList{"Edthtbh=HT-2", "Opt2"} << QStringList{"HT-2:1", "HT-2:2"};
         QTest::newRow("a purpose") << QStringList{"Edtyt=尾款"} << QStringList{"HT-1:3", "HT-2:2"};
         QTest::newRow("due dates") << QStringList{"Check1", "DTP1=" + inDays(0), "DTP2=" + inDays(30)}
                                    << QStringList{"HT-1:3", "HT-2:1"};
