@@ -54,15 +54,6 @@ void dropHalfMade(const ConnectionSettings &settings)
         admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
 }
 
-// Version 6: the templates of contract documents, and the rights to read them and, on PostgreSQL,
-// to manage them.
-void addDocumentTemplates(Database &db, const QString &workstationUser)
-{
-    createTables(db, schema::addedIn(6));
-    if (db.settings().engine == Engine::PostgreSQL)
-        operatorroles::install(db, workstationUser);
-}
-
 using UpgradeStep = void (*)(Database &, const QString &workstationUser);
 
 // Step i brings version i + 1 to version i + 2. A step that adds tables also grants the workstation
@@ -97,8 +88,15 @@ const UpgradeStep upgradeSteps[] = {
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
     },
-    // 6: templates of contract documents
-    addDocumentTemplates,
+    // 6: templates of contract documents, payment plans and the instalment a payment names; the
+    // operators' rights on them
+    [](Database &db, const QString &workstationUser) {
+        createTables(db, schema::addedIn(6));
+        addColumns(db, 6);
+        workstationlogin::grantRights(db, workstationUser);
+        if (db.settings().engine == Engine::PostgreSQL)
+            operatorroles::install(db, workstationUser);
+    },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 
