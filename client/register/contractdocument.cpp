@@ -31,15 +31,6 @@ QString shown(Database &db, const TableDef &table, const QString &field, const Q
     }
 }
 
-std::vector<const ContractColumn *> everyContractColumn()
-{
-    std::vector<const ContractColumn *> all;
-    for (const auto *columns : {&contractColumns(), &contractTermColumns()})
-        for (const ContractColumn &c : *columns)
-            all.push_back(&c);
-    return all;
-}
-
 // The main grid's titles by field; a custom field's is the name it was given.
 QHash<QString, QString> gridTitles(Database &db)
 {
@@ -56,15 +47,15 @@ std::vector<std::pair<QString, QString>> fieldNames(Database &db)
     const QHash<QString, QString> grid = gridTitles(db);
     std::vector<std::pair<QString, QString>> named;  // name, field
     QSet<QString> taken;
-    for (const ContractColumn *c : everyContractColumn()) {
-        const QString field = QLatin1String(c->field), title = grid.value(field);
+    for (const ContractColumn &c : registerColumns()) {
+        const QString field = QLatin1String(c.field), title = grid.value(field);
         if (!title.isEmpty() && !taken.contains(title)) {
             named.emplace_back(title, field);
             taken.insert(title);
         }
     }
-    for (const ContractColumn *c : everyContractColumn()) {
-        const QString field = QLatin1String(c->field), title = QString::fromUtf8(c->title);
+    for (const ContractColumn &c : registerColumns()) {
+        const QString field = QLatin1String(c.field), title = QString::fromUtf8(c.title);
         if (!taken.contains(title)) {
             named.emplace_back(title, field);
             taken.insert(title);

@@ -85,7 +85,7 @@ DataGrid::Footer footerOf(FooterKind kind)
 QList<DataGrid::Column> gridColumns()
 {
     QList<DataGrid::Column> columns;
-    for (const ContractColumn &c : contractColumns()) {
+    for (const ContractColumn &c : registerColumns()) {
         DataGrid::Column column;
         column.field = QLatin1String(c.field);
         column.title = QString::fromUtf8(c.title);

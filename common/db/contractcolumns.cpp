@@ -79,16 +79,24 @@ const std::vector<ContractColumn> &contractTermColumns()
 }
 // clang-format on
 
+const std::vector<ContractColumn> &registerColumns()
+{
+    static const std::vector<ContractColumn> columns = [] {
+        std::vector<ContractColumn> all = contractColumns();
+        all.insert(all.end(), contractTermColumns().begin(), contractTermColumns().end());
+        return all;
+    }();
+    return columns;
+}
+
 namespace {
 
 // A register column of either list, by its field; nullptr for none.
 const ContractColumn *findContractColumn(QLatin1StringView field)
 {
-    for (const auto *list : {&contractColumns(), &contractTermColumns()}) {
-        for (const ContractColumn &c : *list) {
-            if (field == QLatin1StringView(c.field))
-                return &c;
-        }
+    for (const ContractColumn &c : registerColumns()) {
+        if (field == QLatin1StringView(c.field))
+            return &c;
     }
     return nullptr;
 }

@@ -24,9 +24,11 @@ struct ContractColumn
 };
 
 const std::vector<ContractColumn> &contractColumns();
-// The columns of a contract's terms (contractterms.h), not yet in the grid, the quick search or a new
-// database's fieldshow; their titles name them in the history and wherever fields are listed.
+// The columns of a contract's terms (contractterms.h): in the grid, hidden at first, and not in the
+// quick search; their titles name them in the history and wherever fields are listed.
 const std::vector<ContractColumn> &contractTermColumns();
+// Both, in the main grid's order.
+const std::vector<ContractColumn> &registerColumns();
 // The title of any contract column; the field itself for a column without one.
 QString contractFieldTitle(const QString &field);
 // The column of that field; an unknown field is a programming error (std::out_of_range).

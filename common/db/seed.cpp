@@ -69,11 +69,8 @@ void customFieldNames(Database &db)
 
 void gridColumns(Database &db)
 {
-    int position = 0;
-    for (const ContractColumn &c : contractColumns()) {
-        insertRow(db, QStringLiteral("fieldshow"), {"index_id", "field", "f_name", "f_width", "is_show"},
-                  {position++, QLatin1String(c.field), QString::fromUtf8(c.title), c.width, 1});
-    }
+    addGridColumns(db, contractColumns(), true);
+    addGridColumns(db, contractTermColumns(), false);
 }
 
 void starterCodes(Database &db)
@@ -95,6 +92,15 @@ QString programTitle()
 {
     return QString::fromUtf8(ProgramName) + u' ' + QString::fromUtf8(ProgramVersion) + u' ' +
         QString::fromUtf8(ProgramEdition);
+}
+
+void addGridColumns(Database &db, const std::vector<ContractColumn> &columns, bool shown)
+{
+    int position = db.scalar(QStringLiteral("select coalesce(max(index_id), -1) + 1 from fieldshow")).toInt();
+    for (const ContractColumn &c : columns) {
+        insertRow(db, QStringLiteral("fieldshow"), {"index_id", "field", "f_name", "f_width", "is_show"},
+                  {position++, QLatin1String(c.field), QString::fromUtf8(c.title), c.width, shown ? 1 : 0});
+    }
 }
 
 QString titleWithCompany(const QString &title, const QString &company, int gap)

@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <vector>
+
 class Database;
+struct ContractColumn;
 class DbError;
 struct SeedOptions;
 
@@ -24,6 +27,9 @@ QString titleWithCompany(const QString &title, const QString &company, int gap);
 // Rows a new database starts with: tree roots, the administrator, the settings row, custom-field
 // names, the main grid's columns and a few entries of the code lists that the user may delete.
 void writeInitialRows(Database &db, const SeedOptions &seed);
+
+// The main grid's `columns` after those it has, shown or hidden.
+void addGridColumns(Database &db, const std::vector<ContractColumn> &columns, bool shown);
 
 // The error of a database whose baseset table has lost its single row.
 DbError missingSettingsRow();

@@ -1,5 +1,6 @@
 #include "common/provision/provision.h"
 
+#include "common/db/contractcolumns.h"
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/contractterms.h"
@@ -89,10 +90,11 @@ const UpgradeStep upgradeSteps[] = {
             operatorroles::install(db, workstationUser);
     },
     // 6: templates of contract documents, payment plans and the instalment a payment names; the
-    // operators' rights on them
+    // operators' rights on them; the terms among the main grid's columns, hidden
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(6));
         addColumns(db, 6);
+        addGridColumns(db, contractTermColumns(), false);
         workstationlogin::grantRights(db, workstationUser);
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);

@@ -153,14 +153,18 @@ private Q_SLOTS:
         }
 
         QSqlQuery grid = db.exec("select field, f_name, is_show, f_width from fieldshow order by index_id");
-        QStringList fields, titles;
+        QStringList fields, titles, hidden;
         while (grid.next()) {
             fields << grid.value(0).toString();
             titles << grid.value(1).toString();
-            QCOMPARE(grid.value(2).toInt(), 1);
+            if (grid.value(2).toInt() == 0)
+                hidden << grid.value(0).toString();
             QVERIFY(grid.value(3).toInt() > 0);
         }
-        QCOMPARE(fields.size(), 38);
+        QCOMPARE(fields.size(), 47);
+        // the terms come last, hidden until an operator shows them
+        QCOMPARE(hidden, fields.mid(38));
+        QCOMPARE(hidden.mid(0, 2), QStringList({"zdxy", "xyzq"}));
         QCOMPARE(fields.mid(0, 5), QStringList({"htbh", "htmc", "htfl", "sfklx", "htje"}));
         QCOMPARE(fields.mid(25, 7), QStringList({"htsfgd", "ywy", "htlrrq", "lrr", "xgr", "htxgrq", "bz"}));
         QCOMPARE(titles[25], QStringLiteral("合同归档"));

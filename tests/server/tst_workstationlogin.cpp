@@ -1,5 +1,6 @@
 #include "common/crypto/passwords.h"
 #include "common/crypto/storedcipher.h"
+#include "common/db/contractcolumns.h"
 #include "common/db/contracthistory.h"
 #include "common/db/contracttemplates.h"
 #include "common/db/operators.h"
@@ -54,6 +55,10 @@ void makeRelease(TestDatabase &t, int version)
             t.owner().exec(QStringLiteral("drop table %1").arg(table.name));
         for (const auto &[table, column] : schema::columnsAddedIn(later))
             t.owner().exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
+    }
+    if (version < 6) {
+        for (const ContractColumn &c : contractTermColumns())
+            t.owner().exec("delete from fieldshow where field=?", {QLatin1String(c.field)});
     }
     if (version >= 3)
         contracthistory::install(t.owner(), version);
@@ -345,8 +350,9 @@ private Q_SLOTS:
     }
 
     // Version 5 databases (the release before document templates) keep every row and get the
-    // templates' table, which the administrator may fill and every operator read.
-    void fifthReleaseGetsDocumentTemplates()
+    // templates' table, which the administrator may fill and every operator read, and the terms
+    // among the grid's columns, hidden, after the columns as the operators arranged them.
+    void fifthReleaseGetsDocumentTemplatesAndTermColumns()
     {
         TestDatabase t;
         t.owner().exec("insert into pactinfo (htbh, htmc) values ('HT-1', '合同一')");
@@ -359,6 +365,17 @@ private Q_SLOTS:
         QCOMPARE(int(start.state), int(ServerStart::State::Ready));
         QCOMPARE(start.db->scalar("select version from dbversion").toInt(), schema::Version);
         QCOMPARE(t.owner().scalar("select htmc from pactinfo where htbh='HT-1'").toString(), QStringLiteral("合同一"));
+        QSqlQuery grid = t.owner().exec("select field, is_show from fieldshow order by index_id");
+        QStringList fields;
+        QList<int> shown;
+        while (grid.next()) {
+            fields << grid.value(0).toString();
+            shown << grid.value(1).toInt();
+        }
+        QCOMPARE(fields.size(), int(contractColumns().size() + contractTermColumns().size()));
+        QCOMPARE(fields.mid(int(contractColumns().size())).first(), QStringLiteral("zdxy"));
+        QCOMPARE(shown.count(0), int(contractTermColumns().size()));
+        QCOMPARE(shown.mid(int(contractColumns().size())).count(0), int(contractTermColumns().size()));
         const auto workstation = Database::open(handedOutSettings(*start.db));
         QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(AdministratorName),
                                    QString::fromLatin1(InitialAdminPassword)),
