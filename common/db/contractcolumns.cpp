@@ -84,7 +84,8 @@ namespace {
 // A register column of either list, by its field; nullptr for none.
 const ContractColumn *findContractColumn(QLatin1StringView field)
 {
-    for (const auto *list : {&contractColumns(), &contractTermColumns()}) {
+    static const std::vector<ContractColumn> approvalState = {{"spzt", "审批状态", 70, FieldKind::Text, 0}};
+    for (const auto *list : {&contractColumns(), &contractTermColumns(), &approvalState}) {
         for (const ContractColumn &c : *list) {
             if (field == QLatin1StringView(c.field))
                 return &c;

@@ -95,7 +95,15 @@ void grantExactly(Database &owner, const QString &role, const std::vector<Grant>
         owner.exec(QStringLiteral("revoke all on all tables in schema public from %1").arg(grantee));
         owner.exec(QStringLiteral("revoke all on all sequences in schema public from %1").arg(grantee));
     }
+    // in an upgrade of several versions, a table a later version adds gets its rights then
+    QStringList tables;
+    QSqlQuery present = owner.exec(QStringLiteral("select table_name from information_schema.tables where "
+                                                  "table_schema='public'"));
+    while (present.next())
+        tables << present.value(0).toString();
     for (const Grant &g : grants) {
+        if (!tables.contains(g.table, Qt::CaseInsensitive))
+            continue;
         const QString privileges = onExistingColumns(owner, g);
         if (privileges.isEmpty())
             continue;
@@ -358,6 +366,12 @@ const std::vector<Guarded> &guardedPermissions()
             {QStringLiteral("base_zdy_set"),
              {{QStringLiteral("update (new_name)"), QStringLiteral("zdsz")},
               {QStringLiteral("update (f_name)"), QStringLiteral("fieldshow")}}},
+            // approval flows are who may decide on contracts: theirs who set rights
+            {QStringLiteral("xtgl_setquanxian"),
+             {{QStringLiteral("insert, update, delete"), QStringLiteral("splc")},
+              {QStringLiteral("insert, update, delete"), QStringLiteral("spbz")},
+              {QStringLiteral("insert, update, delete"), QStringLiteral("spry")},
+              {QStringLiteral("insert, update, delete"), QStringLiteral("spzy")}}},
             {QStringLiteral("xtgl_gridset"), {{QStringLiteral("update (is_show)"), QStringLiteral("fieldshow")}}},
             {QStringLiteral("xtgl_gridsave"),
              {{QStringLiteral("update (f_width, index_id)"), QStringLiteral("fieldshow")}}},

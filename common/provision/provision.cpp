@@ -1,5 +1,6 @@
 #include "common/provision/provision.h"
 
+#include "common/db/approval.h"
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/contractterms.h"
@@ -54,6 +55,18 @@ void dropHalfMade(const ConnectionSettings &settings)
         admin->exec(QStringLiteral("drop role if exists %1").arg(admin->quotedIdentifier(role)));
 }
 
+// Version 6: approval flows and each contract's way through one; the history follows the
+// contract's approval state, and a contract in approval keeps its fields.
+void addApproval(Database &db, const QString &workstationUser)
+{
+    createTables(db, schema::addedIn(6));
+    addColumns(db, 6);
+    contracthistory::install(db, 6);
+    if (db.settings().engine == Engine::PostgreSQL)
+        operatorroles::install(db, workstationUser);
+    approval::install(db);
+}
+
 using UpgradeStep = void (*)(Database &, const QString &workstationUser);
 
 // Step i brings version i + 1 to version i + 2. A step that adds tables also grants the workstation
@@ -88,6 +101,7 @@ const UpgradeStep upgradeSteps[] = {
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
     },
+    addApproval,
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 
@@ -149,6 +163,7 @@ void create(const ConnectionSettings &settings, const SeedOptions &seed)
         Transaction tx(db);
         createTables(db, schema::tables());
         contracthistory::install(db);
+        approval::install(db);
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);
         const QString workstation =
