@@ -426,11 +426,11 @@ QString decideFunction()
                  inFunction(QLatin1String(OpenApproversSql)), inFunction(QLatin1String(NextStepSql)),
                  finishInFunction(), moveTo(InApproval, QStringLiteral("v_xh")));
     return function("pact_approval_decide",
-                    "p_htid bigint, p_step integer, p_agree boolean, p_comment text, "
+                    "p_htid bigint, p_step integer, p_agree integer, p_comment text, "
                     "p_number text",
                     QStringLiteral("  v_htid := p_htid; v_xh := p_step; v_yj := coalesce(p_comment, '');\n"
                                    "  v_number := coalesce(p_number, '');\n"
-                                   "  v_dz := case when p_agree then '%1' else '%2' end;\n")
+                                   "  v_dz := case when p_agree = 1 then '%1' else '%2' end;\n")
                         .arg(u8(Agreed), u8(Refused)),
                     body);
 }
@@ -482,7 +482,7 @@ QStringList sqliteGuard()
 }
 
 const char *const Functions[] = {"pact_approval_submit(bigint, text)",
-                                 "pact_approval_decide(bigint, integer, boolean, text, text)",
+                                 "pact_approval_decide(bigint, integer, integer, text, text)",
                                  "pact_approval_withdraw(bigint, text)"};
 
 bool onPostgres(Database &db)
@@ -506,10 +506,7 @@ bool onPostgres(Database &db)
 QString callFunction(Database &db, const QString &sql, const QVariantList &values)
 {
     try {
-        Transaction tx(db);
-        const QString state = db.scalar(sql, values).toString();
-        tx.commit();
-        return state;
+        return db.scalar(sql, values).toString();  // one statement: one transaction
     } catch (const DbError &e) {
         rethrowPlain(e);
     }
@@ -542,10 +539,17 @@ void install(Database &owner)
     const QStringList statements = onPostgres(owner) ? postgresGuard() : sqliteGuard();
     for (const QString &statement : statements)
         owner.exec(statement);
+    grantToOperators(owner);
+}
+
+void grantToOperators(Database &owner)
+{
     if (!onPostgres(owner))
         return;
     const QString group = owner.quotedIdentifier(identity::operatorsGroup(owner.settings().database));
     for (const char *f : Functions) {
+        if (!owner.scalar(QStringLiteral("select to_regprocedure(?) is not null"), {QLatin1String(f)}).toBool())
+            continue;  // a database before approvals
         owner.exec(QStringLiteral("revoke all on function %1 from public").arg(QLatin1String(f)));
         owner.exec(QStringLiteral("grant execute on function %1 to %2").arg(QLatin1String(f), group));
     }

@@ -31,6 +31,9 @@ inline constexpr const char *HistoryKind = "审批";
 // The triggers that keep a contract in approval unchanged, and on PostgreSQL the transition
 // functions and their rights. The owner's connection, in its transaction. Throws DbError.
 void install(Database &owner);
+// PostgreSQL: the operators' group may call the transitions (again after a restore or a copy of
+// the database, whose roles are its own). Nothing on a database without them. Throws DbError.
+void grantToOperators(Database &owner);
 
 // The id of the flow the contract takes now, 0 for none.
 qint64 chooseFlow(Database &db, qint64 contractId);

@@ -2,6 +2,7 @@
 
 #include "common/crypto/passwords.h"
 #include "common/crypto/storedcipher.h"
+#include "common/db/approval.h"
 #include "common/db/codelists.h"
 #include "common/db/database.h"
 #include "common/db/identity.h"
@@ -415,6 +416,7 @@ void install(Database &owner, const QString &workstationRole)
     for (const QString &statement : functions(quoted))
         owner.exec(statement);
     grantFunctions(owner, n, workstationRole);
+    approval::grantToOperators(owner);
     QSqlQuery ids = owner.exec(QStringLiteral("select id from operator order by id"));
     QList<qint64> operatorIds;
     while (ids.next())

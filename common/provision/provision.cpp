@@ -163,7 +163,6 @@ void create(const ConnectionSettings &settings, const SeedOptions &seed)
         Transaction tx(db);
         createTables(db, schema::tables());
         contracthistory::install(db);
-        approval::install(db);
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);
         const QString workstation =
@@ -173,6 +172,7 @@ void create(const ConnectionSettings &settings, const SeedOptions &seed)
             operatorroles::install(db, workstation);
             operatorroles::setPassword(db, QString::fromUtf8(AdministratorName), seed.adminPassword);
         }
+        approval::install(db);  // on PostgreSQL for the operators' group made just now
         tx.commit();
     } catch (const DbError &) {
         dropHalfMade(settings);

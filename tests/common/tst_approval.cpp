@@ -401,7 +401,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
         QTest::newRow("call as a non-approver")
-            << QStringLiteral("select pact_approval_decide(%1, 1, true, '', '')") << u("您不是该步骤的审批人");
+            << QStringLiteral("select pact_approval_decide(%1, 1, 1, '', '')") << u("您不是该步骤的审批人");
         QTest::newRow("write the step") << QStringLiteral("update htspbz set jg='同意' where spid in (select id from "
                                                           "htsp where htid=%1)")
                                         << QStringLiteral("permission denied");
