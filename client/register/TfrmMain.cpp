@@ -19,6 +19,7 @@
 #include "client/queries/Tfrmhttjfx.h"
 #include "client/queries/Tfrmhttx.h"
 #include "client/queries/Tfrmhtzhsearch.h"
+#include "client/queries/Tfrmspdb.h"
 #include "client/queries/Tfrmtzsjtx.h"
 #include "client/queries/queryview.h"
 #include "client/reference/Tfrmgsxx.h"
@@ -41,6 +42,7 @@
 #include "client/tools/Tfrmwnl.h"
 #include "client/tools/Tfrmybqhinfo.h"
 #include "client/tools/launcher.h"
+#include "common/db/approval.h"
 #include "common/db/seed.h"
 #include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
@@ -143,6 +145,15 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
              {"TBtn_editht", "pop_EditHt"}},
             {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
             {"Menu_htgl_view", "htgl_viewht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::View>, {"pop_ViewHt"}},
+            {"Menu_htgl_submit", "htgl_editht", [](TfrmMain &w) { w.moveContract(true); }, {}},
+            {"Menu_htgl_withdraw", "htgl_editht", [](TfrmMain &w) { w.moveContract(false); }, {}},
+            {"Menu_htgl_spdb",
+             nullptr,
+             [](TfrmMain &w) {
+                 Tfrmspdb(w.m_dm, &w).exec();
+                 w.refresh();
+             },
+             {}},
             {"Menu_htgl_edithtfl",
              "htgl_batchedithtfl",
              &TfrmMain::batchEdit<Tfrmedithtflbatch>,
@@ -185,6 +196,9 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::T
         panel = new QLabel(this);
         ui->StatusBar1->addWidget(panel, 1);
     }
+    m_pendingPanel = new QLabel(this);
+    m_pendingPanel->setObjectName(QStringLiteral("LabPending"));
+    ui->StatusBar1->addWidget(m_pendingPanel, 1);
     share::login_ok = 0;
     m_export = new TDBGridToExcel(this);
     // the tree keeps its width when the window grows; the list takes the rest
@@ -509,6 +523,34 @@ void TfrmMain::refresh()
 {
     ui->Panel1->reset();
     openList(QLatin1String(contractlist::AllContracts));
+    showPending();
+}
+
+void TfrmMain::showPending()
+{
+    guarded(this, [this] {
+        const qint64 waiting = approval::pendingCount(m_dm.db());
+        m_pendingPanel->setText(waiting > 0 ? QStringLiteral("待审批：%1").arg(waiting) : QString());
+    });
+}
+
+void TfrmMain::moveContract(bool submitting)
+{
+    Dataset &list = m_dm.UniQry1();
+    if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0) {
+        Msg::information(this, QStringLiteral("请先选择合同！"));
+        return;
+    }
+    const qint64 contract = list.field(QStringLiteral("id")).toLongLong();
+    QString state;
+    const bool moved = guarded(this, [&] {
+        state = submitting ? approval::submit(m_dm.db(), contract) : approval::withdraw(m_dm.db(), contract, {});
+    });
+    if (!moved)
+        return;
+    Msg::information(
+        this, state.isEmpty() ? QStringLiteral("该合同无需审批。") : QStringLiteral("合同的审批状态：%1").arg(state));
+    refresh();
 }
 
 void TfrmMain::deleteContracts()

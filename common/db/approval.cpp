@@ -542,6 +542,18 @@ void install(Database &owner)
     grantToOperators(owner);
 }
 
+void uninstall(Database &owner)
+{
+    if (!onPostgres(owner)) {
+        owner.exec(QStringLiteral("drop trigger if exists pact_approval_lock"));
+        return;
+    }
+    owner.exec(QStringLiteral("drop trigger if exists pact_approval_lock on pactinfo"));
+    owner.exec(QStringLiteral("drop function if exists pact_approval_guard()"));
+    for (const char *f : Functions)
+        owner.exec(QStringLiteral("drop function if exists %1").arg(QLatin1String(f)));
+}
+
 void grantToOperators(Database &owner)
 {
     if (!onPostgres(owner))
@@ -584,16 +596,22 @@ QString withdraw(Database &db, qint64 contractId, const QString &comment)
     return callFunction(db, QStringLiteral("select pact_approval_withdraw(?, ?)"), {contractId, comment});
 }
 
+BoundQuery pendingList(Database &db)
+{
+    return {QStringLiteral("select c.id as htid, c.htbh, c.htmc, c.htje, b.xh, b.bzmc, h.tjr, h.tjsj") +
+                pendingFrom(db) + QStringLiteral(" order by h.tjsj, c.id"),
+            {u8(InApproval)}};
+}
+
 std::vector<Pending> pending(Database &db)
 {
     std::vector<Pending> all;
-    QSqlQuery rows = db.exec(QStringLiteral("select c.id, c.htbh, c.htmc, b.xh, b.bzmc, h.tjr, h.tjsj") +
-                                 pendingFrom(db) + QStringLiteral(" order by h.tjsj, c.id"),
-                             {u8(InApproval)});
+    const BoundQuery list = pendingList(db);
+    QSqlQuery rows = db.exec(list.sql, list.values);
     while (rows.next())
         all.push_back({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
-                       rows.value(3).toInt(), rows.value(4).toString(), rows.value(5).toString(),
-                       timeText(rows.value(6))});
+                       rows.value(4).toInt(), rows.value(5).toString(), rows.value(6).toString(),
+                       timeText(rows.value(7))});
     return all;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/boundquery.h"
+
 #include <QString>
 
 #include <vector>
@@ -31,6 +33,8 @@ inline constexpr const char *HistoryKind = "审批";
 // The triggers that keep a contract in approval unchanged, and on PostgreSQL the transition
 // functions and their rights. The owner's connection, in its transaction. Throws DbError.
 void install(Database &owner);
+// Drops the triggers and functions, as a database from before approvals has none. Throws DbError.
+void uninstall(Database &owner);
 // PostgreSQL: the operators' group may call the transitions (again after a restore or a copy of
 // the database, whose roles are its own). Nothing on a database without them. Throws DbError.
 void grantToOperators(Database &owner);
@@ -59,6 +63,8 @@ struct Pending
     QString stepName, submitter, submitted;
 };
 std::vector<Pending> pending(Database &db);
+// The same as a list's query: htid, htbh, htmc, htje, xh, bzmc, tjr, tjsj.
+BoundQuery pendingList(Database &db);
 qint64 pendingCount(Database &db);
 
 // One action on a contract, oldest first: the approval sheet.

@@ -1,3 +1,4 @@
+#include "common/db/approval.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
@@ -319,6 +320,9 @@ private slots:
             owner.exec(QStringLiteral("create trigger htls_pactinfo_update after update on pactinfo begin "
                                       "insert into htls (htbh, czlx) values ('stale', 'stale'); end"));
         }
+        approval::uninstall(owner);
+        for (const TableDef &table : schema::addedIn(schema::Version))
+            owner.exec(QStringLiteral("drop table %1").arg(table.name));
         for (const auto &[table, column] : schema::columnsAddedIn(schema::Version))
             owner.exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
         owner.exec(QStringLiteral("update dbversion set version=?"), {schema::Version - 1});
