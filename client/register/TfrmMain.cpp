@@ -23,6 +23,7 @@
 #include "client/queries/Tfrmtzsjtx.h"
 #include "client/queries/queryview.h"
 #include "client/reference/Tfrmgsxx.h"
+#include "client/reference/Tfrmsplc.h"
 #include "client/reference/Tfrmsystemset.h"
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/codelistwindow.h"
@@ -100,6 +101,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_system_passedit", "xtgl_modi_pass", &TfrmMain::changePassword, {}},
             {"Menu_system_czy_add_edit", "xtgl_add_edit_user", &TfrmMain::openModal<Tfrmsetquanxian_add>, {}},
             {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
+            {"Menu_system_splc", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsplc>, {}},
             {"Menu_system_xtcs_set", "xtgl_xtcs", &TfrmMain::editTitleSettings<Tfrmsystemset>, {}},
             {"Menu_base_dwzl", "base_wldwzl", &TfrmMain::openModal<Tfrmwldwzl>, {"TBtn_wldwzl"}},
             {"Menu_base_dwfl", "base_wldwfl", [](TfrmMain &w) { Tfrmdwfl::maintain(&w, w.m_dm); }, {}},
