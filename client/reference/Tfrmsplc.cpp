@@ -180,8 +180,8 @@ void Tfrmsplc::openApprovers()
 
 void Tfrmsplc::openMembers()
 {
-    m_members.open(QStringLiteral(
-        "select z.id, z.zm, o.czy from spzy z join operator o on o.id=z.czyid order by z.zm, o.id"));
+    m_members.open(
+        QStringLiteral("select z.id, z.zm, o.czy from spzy z join operator o on o.id=z.czyid order by z.zm, o.id"));
 }
 
 void Tfrmsplc::loadBounds(const Dataset &row, QLineEdit *from, QLineEdit *to)
@@ -220,8 +220,7 @@ void Tfrmsplc::storeBounds(Dataset &row, QLineEdit *from, QLineEdit *to)
     }
 }
 
-bool Tfrmsplc::save(Dataset &rows, const FormBinding &binding, QLineEdit *from, QLineEdit *to,
-                    const QString &duplicate)
+bool Tfrmsplc::save(Dataset &rows, const FormBinding &binding, QLineEdit *from, QLineEdit *to, const QString &duplicate)
 {
     if (!amountsValid(from, to))
         return false;

@@ -82,7 +82,7 @@ const char *const HistorySql = "insert into htls (htbh, czlx, zd, zdmc, jz, xz, 
                                "'审批', 'spzt', substr({bzmc},1,50), {dz}, {yj}, {myname}, {now}, {place} from "
                                "pactinfo c where c.id={htid}";
 const char *const MoveSql = "update htsp set zt={state}, dqbz={step} where id={spid}";
-const char *const ContractStateSql = "update pactinfo set spzt={state} where id={htid} and spzt<>{state}";
+const char *const ContractStateSql = "update pactinfo set spzt={state} where id={htid} and coalesce(spzt,'')<>{state}";
 const char *const FinishSql =
     "update pactinfo set spzt={state}, htzt=coalesce(nullif((select jszt from htsp where id={spid}),''), htzt), "
     "htbh=case when (select spbh from htsp where id={spid})=1 and {number}<>'' then {number} else htbh end "
