@@ -433,14 +433,18 @@ void TfrmMain::tellNewlyDue()
     if (share::login_ok != 1 || !m_dm.isDatabaseOpen())
         return;
     QList<ReminderWatch::Item> items;
+    QStringList pending;
     try {
         items = m_reminderWatch.newlyDue(m_dm.db());
+        pending = m_reminderWatch.newlyPending(m_dm.db());
     } catch (const DbError &) {
         return;  // no box unasked: the next look tries again
     }
-    if (items.isEmpty())
+    if (items.isEmpty() && pending.isEmpty())
         return;
-    const ReminderMessage message = reminderMessage(items);
+    ReminderMessage message = reminderMessage(items);
+    addPendingLine(message, pending);
+    showPending();
     m_toldPage = message.firstPage;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // for five minutes: the message covers the operator's name and the clock meanwhile
