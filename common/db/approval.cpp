@@ -620,6 +620,16 @@ qint64 pendingCount(Database &db)
     return db.count(QStringLiteral("select count(*)") + pendingFrom(db), {u8(InApproval)});
 }
 
+BoundQuery sheet(Database &db, const QString &contractNumber)
+{
+    const QString time =
+        onPostgres(db) ? QStringLiteral("to_char(j.czsj, 'YYYY-MM-DD HH24:MI:SS')") : QStringLiteral("j.czsj");
+    return {QStringLiteral("select j.xh, j.bzmc, j.czy, j.dz, j.yj, %1 as czsj from htspjl j join pactinfo c on "
+                           "c.id=j.htid where c.htbh=? order by j.id")
+                .arg(time),
+            {contractNumber}};
+}
+
 std::vector<Action> actions(Database &db, qint64 contractId)
 {
     std::vector<Action> all;

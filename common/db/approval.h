@@ -74,5 +74,7 @@ struct Action
     QString stepName, operatorName, action, comment, time;
 };
 std::vector<Action> actions(Database &db, qint64 contractId);
+// The same as a report's query by the contract's number: xh, bzmc, czy, dz, yj, czsj (as text).
+BoundQuery sheet(Database &db, const QString &contractNumber);
 
 }  // namespace approval
