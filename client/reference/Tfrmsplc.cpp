@@ -13,6 +13,7 @@
 #include "ui_Tfrmsplc.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -33,8 +34,9 @@ void fill(QComboBox *combo, Database &db, const QString &sql, bool withEmpty = t
     if (withEmpty)
         combo->addItem(QString());
     QSqlQuery names = db.exec(sql);
+    const bool withData = names.record().count() > 1;  // the operators' ids
     while (names.next())
-        combo->addItem(names.value(0).toString(), names.value(1));
+        combo->addItem(names.value(0).toString(), withData ? names.value(1) : QVariant());
     combo->setCurrentText(kept);
 }
 

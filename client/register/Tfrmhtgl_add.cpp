@@ -513,13 +513,13 @@ bool Tfrmhtgl_add::checked()
 
 void Tfrmhtgl_add::save()
 {
-    if (!checked())
-        return;
     if (!adding() && m_list.fieldIndex(QStringLiteral("spzt")) >= 0 &&
         m_list.field(QStringLiteral("spzt")).toString() == QString::fromUtf8(approval::InApproval)) {
         Msg::information(this, QStringLiteral("合同正在审批中，不能修改，请先撤回！"));
         return;
     }
+    if (!checked())
+        return;
     adding() ? insert() : modify(trimmed(ui->Edthtbh));
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -161,6 +162,36 @@ private:
             return e.text();
         }
         return {};
+    }
+
+    // `second` decides on a connection of its own in another thread while `first`'s decision
+    // holds the contract's approval row in a transaction not yet committed: the second waits for
+    // the first, then decides on what it left. Its refusal, if any; `waited` tells whether the
+    // database made it wait.
+    QString decideAtOnce(qint64 contract, int step, const QString &first, const QString &second, bool &waited)
+    {
+        Database &a = as(first);
+        QString refused;
+        Transaction tx(a);
+        approval::decide(a, contract, step, true, {});
+        std::thread other([&] {
+            const auto b = m_test->openAs(second, Password);
+            try {
+                approval::decide(*b, contract, step, true, {});
+            } catch (const DbError &e) {
+                refused = e.text();
+            }
+        });
+        waited = false;
+        for (int look = 0; look < 2000 && !waited; ++look) {
+            waited = owner().count(QStringLiteral("select count(*) from pg_stat_activity where "
+                                                  "datname=current_database() and wait_event_type='Lock'")) > 0;
+            if (!waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        tx.commit();
+        other.join();
+        return refused;
     }
 
 private slots:
@@ -392,6 +423,23 @@ private slots:
         approval::decide(as(u("孙八")), contract, 2, true, {});
         QCOMPARE(state(contract), u(approval::Approved));
         QCOMPARE(owner().count(QStringLiteral("select count(*) from htspry where dz=?"), {u(approval::Agreed)}), 3);
+    }
+
+    // Two approvers at the same moment, on PostgreSQL where the second really waits for the first:
+    // an any-one step tells the second who decided, a countersign counts both.
+    void simultaneousDecisions()
+    {
+        if (TestDatabase::engine() != Engine::PostgreSQL)
+            QSKIP("SQLite has one writer; twoSessionsOnOneStep covers its order");
+        const qint64 contract = draft(QStringLiteral("HT-1"), QStringLiteral("10"), u("采购"), u("付款"));
+        approval::submit(as(u("张三")), contract);
+        bool waited = false;
+        QCOMPARE(decideAtOnce(contract, 1, u("李四"), u("周九"), waited), u("该步骤已由 李四 审批"));
+        QVERIFY(waited);
+        QCOMPARE(decideAtOnce(contract, 2, u("王五"), u("孙八"), waited), QString());
+        QVERIFY(waited);
+        QCOMPARE(state(contract), u(approval::Approved));
+        QCOMPARE(log(contract), u("张三提交 李四同意 王五同意 孙八同意"));
     }
 
     // On PostgreSQL the database itself refuses what the program would: a non-approver's call of
