@@ -64,9 +64,10 @@ Tfrmsplc::Tfrmsplc(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrms
                                DataGrid::Column::of("yxj", "优先级", DataGrid::Footer::None, 60),
                                DataGrid::Column::of("jszt", "批准后状态")});
     ui->DBGridEh2->setDataset(&m_steps);
+    DataGrid::Column countersign = DataGrid::Column::of("hq", "会签", DataGrid::Footer::None, 50);
+    countersign.checkBox = true;
     ui->DBGridEh2->setColumns({DataGrid::Column::of("xh", "序号", DataGrid::Footer::None, 50),
-                               DataGrid::Column::of("bzmc", "步骤名称", DataGrid::Footer::Count, 160),
-                               DataGrid::Column::of("hq", "会签", DataGrid::Footer::None, 50)});
+                               DataGrid::Column::of("bzmc", "步骤名称", DataGrid::Footer::Count, 160), countersign});
     ui->DBGridEh3->setDataset(&m_approvers);
     ui->DBGridEh3->setColumns({DataGrid::Column::of("spr", "审批人", DataGrid::Footer::Count, 200)});
     ui->DBGridEh4->setDataset(&m_members);

@@ -281,6 +281,7 @@ template <Tfrmhtgl_add::Mode mode> void TfrmMain::editContract()
     }
     Tfrmhtgl_add editor(m_dm, list, mode, this);
     editor.exec();
+    showPending();  // a contract submitted in the editor may wait for this operator
     if (editor.customFieldsRenamed())
         applyDisplaySettings();
 }
@@ -680,6 +681,7 @@ QString TfrmMain::panelText(int panel) const
 void TfrmMain::showOperator()
 {
     m_panels[0]->setText(QStringLiteral("当前操作员：") + share::current_czy);
+    showPending();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
