@@ -465,8 +465,15 @@ QStringList postgresGuard()
                        "  return new;\nend\n$body$")
             .arg(u8(InApproval), raise(LockedText, "55000"), states, raise(NoOperatorText, "42501")),
         QStringLiteral("drop trigger if exists pact_approval_lock on pactinfo"),
-        QStringLiteral("create trigger pact_approval_lock before insert or update on pactinfo for each row "
-                       "execute function pact_approval_guard()"),
+        QStringLiteral("drop trigger if exists pact_approval_start on pactinfo"),
+        // the conditions first, so that an ordinary save runs no function
+        QStringLiteral("create trigger pact_approval_lock before update on pactinfo for each row when "
+                       "(old.spzt = '%1' or old.spzt is distinct from new.spzt) execute function "
+                       "pact_approval_guard()")
+            .arg(u8(InApproval)),
+        QStringLiteral("create trigger pact_approval_start before insert on pactinfo for each row when "
+                       "(new.spzt in (%1)) execute function pact_approval_guard()")
+            .arg(states),
         submitFunction(),
         decideFunction(),
         withdrawFunction(),
@@ -549,6 +556,7 @@ void uninstall(Database &owner)
         return;
     }
     owner.exec(QStringLiteral("drop trigger if exists pact_approval_lock on pactinfo"));
+    owner.exec(QStringLiteral("drop trigger if exists pact_approval_start on pactinfo"));
     owner.exec(QStringLiteral("drop function if exists pact_approval_guard()"));
     for (const char *f : Functions)
         owner.exec(QStringLiteral("drop function if exists %1").arg(QLatin1String(f)));

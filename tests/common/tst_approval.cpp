@@ -461,6 +461,9 @@ private slots:
             << QStringLiteral("update pactinfo set spzt='已批准' where id=%1") << u("对不起，您没有这个权限");
         QTest::newRow("take it out of approval by hand")
             << QStringLiteral("update pactinfo set spzt='' where id=%1") << u("对不起，您没有这个权限");
+        QTest::newRow("enter an approved contract by hand")
+            << QStringLiteral("insert into pactinfo (htbh, htmc, htsfgd, spzt) values ('HT-%1X', 'x', 0, '已批准')")
+            << u("对不起，您没有这个权限");
         QTest::newRow("change the flow without the right")
             << QStringLiteral("update spbz set hq=0 where id>0 and %1>0") << QStringLiteral("permission denied");
     }
