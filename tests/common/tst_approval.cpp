@@ -229,49 +229,51 @@ private slots:
         QTest::addColumn<QString>("contractClass");
         QTest::addColumn<QString>("direction");
         QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("flow");  // the flow chosen, empty for none
         QTest::addColumn<QString>("finalState");
         QTest::addColumn<QString>("finalStatus");
         QTest::addColumn<QString>("expectedLog");
         const QString fullWay = u("李四+ 王五+ 孙八+ 赵六+");
         const QString approvedLog = u("张三提交 李四同意 王五同意 孙八同意");
         QTest::newRow("just below the manager's amount skips that step")
-            << "99999.9999" << u("采购") << u("付款") << u("李四+ 王五+ 孙八+") << u("已批准") << u("执行中")
-            << approvedLog;
+            << "99999.9999" << u("采购") << u("付款") << u("李四+ 王五+ 孙八+") << u("采购审批") << u("已批准")
+            << u("执行中") << approvedLog;
         QTest::newRow("at the manager's amount the step is taken")
-            << "100000" << u("采购") << u("付款") << fullWay << u("已批准") << u("执行中")
+            << "100000" << u("采购") << u("付款") << fullWay << u("采购审批") << u("已批准") << u("执行中")
             << approvedLog + u(" 赵六同意");
         QTest::newRow("at the manager's amount it waits for the manager")
-            << "100000" << u("采购") << u("付款") << u("李四+ 王五+ 孙八+") << u("审批中") << u("新建") << approvedLog;
+            << "100000" << u("采购") << u("付款") << u("李四+ 王五+ 孙八+") << u("采购审批") << u("审批中") << u("新建")
+            << approvedLog;
         QTest::newRow("just below the large flow's amount stays in the first flow")
-            << "999999.9999" << u("采购") << u("付款") << fullWay << u("已批准") << u("执行中")
+            << "999999.9999" << u("采购") << u("付款") << fullWay << u("采购审批") << u("已批准") << u("执行中")
             << approvedLog + u(" 赵六同意");
         QTest::newRow("at the large flow's amount the large flow is taken")
-            << "1000000" << u("采购") << u("付款") << u("赵六+") << u("已批准") << u("大额执行")
+            << "1000000" << u("采购") << u("付款") << u("赵六+") << u("大额采购") << u("已批准") << u("大额执行")
             << u("张三提交 赵六同意");
         QTest::newRow("a subclass takes its class's flow")
-            << "10" << u("设备采购") << u("付款") << u("周九+ 孙八+ 王五+") << u("已批准") << u("执行中")
-            << u("张三提交 周九同意 孙八同意 王五同意");
+            << "10" << u("设备采购") << u("付款") << u("周九+ 孙八+ 王五+") << u("采购审批") << u("已批准")
+            << u("执行中") << u("张三提交 周九同意 孙八同意 王五同意");
         QTest::newRow("another class needs no approval")
-            << "10" << u("销售") << u("付款") << QString() << QString() << u("新建") << QString();
+            << "10" << u("销售") << u("付款") << QString() << QString() << QString() << u("新建") << QString();
         QTest::newRow("another money direction needs no approval")
-            << "10" << u("采购") << u("收款") << QString() << QString() << u("新建") << QString();
+            << "10" << u("采购") << u("收款") << QString() << QString() << QString() << u("新建") << QString();
         QTest::newRow("countersign is not done with one of two")
-            << "10" << u("采购") << u("付款") << u("李四+ 王五+") << u("审批中") << u("新建")
+            << "10" << u("采购") << u("付款") << u("李四+ 王五+") << u("采购审批") << u("审批中") << u("新建")
             << u("张三提交 李四同意 王五同意");
         QTest::newRow("countersign with one rejection goes back")
-            << "10" << u("采购") << u("付款") << u("李四+ 王五+ 孙八-") << u("已驳回") << u("新建")
+            << "10" << u("采购") << u("付款") << u("李四+ 王五+ 孙八-") << u("采购审批") << u("已驳回") << u("新建")
             << u("张三提交 李四同意 王五同意 孙八驳回");
-        QTest::newRow("withdrawn to a draft") << "10" << u("采购") << u("付款") << u("李四+ 张三~") << u("草稿")
-                                              << u("新建") << u("张三提交 李四同意 张三撤回");
+        QTest::newRow("withdrawn to a draft") << "10" << u("采购") << u("付款") << u("李四+ 张三~") << u("采购审批")
+                                              << u("草稿") << u("新建") << u("张三提交 李四同意 张三撤回");
         QTest::newRow("resubmitted after a rejection starts again")
-            << "10" << u("采购") << u("付款") << u("李四- 张三> 李四+ 王五+ 孙八+") << u("已批准") << u("执行中")
-            << u("张三提交 李四驳回 张三提交 李四同意 王五同意 孙八同意");
+            << "10" << u("采购") << u("付款") << u("李四- 张三> 李四+ 王五+ 孙八+") << u("采购审批") << u("已批准")
+            << u("执行中") << u("张三提交 李四驳回 张三提交 李四同意 王五同意 孙八同意");
         QTest::newRow("a flow changed while in it leaves the contract's way")
-            << "10" << u("采购") << u("付款") << u("李四+ @change 王五+ 孙八+") << u("已批准") << u("执行中")
-            << approvedLog;
+            << "10" << u("采购") << u("付款") << u("李四+ @change 王五+ 孙八+") << u("采购审批") << u("已批准")
+            << u("执行中") << approvedLog;
         QTest::newRow("resubmitted after the flow changed takes the new way")
-            << "10" << u("采购") << u("付款") << u("李四- @change 张三> 周九+") << u("已批准") << u("执行中")
-            << u("张三提交 李四驳回 张三提交 周九同意");
+            << "10" << u("采购") << u("付款") << u("李四- @change 张三> 周九+") << u("采购审批") << u("已批准")
+            << u("执行中") << u("张三提交 李四驳回 张三提交 周九同意");
     }
     void flowCases()
     {
@@ -281,6 +283,10 @@ private slots:
         QFETCH(QString, script);
         const qint64 contract = draft(QStringLiteral("HT-1"), amount, contractClass, direction);
         QCOMPARE(state(contract), u(approval::Draft));
+        QTEST(owner()
+                  .scalar(QStringLiteral("select lcmc from splc where id=?"), {approval::chooseFlow(owner(), contract)})
+                  .toString(),
+              "flow");
         approval::submit(as(u("张三")), contract);
         play(contract, script);
         QTEST(state(contract), "finalState");
