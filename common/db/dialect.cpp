@@ -189,11 +189,11 @@ QVariant Dialect::fromDb(QVariant value, bool moneyColumn) const
 
 bool Dialect::isMoneyColumn(const QString &name)
 {
-    static const QSet<QString> names = {QStringLiteral("htje"),   QStringLiteral("fpje"),  QStringLiteral("sjje"),
-                                        QStringLiteral("wyje"),   QStringLiteral("spje"),  QStringLiteral("sjzje"),
-                                        QStringLiteral("sqje"),   QStringLiteral("fpzje"), QStringLiteral("wkpje"),
-                                        QStringLiteral("ysyfje"), QStringLiteral("wswfje"),
-                                        QStringLiteral("jeqs"),   QStringLiteral("jejz")};
+    static const QSet<QString> names = {QStringLiteral("htje"),   QStringLiteral("fpje"),   QStringLiteral("sjje"),
+                                        QStringLiteral("wyje"),   QStringLiteral("spje"),   QStringLiteral("sjzje"),
+                                        QStringLiteral("sqje"),   QStringLiteral("fpzje"),  QStringLiteral("wkpje"),
+                                        QStringLiteral("ysyfje"), QStringLiteral("wswfje"), QStringLiteral("jeqs"),
+                                        QStringLiteral("jejz")};
     return names.contains(name.toLower());
 }
 
