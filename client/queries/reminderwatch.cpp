@@ -1,5 +1,6 @@
 #include "client/queries/reminderwatch.h"
 
+#include "common/db/approval.h"
 #include "common/db/database.h"
 
 #include <QSqlQuery>
@@ -52,6 +53,19 @@ QList<ReminderWatch::Item> ReminderWatch::newlyDue(Database &db)
     return fresh;
 }
 
+QStringList ReminderWatch::newlyPending(Database &db)
+{
+    QStringList fresh;
+    for (const approval::Pending &p : approval::pending(db)) {
+        const QString key = QStringLiteral("approval|%1|%2").arg(p.contractId).arg(p.step);
+        if (!m_seen.contains(key)) {
+            m_seen.insert(key);
+            fresh << p.number + u' ' + p.name;
+        }
+    }
+    return fresh;
+}
+
 QList<ReminderWatch::Item> ReminderWatch::dueNow(Database &db) const
 {
     QList<Item> items;
@@ -99,4 +113,16 @@ ReminderMessage reminderMessage(const QList<ReminderWatch::Item> &items)
             message.text += QStringLiteral(" 等");
     }
     return message;
+}
+
+void addPendingLine(ReminderMessage &message, const QStringList &contracts)
+{
+    if (contracts.isEmpty())
+        return;
+    constexpr int Shown = 3;
+    message.text += (message.text.isEmpty() ? QString() : QStringLiteral("\n")) +
+        QStringLiteral("待审批合同 %1 项：%2")
+            .arg(contracts.size())
+            .arg(contracts.mid(0, Shown).join(QStringLiteral("、"))) +
+        (contracts.size() > Shown ? QStringLiteral(" 等") : QString());
 }

@@ -31,6 +31,8 @@ public:
     void start(Database &db, int days);
     // What is newly due since the last look, in the order of the reminder window's tabs.
     QList<Item> newlyDue(Database &db);
+    // The contracts ("number name") newly waiting for this operator's approval, each step told once.
+    QStringList newlyPending(Database &db);
 
 private:
     QList<Item> dueNow(Database &db) const;
@@ -49,3 +51,5 @@ struct ReminderMessage
     reminders::Page firstPage;
 };
 ReminderMessage reminderMessage(const QList<ReminderWatch::Item> &items);
+// The message with a line for the contracts waiting for approval.
+void addPendingLine(ReminderMessage &message, const QStringList &contracts);

@@ -19,9 +19,11 @@
 #include "client/queries/Tfrmhttjfx.h"
 #include "client/queries/Tfrmhttx.h"
 #include "client/queries/Tfrmhtzhsearch.h"
+#include "client/queries/Tfrmspdb.h"
 #include "client/queries/Tfrmtzsjtx.h"
 #include "client/queries/queryview.h"
 #include "client/reference/Tfrmgsxx.h"
+#include "client/reference/Tfrmsplc.h"
 #include "client/reference/Tfrmsystemset.h"
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/codelistwindow.h"
@@ -43,6 +45,7 @@
 #include "client/tools/Tfrmwnl.h"
 #include "client/tools/Tfrmybqhinfo.h"
 #include "client/tools/launcher.h"
+#include "common/db/approval.h"
 #include "common/db/seed.h"
 #include "common/db/treedefs.h"
 #include "common/widgets/busycursor.h"
@@ -100,6 +103,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
             {"Menu_system_passedit", "xtgl_modi_pass", &TfrmMain::changePassword, {}},
             {"Menu_system_czy_add_edit", "xtgl_add_edit_user", &TfrmMain::openModal<Tfrmsetquanxian_add>, {}},
             {"Menu_system_czy_quanxian", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsetquanxian>, {}},
+            {"Menu_system_splc", "xtgl_setquanxian", &TfrmMain::openModal<Tfrmsplc>, {}},
             {"Menu_system_xtcs_set", "xtgl_xtcs", &TfrmMain::editTitleSettings<Tfrmsystemset>, {}},
             {"Menu_base_dwzl", "base_wldwzl", &TfrmMain::openModal<Tfrmwldwzl>, {"TBtn_wldwzl"}},
             {"Menu_base_dwfl", "base_wldwfl", [](TfrmMain &w) { Tfrmdwfl::maintain(&w, w.m_dm); }, {}},
@@ -145,6 +149,15 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
              {"TBtn_editht", "pop_EditHt"}},
             {"Menu_htgl_delete", "htgl_deleteht", &TfrmMain::deleteContracts, {"TBtn_deleteht", "pop_DeleteHt"}},
             {"Menu_htgl_view", "htgl_viewht", &TfrmMain::editContract<Tfrmhtgl_add::Mode::View>, {"pop_ViewHt"}},
+            {"Menu_htgl_submit", "htgl_editht", [](TfrmMain &w) { w.moveContract(true); }, {}},
+            {"Menu_htgl_withdraw", "htgl_editht", [](TfrmMain &w) { w.moveContract(false); }, {}},
+            {"Menu_htgl_spdb",
+             nullptr,
+             [](TfrmMain &w) {
+                 Tfrmspdb(w.m_dm, &w).exec();
+                 w.refresh();
+             },
+             {}},
             {"Menu_htgl_edithtfl",
              "htgl_batchedithtfl",
              &TfrmMain::batchEdit<Tfrmedithtflbatch>,
@@ -189,6 +202,9 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), ui(new Ui::T
         panel = new QLabel(this);
         ui->StatusBar1->addWidget(panel, 1);
     }
+    m_pendingPanel = new QLabel(this);
+    m_pendingPanel->setObjectName(QStringLiteral("LabPending"));
+    ui->StatusBar1->addWidget(m_pendingPanel, 1);
     share::login_ok = 0;
     m_export = new TDBGridToExcel(this);
     // the tree keeps its width when the window grows; the list takes the rest
@@ -269,6 +285,7 @@ template <Tfrmhtgl_add::Mode mode> void TfrmMain::editContract()
     }
     Tfrmhtgl_add editor(m_dm, list, mode, this);
     editor.exec();
+    showPending();  // a contract submitted in the editor may wait for this operator
     if (editor.customFieldsRenamed())
         applyDisplaySettings();
 }
@@ -421,14 +438,18 @@ void TfrmMain::tellNewlyDue()
     if (share::login_ok != 1 || !m_dm.isDatabaseOpen())
         return;
     QList<ReminderWatch::Item> items;
+    QStringList pending;
     try {
         items = m_reminderWatch.newlyDue(m_dm.db());
+        pending = m_reminderWatch.newlyPending(m_dm.db());
     } catch (const DbError &) {
         return;  // no box unasked: the next look tries again
     }
-    if (items.isEmpty())
+    if (items.isEmpty() && pending.isEmpty())
         return;
-    const ReminderMessage message = reminderMessage(items);
+    ReminderMessage message = reminderMessage(items);
+    addPendingLine(message, pending);
+    showPending();
     m_toldPage = message.firstPage;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // for five minutes: the message covers the operator's name and the clock meanwhile
@@ -513,6 +534,34 @@ void TfrmMain::refresh()
 {
     ui->Panel1->reset();
     openList(QLatin1String(contractlist::AllContracts));
+    showPending();
+}
+
+void TfrmMain::showPending()
+{
+    guarded(this, [this] {
+        const qint64 waiting = approval::pendingCount(m_dm.db());
+        m_pendingPanel->setText(waiting > 0 ? QStringLiteral("待审批：%1").arg(waiting) : QString());
+    });
+}
+
+void TfrmMain::moveContract(bool submitting)
+{
+    Dataset &list = m_dm.UniQry1();
+    if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0) {
+        Msg::information(this, QStringLiteral("请先选择合同！"));
+        return;
+    }
+    const qint64 contract = list.field(QStringLiteral("id")).toLongLong();
+    QString state;
+    const bool moved = guarded(this, [&] {
+        state = submitting ? approval::submit(m_dm.db(), contract) : approval::withdraw(m_dm.db(), contract, {});
+    });
+    if (!moved)
+        return;
+    Msg::information(
+        this, state.isEmpty() ? QStringLiteral("该合同无需审批。") : QStringLiteral("合同的审批状态：%1").arg(state));
+    refresh();
 }
 
 void TfrmMain::deleteContracts()
@@ -636,6 +685,7 @@ QString TfrmMain::panelText(int panel) const
 void TfrmMain::showOperator()
 {
     m_panels[0]->setText(QStringLiteral("当前操作员：") + share::current_czy);
+    showPending();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -94,11 +94,15 @@ private:
     void importContracts();
     void printContract(const ContractPrint &print);
     void saveTreeWidth();
+    // The current contract into approval (submit) or back to its drafter (withdraw).
+    void moveContract(bool submitting);
+    void showPending();
 
     std::unique_ptr<Ui::TfrmMain> ui;
     TDM &m_dm;
     QVariantList m_listValues;  // bound in the list's query, for reading it again
     QLabel *m_panels[6];
+    QLabel *m_pendingPanel;  // how many contracts wait for this operator's approval
     QTimer m_clock;
     TDBGridToExcel *m_export;
     // Set when the server ordered this workstation off: closing then asks nothing.

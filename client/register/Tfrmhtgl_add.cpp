@@ -14,6 +14,7 @@
 #include "client/register/Tfrmzdsz.h"
 #include "client/register/contractlist.h"
 #include "client/register/filecopies.h"
+#include "common/db/approval.h"
 #include "common/db/codelists.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/contractfiles.h"
@@ -91,6 +92,7 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
     connectFiles();
     connect(ui->BtnSave, &QPushButton::clicked, this, &Tfrmhtgl_add::save);
     saveOnCtrlS(ui->BtnSave);
+    addApprovalButtons();
     connect(ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     recordnavigation::connectButtons(this, m_list, [this] { load(); });
     showMode();
@@ -630,9 +632,52 @@ bool Tfrmhtgl_add::termsChecked()
 
 void Tfrmhtgl_add::save()
 {
+    if (!adding() && m_list.fieldIndex(QStringLiteral("spzt")) >= 0 &&
+        m_list.field(QStringLiteral("spzt")).toString() == QString::fromUtf8(approval::InApproval)) {
+        Msg::information(this, QStringLiteral("合同正在审批中，不能修改，请先撤回！"));
+        return;
+    }
     if (!checked())
         return;
     adding() ? insert() : modify(trimmed(ui->Edthtbh));
+}
+
+void Tfrmhtgl_add::addApprovalButtons()
+{
+    const std::pair<const char *, const char *> buttons[] = {{"BtnSaveDraft", "保存为草稿(&G)"},
+                                                             {"BtnSubmit", "提交审批(&J)"}};
+    for (const auto &[name, caption] : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(QLatin1String(name));
+        const bool submitting = qstrcmp(name, "BtnSubmit") == 0;
+        button->setVisible(submitting ? m_mode != Mode::View : adding());
+        ui->buttonLayout->insertWidget(ui->buttonLayout->indexOf(ui->BtnSave), button);
+        connect(button, &QPushButton::clicked, this, [this, submitting] { saveForApproval(submitting); });
+    }
+}
+
+// Saved as a draft (a new contract) or with its changes, then perhaps handed to its flow.
+void Tfrmhtgl_add::saveForApproval(bool submitting)
+{
+    m_newState = QString::fromUtf8(approval::Draft);
+    m_submitSaved = submitting;
+    save();
+    m_newState.clear();
+    m_submitSaved = false;
+}
+
+void Tfrmhtgl_add::submitIfAsked()
+{
+    if (!m_submitSaved)
+        return;
+    const qint64 contract = m_list.field(QStringLiteral("id")).toLongLong();
+    QString state;
+    if (!guarded(this, [&] { state = approval::submit(m_dm.db(), contract); }))
+        return;
+    guarded(this, [this] { m_list.refetchCurrent(); });
+    Msg::information(this,
+                     state.isEmpty() ? QStringLiteral("该合同无需审批。")
+                                     : QStringLiteral("合同已提交审批，审批状态：%1").arg(state));
 }
 
 void Tfrmhtgl_add::insert()
@@ -644,6 +689,7 @@ void Tfrmhtgl_add::insert()
         return refuseDuplicate();
     if (written == Written::Failed)
         return;
+    submitIfAsked();
     Msg::information(this,
                      m_autoNumber->savedText(QStringLiteral("合同〖%1〗信息录入成功！").arg(trimmed(ui->Edthtmc))));
     m_files.clear();
@@ -667,7 +713,9 @@ Tfrmhtgl_add::Written Tfrmhtgl_add::writeNew(const QString &number)
         Transaction transaction(db);
         m_list.append();
         m_binding.store(m_list);
-        duplicate = !m_list.postIfUnique();  // another workstation saved the number just now
+        if (m_list.fieldIndex(QStringLiteral("spzt")) >= 0)
+            m_list.setField(QStringLiteral("spzt"), m_newState);  // a copy does not copy the approval
+        duplicate = !m_list.postIfUnique();                       // another workstation saved the number just now
         if (duplicate)
             return;
         posted = true;
@@ -714,6 +762,7 @@ void Tfrmhtgl_add::modify(const QString &number)
         return refuseDuplicate();
     if (!saved)
         return;
+    submitIfAsked();
     Msg::information(this, QStringLiteral("合同〖%1〗信息修改成功！").arg(trimmed(ui->Edthtmc)));
     load();
 }

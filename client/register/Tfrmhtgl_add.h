@@ -88,7 +88,13 @@ private:
     Written writeNew(const QString &number);
     void modify(const QString &number);
     void refuseDuplicate();
+    // Drafts and submissions to the contract's approval flow (approval.h).
+    void addApprovalButtons();
+    void saveForApproval(bool submitting);
+    void submitIfAsked();
 
+    QString m_newState;  // the approval state a new contract is saved with
+    bool m_submitSaved = false;
     std::unique_ptr<Ui::Tfrmhtgl_add> ui;
     TDM &m_dm;
     Dataset &m_list;

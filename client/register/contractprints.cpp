@@ -3,6 +3,7 @@
 #include "client/output/reportlayout.h"
 #include "client/output/reportpreview.h"
 #include "client/register/recordpanes.h"
+#include "common/db/approval.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/database.h"
 #include "common/db/recordkinds.h"
@@ -12,6 +13,12 @@
 
 namespace contractprints {
 namespace {
+
+// After the contract and its records: the contract's approval sheet.
+size_t approvalSet()
+{
+    return 1 + recordkinds::all().size();
+}
 
 QString datasetName(size_t index)
 {
@@ -62,7 +69,7 @@ QString layoutFile(const ContractPrint &print)
 
 PrintData::PrintData(Database &db) : m_db(db)
 {
-    const size_t sets = 1 + recordkinds::all().size();
+    const size_t sets = approvalSet() + 1;
     for (size_t i = 0; i < sets; ++i) {
         m_sets.push_back(std::make_unique<Dataset>());
         m_sets[i]->setDatabase(&db);
@@ -80,6 +87,11 @@ PrintData::PrintData(Database &db) : m_db(db)
         for (const DataGrid::Column &column : pane->columns)
             m_sets[set]->setFieldTitle(column.field, column.title);
     }
+    m_report.setDatasetTitle(datasetName(approvalSet()), QStringLiteral("审批单"));
+    const std::pair<const char *, const char *> sheetTitles[] = {
+        {"xh", "步骤"}, {"bzmc", "步骤名称"}, {"czy", "审批人"}, {"dz", "审批"}, {"yj", "意见"}, {"czsj", "时间"}};
+    for (const auto &[field, title] : sheetTitles)
+        m_sets[approvalSet()]->setFieldTitle(QLatin1String(field), QString::fromUtf8(title));
 }
 
 void PrintData::open(const ContractPrint &print, const QString &contractNumber)
@@ -93,6 +105,10 @@ void PrintData::open(const ContractPrint &print, const QString &contractNumber)
             m_sets[1 + size_t(kind.kind)]->open(
                 QStringLiteral("select * from %1 where htbh=? order by id").arg(QLatin1String(kind.table)),
                 {contractNumber});
+    }
+    if (!print.wholeList) {
+        const BoundQuery sheet = approval::sheet(m_db, contractNumber);
+        m_sets[approvalSet()]->open(sheet.sql, sheet.values);
     }
     m_report.setValue(QStringLiteral("company"), m_db.scalar(QStringLiteral("select gs_name from baseset")).toString());
     m_report.setValue(QStringLiteral("title"), QString::fromUtf8(print.title));

@@ -30,8 +30,8 @@ const std::vector<ContractPrint> &all();
 QString layoutFile(const ContractPrint &print);
 
 // The datasets the layouts see: RMDBDataSet1 the contract (or every contract), RMDBDataSet2 … 6
-// its records of each kind in the order of RecordKind; every one is there for every layout,
-// unopened ones without rows.
+// its records of each kind in the order of RecordKind, RMDBDataSet7 its approval sheet; every one
+// is there for every layout, unopened ones without rows.
 class PrintData
 {
 public:

@@ -94,6 +94,9 @@ namespace {
 // A register column of either list, by its field; nullptr for none.
 const ContractColumn *findContractColumn(QLatin1StringView field)
 {
+    static const ContractColumn approvalState = {"spzt", "审批状态", 70, FieldKind::Text, 0};
+    if (field == QLatin1StringView(approvalState.field))
+        return &approvalState;
     for (const ContractColumn &c : registerColumns()) {
         if (field == QLatin1StringView(c.field))
             return &c;

@@ -193,11 +193,13 @@ bool Dialect::isMoneyColumn(const QString &name)
                                         QStringLiteral("wyje"),   QStringLiteral("spje"),  QStringLiteral("sjzje"),
                                         QStringLiteral("sqje"),   QStringLiteral("fpzje"), QStringLiteral("wkpje"),
                                         QStringLiteral("ysyfje"), QStringLiteral("wswfje")};
+    // a flow's amount bounds
+    static const QSet<QString> flowNames = {QStringLiteral("jeqs"), QStringLiteral("jejz")};
     // the payment plans': an instalment, what is paid and owed of it, the statistics' plan figures
     static const QSet<QString> planNames = {QStringLiteral("je"),   QStringLiteral("sfje"),   QStringLiteral("wsje"),
                                             QStringLiteral("jhje"), QStringLiteral("jhsfje"), QStringLiteral("jhwsje")};
     const QString lower = name.toLower();
-    return names.contains(lower) || planNames.contains(lower);
+    return names.contains(lower) || planNames.contains(lower) || flowNames.contains(lower);
 }
 
 bool Dialect::isUniqueViolation(const QSqlError &error) const

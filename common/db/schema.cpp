@@ -33,6 +33,9 @@ std::vector<ColumnDef> withStamps(std::vector<ColumnDef> columns, std::vector<Co
     return columns;
 }
 
+// Version 6: where a contract stands in its approval: 草稿, 审批中, 已驳回, 已批准, or empty for none.
+ColumnDef approvalState() { return since(6, text("spzt", 10)); }
+
 TableDef contracts()
 {
     std::vector<ColumnDef> c = {
@@ -51,6 +54,7 @@ TableDef contracts()
     for (const ColumnDef &term : {bit("zdxy"), integer("xyzq"), text("xyzqdw", 10), integer("kxycs"),
                                   integer("yxycs"), integer("tzq"), text("tzqdw", 10), text("txts", 100), date("dqcl")})
         c.push_back(since(5, term));
+    c.push_back(approvalState());
     return {QStringLiteral("pactinfo"), c,
             {unique({"htbh"}), plain({"htfl"}), plain({"htqdrq"}), plain({"start_date"}), plain({"end_date"})}};
 }
@@ -223,11 +227,54 @@ void addPlanChoice(std::vector<TableDef> &tables)
     }
 }
 
+// A condition of a flow or of one of its steps: an amount from (>=) and to (<), each only when its
+// bit is set; a contract class (its subclasses too), a department, a money direction, each empty
+// for any.
+std::vector<ColumnDef> approvalConditions(std::vector<ColumnDef> columns)
+{
+    columns.insert(columns.end(), {bit("jeqs_yx"), money("jeqs"), bit("jejz_yx"), money("jejz"), text("htfl", 100),
+                                   text("zrbm", 100), text("sfklx", 20)});
+    return columns;
+}
+
+// Version 6: approval flows, their steps and approvers, the named groups of approvers; and each
+// contract's way through its flow, with the steps it took at submission, so that a flow changed
+// later leaves it alone, and every action.
+std::vector<TableDef> approvalTables()
+{
+    return {
+        {QStringLiteral("splc"),
+         approvalConditions({id(), text("lcmc", 100), integer("yxj"), bit("qy", 1), text("jszt", 50), bit("spbh")}),
+         {unique({"lcmc"})}, 6},
+        {QStringLiteral("spbz"), approvalConditions({id(), integer("lcid"), integer("xh"), text("bzmc", 100), bit("hq")}),
+         {plain({"lcid"})}, 6},
+        {QStringLiteral("spry"), {id(), integer("bzid"), integer("czyid"), text("zm", 100)}, {plain({"bzid"})}, 6},
+        {QStringLiteral("spzy"), {id(), text("zm", 100), integer("czyid")}, {unique({"zm", "czyid"})}, 6},
+        {QStringLiteral("htsp"),
+         {id(), integer("htid"), integer("lcid"), text("lcmc", 100), text("jszt", 50), bit("spbh"), integer("dqbz"),
+          text("zt", 10), integer("tjrid"), text("tjr", 50), dateTime("tjsj")},
+         {unique({"htid"})}, 6},
+        {QStringLiteral("htspbz"),
+         {id(), integer("spid"), integer("xh"), integer("bzid"), text("bzmc", 100), bit("hq"), text("jg", 10),
+          text("jdr", 50)},
+         {unique({"spid", "xh"})}, 6},
+        {QStringLiteral("htspry"),
+         {id(), integer("spid"), integer("xh"), integer("czyid"), text("czy", 50), text("dz", 10), longText("yj"),
+          dateTime("czsj")},
+         {unique({"spid", "xh", "czyid"}), plain({"czyid"})}, 6},
+        {QStringLiteral("htspjl"),
+         {id(), integer("htid"), text("htbh", 50), integer("xh"), text("bzmc", 100), integer("czyid"), text("czy", 50),
+          text("dz", 10), longText("yj"), dateTime("czsj")},
+         {plain({"htid"})}, 6},
+    };
+}
+
 std::vector<TableDef> allTables()
 {
     std::vector<TableDef> all{contracts()};
     for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
-                      filesAndHistory(), documentTemplates(), paymentPlans()})
+                      filesAndHistory(), documentTemplates(), paymentPlans(),
+                      approvalTables()})
         all.insert(all.end(), part.begin(), part.end());
     addPlanChoice(all);
     return all;

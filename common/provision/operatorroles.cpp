@@ -2,6 +2,7 @@
 
 #include "common/crypto/passwords.h"
 #include "common/crypto/storedcipher.h"
+#include "common/db/approval.h"
 #include "common/db/codelists.h"
 #include "common/db/database.h"
 #include "common/db/identity.h"
@@ -379,6 +380,12 @@ const std::vector<Guarded> &guardedPermissions()
             // the templates of contract documents are managed with the right to design the prints
             {QStringLiteral("htprint_report_set"),
              {{QStringLiteral("insert, update, delete"), QStringLiteral("htmb")}}},
+            // approval flows are who may decide on contracts: theirs who set rights
+            {QStringLiteral("xtgl_setquanxian"),
+             {{QStringLiteral("insert, update, delete"), QStringLiteral("splc")},
+              {QStringLiteral("insert, update, delete"), QStringLiteral("spbz")},
+              {QStringLiteral("insert, update, delete"), QStringLiteral("spry")},
+              {QStringLiteral("insert, update, delete"), QStringLiteral("spzy")}}},
             {QStringLiteral("xtgl_gridset"), {{QStringLiteral("update (is_show)"), QStringLiteral("fieldshow")}}},
             {QStringLiteral("xtgl_gridsave"),
              {{QStringLiteral("update (f_width, index_id)"), QStringLiteral("fieldshow")}}},
@@ -422,6 +429,7 @@ void install(Database &owner, const QString &workstationRole)
     for (const QString &statement : functions(quoted))
         owner.exec(statement);
     grantFunctions(owner, n, workstationRole);
+    approval::grantToOperators(owner);
     QSqlQuery ids = owner.exec(QStringLiteral("select id from operator order by id"));
     QList<qint64> operatorIds;
     while (ids.next())

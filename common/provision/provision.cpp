@@ -1,5 +1,6 @@
 #include "common/provision/provision.h"
 
+#include "common/db/approval.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
@@ -90,14 +91,18 @@ const UpgradeStep upgradeSteps[] = {
             operatorroles::install(db, workstationUser);
     },
     // 6: templates of contract documents, payment plans and the instalment a payment names; the
-    // operators' rights on them; the terms among the main grid's columns, hidden
+    // operators' rights on them; the terms among the main grid's columns, hidden; approval flows and each
+    // contract's way through one, the history following its approval state, a contract in approval
+    // keeping its fields
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(6));
         addColumns(db, 6);
         addGridColumns(db, contractTermColumns(), false);
+        contracthistory::install(db, 6);
         workstationlogin::grantRights(db, workstationUser);
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
+        approval::install(db);
     },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
@@ -169,6 +174,7 @@ void create(const ConnectionSettings &settings, const SeedOptions &seed)
             operatorroles::install(db, workstation);
             operatorroles::setPassword(db, QString::fromUtf8(AdministratorName), seed.adminPassword);
         }
+        approval::install(db);  // on PostgreSQL for the operators' group made just now
         tx.commit();
     } catch (const DbError &) {
         dropHalfMade(settings);

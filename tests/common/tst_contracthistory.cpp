@@ -1,3 +1,4 @@
+#include "common/db/approval.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
@@ -319,6 +320,7 @@ private slots:
             owner.exec(QStringLiteral("create trigger htls_pactinfo_update after update on pactinfo begin "
                                       "insert into htls (htbh, czlx) values ('stale', 'stale'); end"));
         }
+        approval::uninstall(owner);
         // the release before the triggers that compare less, without what that and later releases added
         const int before = 4;
         for (int later = before + 1; later <= schema::Version; ++later) {

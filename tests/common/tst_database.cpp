@@ -23,7 +23,7 @@ const QList<QPair<QString, QString>> &expectedTables()
         {"pactinfo",
          "id htbh htmc htfl sfklx htje money_type jsfs htqdrq htzt ssxm htxs htzxfs zrbm zrr ywy htbd "
          "start_date end_date htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq "
-         "xgr htxgrq bz zdy1 zdy2 zdy3 zdy4 zdy5 zdy6 zdxy xyzq xyzqdw kxycs yxycs tzq tzqdw txts dqcl"},
+         "xgr htxgrq bz zdy1 zdy2 zdy3 zdy4 zdy5 zdy6 zdxy xyzq xyzqdw kxycs yxycs tzq tzqdw txts dqcl spzt"},
         {"sfkjl", "id htbh sfbh fpje sjje jsfs sfrq lrr lrrq xgr xgrq bz jhid"},
         {"htfkjh", "id htbh qc dqrq je yt bz lrr lrrq xgr xgrq"},
         {"htzxqk", "id htbh rq zxjd zrr htzxqksm lrr lrrq xgr xgrq"},
@@ -65,6 +65,14 @@ const QList<QPair<QString, QString>> &expectedTables()
          "wldwid_length httx_alert httx_days main_treeview_width HTID_Add SFKID_Add HtbgID_Add "
          "HtwyID_Add HtspID_Add TZID_Add htwj_db htwj_max_mb mrtxts dqzt"},
         {"cstate", "id Client_IP Client_User Client_Port Client_InTime"},
+        {"splc", "id lcmc yxj qy jszt spbh jeqs_yx jeqs jejz_yx jejz htfl zrbm sfklx"},
+        {"spbz", "id lcid xh bzmc hq jeqs_yx jeqs jejz_yx jejz htfl zrbm sfklx"},
+        {"spry", "id bzid czyid zm"},
+        {"spzy", "id zm czyid"},
+        {"htsp", "id htid lcid lcmc jszt spbh dqbz zt tjrid tjr tjsj"},
+        {"htspbz", "id spid xh bzid bzmc hq jg jdr"},
+        {"htspry", "id spid xh czyid czy dz yj czsj"},
+        {"htspjl", "id htid htbh xh bzmc czyid czy dz yj czsj"},
     };
     return tables;
 }

@@ -1,5 +1,6 @@
 #include "common/crypto/passwords.h"
 #include "common/crypto/storedcipher.h"
+#include "common/db/approval.h"
 #include "common/db/contractcolumns.h"
 #include "common/db/contracthistory.h"
 #include "common/db/contracttemplates.h"
@@ -47,6 +48,7 @@ void forgetOperatorRoles(TestDatabase &t)
 // first).
 void makeRelease(TestDatabase &t, int version)
 {
+    approval::uninstall(t.owner());
     if (version < 4)
         forgetOperatorRoles(t);
     contracthistory::uninstall(t.owner());
