@@ -192,11 +192,21 @@ std::vector<TableDef> filesAndHistory()
     };
 }
 
+// Version 6: the searchable text of each stored content (zt: textextract::State, tqq: how it was
+// read, nr: the text, sy: its index form, fulltext.h); the index itself is made by fulltext::install.
+std::vector<TableDef> fileTexts()
+{
+    return {{QStringLiteral("htwjwb"),
+             {id(), text("sha256", 64), integer("zt"), text("tqq", 20), longText("nr"), longText("sy")},
+             {unique({"sha256"})},
+             6}};
+}
+
 std::vector<TableDef> allTables()
 {
     std::vector<TableDef> all{contracts()};
     for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
-                      filesAndHistory()})
+                      filesAndHistory(), fileTexts()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }

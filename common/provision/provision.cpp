@@ -3,6 +3,7 @@
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/contractterms.h"
+#include "common/db/fulltext.h"
 #include "common/db/seed.h"
 #include "common/provision/operatorroles.h"
 #include "common/provision/workstationlogin.h"
@@ -38,6 +39,15 @@ void addColumns(Database &db, int version)
 {
     for (const auto &[tableName, column] : schema::columnsAddedIn(version))
         db.exec(db.dialect().addColumnStatement(*schema::table(tableName), column));
+}
+
+// Version 6: the text of the stored files and its index; the operators' rights cover the new table.
+void addFileTexts(Database &db, const QString &workstationUser)
+{
+    createTables(db, schema::addedIn(6));
+    fulltext::install(db);
+    if (db.settings().engine == Engine::PostgreSQL)
+        operatorroles::install(db, workstationUser);
 }
 
 void dropHalfMade(const ConnectionSettings &settings)
@@ -88,6 +98,8 @@ const UpgradeStep upgradeSteps[] = {
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
     },
+    // 6: the text of the stored files, searchable
+    addFileTexts,
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 
@@ -148,6 +160,7 @@ void create(const ConnectionSettings &settings, const SeedOptions &seed)
         Database &db = *made;
         Transaction tx(db);
         createTables(db, schema::tables());
+        fulltext::install(db);
         contracthistory::install(db);
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);

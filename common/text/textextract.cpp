@@ -251,9 +251,9 @@ QString withoutBlanksBetweenWide(const QString &text)
 std::optional<QString> recognised(const QString &imageFile)
 {
     QProcess ocr;
-    ocr.start(QStringLiteral("tesseract"), {imageFile, QStringLiteral("stdout"), QStringLiteral("-l"),
-                                            QStringLiteral("chi_sim+eng"), QStringLiteral("-c"),
-                                            QStringLiteral("preserve_interword_spaces=1")});
+    ocr.start(QStringLiteral("tesseract"),
+              {imageFile, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"),
+               QStringLiteral("-c"), QStringLiteral("preserve_interword_spaces=1")});
     if (!ocr.waitForFinished(OcrTimeoutMs)) {
         ocr.kill();
         ocr.waitForFinished();
@@ -324,7 +324,8 @@ Result readable(const QString &kind, const QByteArray &bytes)
     if (kind == QLatin1String("pdf"))
         return pdfText(bytes);
     if (kind == QLatin1String("docx"))
-        return {State::Extracted, kind, documentText(Zip(bytes).part(QStringLiteral("word/document.xml")).value_or(""))};
+        return {State::Extracted, kind,
+                documentText(Zip(bytes).part(QStringLiteral("word/document.xml")).value_or(""))};
     if (kind == QLatin1String("xlsx"))
         return {State::Extracted, kind, workbookText(Zip(bytes))};
     if (kind == QLatin1String("txt"))
@@ -353,7 +354,8 @@ Result extractWithOcr(const QString &fileName, const QByteArray &bytes)
         return result;
     const QString kind = kindOf(fileName);
     try {
-        return {State::Extracted, QStringLiteral("ocr"), kind == QLatin1String("pdf") ? pdfOcr(bytes) : imageOcr(kind, bytes)};
+        return {State::Extracted, QStringLiteral("ocr"),
+                kind == QLatin1String("pdf") ? pdfOcr(bytes) : imageOcr(kind, bytes)};
     } catch (const Damaged &) {
         return {State::Failed, QStringLiteral("ocr"), result.text};
     }
@@ -367,7 +369,7 @@ bool ocrAvailable()
         QProcess languages;
         languages.start(QStringLiteral("tesseract"), {QStringLiteral("--list-langs")});
         return languages.waitForFinished(10000) &&
-               QString::fromUtf8(languages.readAllStandardOutput()).split(u'\n').contains(QStringLiteral("chi_sim"));
+            QString::fromUtf8(languages.readAllStandardOutput()).split(u'\n').contains(QStringLiteral("chi_sim"));
     }();
     return available;
 }
