@@ -86,6 +86,18 @@ QString onExistingColumns(Database &owner, const Grant &g)
     return kept.isEmpty() ? QString() : g.privileges.left(open) + u'(' + kept.join(QStringLiteral(", ")) + u')';
 }
 
+// In an upgrade of several versions, a table a later version adds gets its rights when that
+// version installs the rights again.
+QStringList existingTables(Database &owner)
+{
+    QStringList tables;
+    QSqlQuery rows =
+        owner.exec(QStringLiteral("select table_name from information_schema.tables where table_schema='public'"));
+    while (rows.next())
+        tables << rows.value(0).toString();
+    return tables;
+}
+
 // The statements that give `role` exactly `grants`, after taking away what it had.
 // `fresh`: the role was made just now, so it holds nothing to revoke.
 void grantExactly(Database &owner, const QString &role, const std::vector<Grant> &grants, bool fresh)
@@ -95,7 +107,10 @@ void grantExactly(Database &owner, const QString &role, const std::vector<Grant>
         owner.exec(QStringLiteral("revoke all on all tables in schema public from %1").arg(grantee));
         owner.exec(QStringLiteral("revoke all on all sequences in schema public from %1").arg(grantee));
     }
+    const QStringList tables = existingTables(owner);
     for (const Grant &g : grants) {
+        if (!tables.contains(g.table, Qt::CaseInsensitive))
+            continue;
         const QString privileges = onExistingColumns(owner, g);
         if (privileges.isEmpty())
             continue;

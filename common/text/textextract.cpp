@@ -251,9 +251,11 @@ QString withoutBlanksBetweenWide(const QString &text)
 std::optional<QString> recognised(const QString &imageFile)
 {
     QProcess ocr;
+    // one column of text: the automatic layout finds none in a short scan
     ocr.start(QStringLiteral("tesseract"),
               {imageFile, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"),
-               QStringLiteral("-c"), QStringLiteral("preserve_interword_spaces=1")});
+               QStringLiteral("--psm"), QStringLiteral("4"), QStringLiteral("-c"),
+               QStringLiteral("preserve_interword_spaces=1")});
     if (!ocr.waitForFinished(OcrTimeoutMs)) {
         ocr.kill();
         ocr.waitForFinished();
