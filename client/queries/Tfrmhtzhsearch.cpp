@@ -91,6 +91,7 @@ combinedsearch::Criteria Tfrmhtzhsearch::criteria() const
         if (checked->isChecked())
             criteria.dates << combinedsearch::DateRange{QLatin1String(column), from->date(), to->date()};
     }
+    criteria.fileText = ui->Edtwjnr->text();
     return criteria;
 }
 

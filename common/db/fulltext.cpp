@@ -56,18 +56,9 @@ BoundQuery holding(const Dialect &dialect, const QString &form)
     return {QStringLiteral("w.id in (select rowid from htwjsy where htwjsy match ?)"), {phrase(form)}};
 }
 
-QString position(const Database &db)
+QString position(const Dialect &dialect)
 {
-    return onSqlite(db) ? QStringLiteral("instr(w.sy, ?)") : QStringLiteral("strpos(w.sy, ?)");
-}
-
-QString oneLine(QString text)
-{
-    for (QChar &c : text) {
-        if (c.isSpace())
-            c = u' ';
-    }
-    return text;
+    return dialect.engine() == Engine::SQLite ? QStringLiteral("instr(w.sy, ?)") : QStringLiteral("strpos(w.sy, ?)");
 }
 
 Hit hitOf(const QSqlQuery &row, const QString &typed)
@@ -81,6 +72,15 @@ Hit hitOf(const QSqlQuery &row, const QString &typed)
 }
 
 }  // namespace
+
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c.isSpace())
+            c = u' ';
+    }
+    return text;
+}
 
 void install(Database &db)
 {
@@ -125,26 +125,33 @@ std::optional<textextract::State> stateOf(Database &db, const QString &sha256)
     return textextract::State(state.toInt());
 }
 
-QList<Hit> search(Database &db, const QString &typed, int limit)
+BoundQuery searchQuery(const Dialect &dialect, const QString &typed, int limit)
 {
     const QString text = typed.trimmed();
-    QList<Hit> hits;
-    if (text.isEmpty())
-        return hits;
     const QString form = indexForm(text);
-    const BoundQuery condition = holding(db.dialect(), form);
+    const BoundQuery condition = holding(dialect, form);
     // the hit's place in the index form, halved, is its place in the text
-    const QString sql = QStringLiteral("select f.htbh, coalesce(c.htmc, ''), f.id, f.wjmc, w.pos, "
-                                       "substr(w.nr, case when w.pos > %1 then w.pos - %1 + 1 else 1 end, ?) "
-                                       "from (select w.sha256, w.nr, (%2 - 1) / 2 as pos from htwjwb w where %3) w "
-                                       "join htwj f on f.sha256=w.sha256 left join pactinfo c on c.htbh=f.htbh "
-                                       "order by f.htbh, f.id limit ?")
-                            .arg(QString::number(PassageContext), position(db), condition.sql);
+    const QString sql =
+        QStringLiteral("select f.htbh, coalesce(c.htmc, '') as htmc, f.id as wjid, f.wjmc, w.pos, "
+                       "substr(w.nr, case when w.pos > %1 then w.pos - %1 + 1 else 1 end, ?) as passage "
+                       "from (select w.sha256, w.nr, (%2 - 1) / 2 as pos from htwjwb w where %3) w "
+                       "join htwj f on f.sha256=w.sha256 left join pactinfo c on c.htbh=f.htbh "
+                       "order by f.htbh, f.id limit ?")
+            .arg(QString::number(PassageContext), position(dialect), condition.sql);
     QVariantList values{int(codePoints(text)) + 2 * PassageContext, form};
     values << condition.values << limit;
-    QSqlQuery rows = db.exec(sql, values);
+    return {sql, values};
+}
+
+QList<Hit> search(Database &db, const QString &typed, int limit)
+{
+    QList<Hit> hits;
+    if (typed.trimmed().isEmpty())
+        return hits;
+    const BoundQuery query = searchQuery(db.dialect(), typed, limit);
+    QSqlQuery rows = db.exec(query.sql, query.values);
     while (rows.next())
-        hits << hitOf(rows, text);
+        hits << hitOf(rows, typed.trimmed());
     return hits;
 }
 

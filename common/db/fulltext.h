@@ -46,6 +46,12 @@ struct Hit
     int hitLength = 0;
 };
 
+// The query of search(): htbh, htmc, wjid, wjmc, pos (the hit's place in the text) and passage
+// (as kept, lines and all). `typed` must not be blank.
+BoundQuery searchQuery(const Dialect &dialect, const QString &typed, int limit = MaxHits);
+// The passage as it is shown: every blank, tab and line end one space.
+QString oneLine(QString text);
+
 // The files whose text contains `typed` (blanks around it do not count; case does not matter),
 // by contract number and the order the files were added. Nothing for a blank text.
 QList<Hit> search(Database &db, const QString &typed, int limit = MaxHits);
