@@ -26,7 +26,7 @@ QList<DataGrid::Column> columns()
     using queryview::column;
     QList<DataGrid::Column> all{column("htbh", "合同编号"), column("htmc", "合同名称"), column("wjmc", "文件名称"),
                                 column("passage", "内容")};
-    all[PassageColumn].width = 560;
+    all[PassageColumn].width = 720;
     all[PassageColumn].sortable = false;
     return all;
 }
@@ -97,7 +97,7 @@ void Tfrmhtqwss::search()
         const BusyCursor busy;
         const BoundQuery query = fulltext::searchQuery(m_dm.db().dialect(), typed);
         m_hits.setDatabase(&m_dm.db());
-        m_hits.open(query.sql, query.values);
+        fulltext::withIndex(m_dm.db(), [&] { m_hits.open(query.sql, query.values); });
     });
     if (!searched)
         return;

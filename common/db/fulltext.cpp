@@ -130,17 +130,28 @@ BoundQuery searchQuery(const Dialect &dialect, const QString &typed, int limit)
     const QString text = typed.trimmed();
     const QString form = indexForm(text);
     const BoundQuery condition = holding(dialect, form);
-    // the hit's place in the index form, halved, is its place in the text
+    // The hit's place in the index form, halved, is its place in the text. The contents are
+    // limited before the join, a word in every file need not be looked for in all of them, and
+    // their texts are read only for the passage.
     const QString sql =
-        QStringLiteral("select f.htbh, coalesce(c.htmc, '') as htmc, f.id as wjid, f.wjmc, w.pos, "
-                       "substr(w.nr, case when w.pos > %1 then w.pos - %1 + 1 else 1 end, ?) as passage "
-                       "from (select w.sha256, w.nr, (%2 - 1) / 2 as pos from htwjwb w where %3) w "
-                       "join htwj f on f.sha256=w.sha256 left join pactinfo c on c.htbh=f.htbh "
-                       "order by f.htbh, f.id limit ?")
+        QStringLiteral("select f.htbh, coalesce(c.htmc, '') as htmc, f.id as wjid, f.wjmc, h.pos, "
+                       "substr(t.nr, case when h.pos > %1 then h.pos - %1 + 1 else 1 end, ?) as passage "
+                       "from (select w.id, w.sha256, (%2 - 1) / 2 as pos from htwjwb w where %3 limit ?) h "
+                       "join htwjwb t on t.id=h.id join htwj f on f.sha256=h.sha256 "
+                       "left join pactinfo c on c.htbh=f.htbh order by f.htbh, f.id limit ?")
             .arg(QString::number(PassageContext), position(dialect), condition.sql);
     QVariantList values{int(codePoints(text)) + 2 * PassageContext, form};
-    values << condition.values << limit;
+    values << condition.values << limit << limit;
     return {sql, values};
+}
+
+void withIndex(Database &db, const std::function<void()> &work)
+{
+    Transaction tx(db);
+    if (!onSqlite(db))
+        db.exec(QStringLiteral("set local enable_seqscan = off"));
+    work();
+    tx.commit();
 }
 
 QList<Hit> search(Database &db, const QString &typed, int limit)
@@ -149,9 +160,11 @@ QList<Hit> search(Database &db, const QString &typed, int limit)
     if (typed.trimmed().isEmpty())
         return hits;
     const BoundQuery query = searchQuery(db.dialect(), typed, limit);
-    QSqlQuery rows = db.exec(query.sql, query.values);
-    while (rows.next())
-        hits << hitOf(rows, typed.trimmed());
+    withIndex(db, [&] {
+        QSqlQuery rows = db.exec(query.sql, query.values);
+        while (rows.next())
+            hits << hitOf(rows, typed.trimmed());
+    });
     return hits;
 }
 

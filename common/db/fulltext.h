@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -49,6 +50,9 @@ struct Hit
 // The query of search(): htbh, htmc, wjid, wjmc, pos (the hit's place in the text) and passage
 // (as kept, lines and all). `typed` must not be blank.
 BoundQuery searchQuery(const Dialect &dialect, const QString &typed, int limit = MaxHits);
+// Runs `work`, statements with searchQuery() or contractsContaining(), so that PostgreSQL takes
+// the trigram index: its planner does not count reading long texts and would read every one.
+void withIndex(Database &db, const std::function<void()> &work);
 // The passage as it is shown: every blank, tab and line end one space.
 QString oneLine(QString text);
 
