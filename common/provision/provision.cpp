@@ -42,10 +42,12 @@ void addColumns(Database &db, int version)
 }
 
 // Version 6: the text of the stored files and its index; the operators' rights cover the new table.
+// The history's triggers are made again as every step leaves them, those of this version.
 void addFileTexts(Database &db, const QString &workstationUser)
 {
     createTables(db, schema::addedIn(6));
     fulltext::install(db);
+    contracthistory::install(db, 6);
     if (db.settings().engine == Engine::PostgreSQL)
         operatorroles::install(db, workstationUser);
 }

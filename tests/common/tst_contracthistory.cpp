@@ -321,6 +321,8 @@ private slots:
         }
         for (const auto &[table, column] : schema::columnsAddedIn(schema::Version))
             owner.exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
+        for (const TableDef &table : schema::addedIn(schema::Version))
+            owner.exec(QStringLiteral("drop table %1").arg(table.name));
         owner.exec(QStringLiteral("update dbversion set version=?"), {schema::Version - 1});
 
         const auto upgraded = provision::openAsOwner(m_test->settings());
