@@ -109,6 +109,14 @@ void checkParsed(const QXmlStreamReader &xml)
         throw Damaged();
 }
 
+// A break inside a paragraph, or the paragraph's end.
+bool endsLine(const QXmlStreamReader &r)
+{
+    if (r.isStartElement())
+        return r.name() == QLatin1String("br") || r.name() == QLatin1String("cr");
+    return r.isEndElement() && r.name() == QLatin1String("p");
+}
+
 // A paragraph of a document is a line; tabs and breaks inside it are kept.
 QString documentText(const QByteArray &xml)
 {
@@ -120,9 +128,7 @@ QString documentText(const QByteArray &xml)
             text += r.readElementText();
         else if (r.isStartElement() && r.name() == QLatin1String("tab"))
             text += u'\t';
-        else if (r.isStartElement() && (r.name() == QLatin1String("br") || r.name() == QLatin1String("cr")))
-            text += u'\n';
-        else if (r.isEndElement() && r.name() == QLatin1String("p"))
+        else if (endsLine(r))
             text += u'\n';
     }
     checkParsed(r);

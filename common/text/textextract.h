@@ -19,7 +19,7 @@ struct Result
 };
 
 // The most a part of a .docx or .xlsx may unpack to: a zip bomb stops here.
-constexpr qint64 MaxUnpackedBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxUnpackedBytes = qint64(64) * 1024 * 1024;
 // The longest one OCR run may take.
 constexpr int OcrTimeoutMs = 120000;
 

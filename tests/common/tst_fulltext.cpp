@@ -44,7 +44,7 @@ void addContract(Database &db, const QString &number, const QString &name)
 // Stored and read at once, as a background job does it.
 contractfiles::StoredFile addRead(Database &db, const QString &contract, const QString &name, const QByteArray &bytes)
 {
-    const contractfiles::StoredFile file = contractfiles::add(db, contract, name, bytes, QStringLiteral("张三"));
+    contractfiles::StoredFile file = contractfiles::add(db, contract, name, bytes, QStringLiteral("张三"));
     fulltext::store(db, file.sha256, textextract::extract(name, bytes));
     return file;
 }
