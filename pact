@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libminizip-dev libgsf-1-dev nettle-dev libsqlite3-dev libicu-dev libpq-dev
+  libpoppler-qt6-dev tesseract-ocr tesseract-ocr-chi-sim
   fonts-wqy-microhei xvfb xdotool poppler-utils postgresql clang-format clang-tidy
   dpkg-dev file desktop-file-utils
 )

@@ -3,6 +3,7 @@
 #include "client/foundation/datamodule.h"
 #include "client/foundation/namecompletion.h"
 #include "client/reference/codelistwindow.h"
+#include "common/db/fulltext.h"
 #include "common/db/namelists.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/dateedit.h"
@@ -91,6 +92,7 @@ combinedsearch::Criteria Tfrmhtzhsearch::criteria() const
         if (checked->isChecked())
             criteria.dates << combinedsearch::DateRange{QLatin1String(column), from->date(), to->date()};
     }
+    criteria.fileText = ui->Edtwjnr->text();
     return criteria;
 }
 
@@ -101,8 +103,10 @@ void Tfrmhtzhsearch::search()
         return;
     const bool opened = guarded(this, [this] {
         const BusyCursor busy;
-        const BoundQuery query = combinedsearch::build(m_dm.db().dialect(), criteria());
-        m_dm.UniQry1().open(query.sql, query.values);
+        const combinedsearch::Criteria asked = criteria();
+        const BoundQuery query = combinedsearch::build(m_dm.db().dialect(), asked);
+        const auto open = [&] { m_dm.UniQry1().open(query.sql, query.values); };
+        asked.fileText.trimmed().isEmpty() ? open() : fulltext::withIndex(m_dm.db(), open);
         m_query = query;
     });
     if (opened)

@@ -1,6 +1,7 @@
 #include "client/queries/combinedsearch.h"
 
 #include "common/db/condition.h"
+#include "common/db/fulltext.h"
 #include "common/text/trim.h"
 
 namespace combinedsearch {
@@ -20,6 +21,8 @@ BoundQuery build(const Dialect &dialect, const Criteria &criteria)
         condition.addEqual(QStringLiteral("htsfgd"), criteria.archived == QStringLiteral("已归档") ? 1 : 0);
     for (const DateRange &range : criteria.dates)
         condition.addDateRange(range.column, range.from, range.to);
+    if (!trimBlanks(criteria.fileText).isEmpty())
+        condition.addBound(fulltext::contractsContaining(dialect, QStringLiteral("htbh"), criteria.fileText));
     return {QStringLiteral("select * from pactinfo") + condition.where(), condition.values()};
 }
 

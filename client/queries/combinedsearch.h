@@ -31,6 +31,7 @@ struct Criteria
     QList<Text> texts;
     QString archived;  // "", "已归档" or "未归档"
     QList<DateRange> dates;
+    QString fileText;  // a stored file of the contract contains it
 };
 
 BoundQuery build(const Dialect &dialect, const Criteria &criteria);

@@ -34,6 +34,7 @@
 #include "client/register/Tfrmht_in_excel.h"
 #include "client/register/Tfrmhtgl_add.h"
 #include "client/register/Tfrmhtmb.h"
+#include "client/register/Tfrmhtqwss.h"
 #include "client/register/Tfrmhtwb.h"
 #include "client/register/Tfrmreportdesigner.h"
 #include "client/register/Tfrmzdsz.h"
@@ -168,6 +169,7 @@ const std::vector<TfrmMain::Command> &TfrmMain::commands()
              {"pop_BatchEditZrbm"}},
             {"BtnHt_In_Excel", "htgl_ht_inexcel", &TfrmMain::importContracts, {}},
             {"Btnzuhe_search", nullptr, &TfrmMain::combinedSearch, {}},
+            {"Menu_Httj_qwss", "htgl_viewht", &TfrmMain::openModal<Tfrmhtqwss>, {}},
             {"Menu_Print_HtInfoExport", "htprint_export", &TfrmMain::exportList, {"pop_ExportToExcel"}},
             {"pop_Refresh", nullptr, &TfrmMain::refresh, {"BtnAll"}},
             {"pop_savetreeviewwidth", nullptr, &TfrmMain::saveTreeWidth, {}},

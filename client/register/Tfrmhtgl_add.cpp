@@ -518,13 +518,10 @@ void Tfrmhtgl_add::openFile()
     if (row < 0)
         return;
     guarded(this, [&] {
-        const QString name = m_files.entries().at(row).file.name;
-        QString error;
-        const QString copy = filecopies::copyForOpening(name, m_files.bytesOf(m_dm.db(), row), &error);
-        if (copy.isEmpty())
-            return Msg::error(this, QStringLiteral("无法打开文件“%1”：%2").arg(name, error));
-        const BusyCursor busy;
-        QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+        const QString refusal =
+            filecopies::openCopy(m_files.entries().at(row).file.name, m_files.bytesOf(m_dm.db(), row));
+        if (!refusal.isEmpty())
+            Msg::error(this, refusal);
     });
 }
 

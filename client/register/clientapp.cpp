@@ -2,6 +2,8 @@
 
 #include "client/foundation/datamodule.h"
 #include "client/register/TfrmMain.h"
+#include "common/db/contractfiles.h"
+#include "common/db/fulltextjobs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,6 +34,8 @@ bool asksForUsage(QCommandLineParser &parser, int argc, char **argv)
 int runClient(const QString &settingsDir)
 {
     TDM dm(settingsDir);
+    // a file added here has its text read in the background
+    contractfiles::onContentAdded(fulltextjobs::start);
     QObject::connect(&dm, &TDM::endRequested, qApp, [] { QCoreApplication::exit(0); });
     if (!dm.start())
         return 0;

@@ -1,6 +1,10 @@
 #include "client/register/filecopies.h"
 
 #include "common/db/contractfiles.h"
+#include "common/widgets/busycursor.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +105,17 @@ QString copyForOpening(const QString &storedName, const QByteArray &bytes, QStri
     }
     const QString path = QDir(base).filePath(own + u'/' + safeFileName(storedName));
     return write(path, bytes, error) ? path : QString();
+}
+
+QString openCopy(const QString &storedName, const QByteArray &bytes)
+{
+    QString error;
+    const QString copy = copyForOpening(storedName, bytes, &error);
+    if (copy.isEmpty())
+        return QStringLiteral("无法打开文件“%1”：%2").arg(storedName, error);
+    const BusyCursor busy;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+    return {};
 }
 
 }  // namespace filecopies

@@ -29,5 +29,8 @@ bool write(const QString &path, const QByteArray &bytes, QString *error);
 // Writes a copy for opening into the private folder under its stored name made safe, in a
 // folder of its own (two files may share a name); the path, or empty with the reason in `error`.
 QString copyForOpening(const QString &storedName, const QByteArray &bytes, QString *error);
+// That copy opened with the program the desktop gives its kind; empty, or the message that says
+// why it cannot be opened.
+QString openCopy(const QString &storedName, const QByteArray &bytes);
 
 }  // namespace filecopies

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/boundquery.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,12 @@ public:
 
     // A fixed condition of the caller's own (a join), without values.
     void addFixed(const QString &sql) { m_parts << sql; }
+    // One of the caller's own with its values (a subquery).
+    void addBound(const BoundQuery &part)
+    {
+        m_parts << part.sql;
+        m_values << part.values;
+    }
 
     bool isEmpty() const { return m_parts.isEmpty(); }
     // "" or " where …", to follow "select … from table".

@@ -11,6 +11,12 @@ namespace {
 
 const char *const TimeStampFormat = "yyyy-MM-dd HH:mm:ss";
 
+ContentAdded &contentAdded()
+{
+    static ContentAdded hook;
+    return hook;
+}
+
 StoredFile fileOf(Database &db, const QSqlQuery &row)
 {
     const QString addedAt = db.dialect().fromDb(row.value(5), false).toString();
@@ -32,6 +38,19 @@ void requireContract(Database &db, const QString &contract)
 const char *const Unused = "not exists (select 1 from htwj where htwj.sha256=htwjnr.sha256) and "
                            "not exists (select 1 from htmb where htmb.sha256=htwjnr.sha256)";
 
+// Another workstation may store the same content at the same moment: the first one stays. True
+// when the content is new.
+bool storeContent(Database &db, const QString &sha256, const QByteArray &bytes)
+{
+    if (db.count(QStringLiteral("select count(*) from htwjnr where sha256=?"), {sha256}) > 0)
+        return false;
+    // a null array would be bound as NULL; an empty file is stored as empty content
+    const QByteArray content = bytes.isNull() ? QByteArray("") : bytes;
+    db.exec(QStringLiteral("insert into htwjnr (sha256, nr) values (?, ?) on conflict (sha256) do nothing"),
+            {sha256, content});
+    return true;
+}
+
 QVariant setting(Database &db, const char *column)
 {
     QVariant value = db.scalar(QStringLiteral("select %1 from baseset").arg(QLatin1String(column)));
@@ -47,16 +66,10 @@ QString sha256Of(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// Another workstation may store the same content at the same moment: the first one stays.
 QString keepContent(Database &db, const QByteArray &bytes)
 {
     QString sha256 = sha256Of(bytes);
-    if (db.count(QStringLiteral("select count(*) from htwjnr where sha256=?"), {sha256}) > 0)
-        return sha256;
-    // a null array would be bound as NULL; an empty file is stored as empty content
-    const QByteArray content = bytes.isNull() ? QByteArray("") : bytes;
-    db.exec(QStringLiteral("insert into htwjnr (sha256, nr) values (?, ?) on conflict (sha256) do nothing"),
-            {sha256, content});
+    storeContent(db, sha256, bytes);
     return sha256;
 }
 
@@ -81,13 +94,15 @@ StoredFile add(Database &db, const QString &contract, const QString &name, const
                     QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch())};
     Transaction tx(db, Transaction::Kind::Write);
     requireContract(db, contract);
-    keepContent(db, bytes);
+    const bool newContent = storeContent(db, file.sha256, bytes);
     QSqlQuery inserted =
         db.exec(QStringLiteral("insert into htwj (htbh, wjmc, wjdx, sha256, lrr, lrsj) values (?, ?, ?, ?, ?, ?)") +
                     db.dialect().returningId(),
                 {contract, file.name, file.size, file.sha256, file.addedBy, file.addedAt});
     file.id = inserted.next() ? inserted.value(0).toLongLong() : inserted.lastInsertId().toLongLong();
     tx.commit();
+    if (newContent && contentAdded())
+        contentAdded()(db, file.sha256, name, bytes);
     return file;
 }
 
@@ -106,6 +121,9 @@ void remove(Database &db, qint64 id)
     const QString sha256 = db.scalar(QStringLiteral("select sha256 from htwj where id=?"), {id}).toString();
     db.exec(QStringLiteral("delete from htwj where id=?"), {id});
     db.exec(QStringLiteral("delete from htwjnr where sha256=? and ") + QLatin1String(Unused), {sha256});
+    db.exec(QStringLiteral("delete from htwjwb where sha256=? and not exists "
+                           "(select 1 from htwjnr where htwjnr.sha256=htwjwb.sha256)"),
+            {sha256});
     tx.commit();
 }
 
@@ -114,7 +132,14 @@ void dropOrphans(Database &db)
     Transaction tx(db);
     db.exec(QStringLiteral("delete from htwj where not exists (select 1 from pactinfo where pactinfo.htbh=htwj.htbh)"));
     db.exec(QStringLiteral("delete from htwjnr where ") + QLatin1String(Unused));
+    db.exec(
+        QStringLiteral("delete from htwjwb where not exists (select 1 from htwjnr where htwjnr.sha256=htwjwb.sha256)"));
     tx.commit();
+}
+
+void onContentAdded(ContentAdded hook)
+{
+    contentAdded() = std::move(hook);
 }
 
 bool storedInDatabase(Database &db)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Database;
 
 // The files kept with a contract in the database (htwj), each content once by its SHA-256
@@ -37,10 +39,16 @@ StoredFile add(Database &db, const QString &contract, const QString &name, const
                const QString &operatorName);
 // RowMissing when the file is gone (another workstation deleted it).
 QByteArray content(Database &db, qint64 id);
-// The file, and its content when no other file has it.
+// The file, and its content and the content's text when no other file has it.
 void remove(Database &db, qint64 id);
-// Removes the files of contracts that no longer exist and the contents no file has.
+// Removes the files of contracts that no longer exist, and the contents and texts no file has.
 void dropOrphans(Database &db);
+
+// Called by add() for a content the database did not have yet, while the caller's transaction
+// may still be open: the workstation starts reading its text there. None by default.
+using ContentAdded =
+    std::function<void(Database &db, const QString &sha256, const QString &fileName, const QByteArray &bytes)>;
+void onContentAdded(ContentAdded hook);
 
 // The company-wide settings in baseset: whether added files are kept in the database, and the
 // largest file kept.

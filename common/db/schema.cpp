@@ -267,6 +267,14 @@ std::vector<TableDef> approvalTables()
           text("dz", 10), longText("yj"), dateTime("czsj")},
          {plain({"htid"})}, 6},
     };
+// Version 6: the searchable text of each stored content (zt: textextract::State, tqq: how it was
+// read, nr: the text, sy: its index form, fulltext.h); the index itself is made by fulltext::install.
+std::vector<TableDef> fileTexts()
+{
+    return {{QStringLiteral("htwjwb"),
+             {id(), text("sha256", 64), integer("zt"), text("tqq", 20), longText("nr"), longText("sy")},
+             {unique({"sha256"})},
+             6}};
 }
 
 std::vector<TableDef> allTables()
@@ -274,7 +282,7 @@ std::vector<TableDef> allTables()
     std::vector<TableDef> all{contracts()};
     for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
                       filesAndHistory(), documentTemplates(), paymentPlans(),
-                      approvalTables()})
+                      approvalTables(), fileTexts()})
         all.insert(all.end(), part.begin(), part.end());
     addPlanChoice(all);
     return all;

@@ -352,6 +352,8 @@ std::vector<Grant> everyOperator()
     for (const QString &t : QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"wldwzl", "htwj", "htfkjh"})
         grants.push_back({QStringLiteral("insert, update"), t});
     grants.push_back({QStringLiteral("insert"), QStringLiteral("htwjnr")});
+    // whoever adds a file writes its text, and its OCR text later
+    grants.push_back({QStringLiteral("insert, update"), QStringLiteral("htwjwb")});
     // notices and the postcode list have no permission of their own to write them
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("tongzhi")});
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("ybqh")});
@@ -367,7 +369,7 @@ const std::vector<Guarded> &guardedPermissions()
     static const std::vector<Guarded> guarded = [] {
         std::vector<Guarded> all = {
             {QStringLiteral("htgl_deleteht"),
-             deletes(QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"htwj", "htwjnr"})},
+             deletes(QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"htwj", "htwjnr", "htwjwb"})},
             {QStringLiteral("base_wldwzl_delete"), deletes({"wldwzl"})},
             {QStringLiteral("base_gsxx_set"),
              {{QStringLiteral("update (gs_name, gs_fr, gs_dh, gs_dz)"), QStringLiteral("baseset")}}},
@@ -392,7 +394,7 @@ const std::vector<Guarded> &guardedPermissions()
             {QStringLiteral("sjwh_sjcsh"),
              deletes(recordkinds::tables() +
                      QStringList{"tongzhi", "pactinfo", "wldwzl", "dwfl", "htfl", "xmgl", "departset", "zrrset",
-                                 "ywyset", "htwj", "htwjnr"})},
+                                 "ywyset", "htwj", "htwjnr", "htwjwb"})},
         };
         for (const RecordKindDef &kind : recordkinds::all())
             all.push_back({QString::fromLatin1(recordkinds::permission(kind, RecordCommand::Delete)),

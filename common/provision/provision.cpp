@@ -5,6 +5,7 @@
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/contractterms.h"
+#include "common/db/fulltext.h"
 #include "common/db/seed.h"
 #include "common/provision/operatorroles.h"
 #include "common/provision/workstationlogin.h"
@@ -93,7 +94,7 @@ const UpgradeStep upgradeSteps[] = {
     // 6: templates of contract documents, payment plans and the instalment a payment names; the
     // operators' rights on them; the terms among the main grid's columns, hidden; approval flows and each
     // contract's way through one, the history following its approval state, a contract in approval
-    // keeping its fields
+    // keeping its fields; the text of the stored files, searchable
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(6));
         addColumns(db, 6);
@@ -103,6 +104,7 @@ const UpgradeStep upgradeSteps[] = {
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
         approval::install(db);
+        fulltext::install(db);
     },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
@@ -164,6 +166,7 @@ void create(const ConnectionSettings &settings, const SeedOptions &seed)
         Database &db = *made;
         Transaction tx(db);
         createTables(db, schema::tables());
+        fulltext::install(db);
         contracthistory::install(db);
         db.exec(QStringLiteral("insert into dbversion (version) values (?)"), {schema::Version});
         writeInitialRows(db, seed);

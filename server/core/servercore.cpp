@@ -3,6 +3,7 @@
 #include "common/db/backup.h"
 #include "common/db/contractterms.h"
 #include "common/db/database.h"
+#include "common/db/fulltextjobs.h"
 #include "common/db/schema.h"
 #include "common/provision/workstationlogin.h"
 #include "server/core/acceptor.h"
@@ -20,6 +21,11 @@
 #include <unistd.h>
 
 namespace {
+
+// How often the texts of stored files that no workstation read (or could OCR) are read here,
+// and how many are started at a time.
+constexpr int WaitingTextsIntervalMs = 2 * 60 * 1000;
+constexpr int WaitingTextsPerPass = 20;
 
 // Who the change records of renewed terms name as their writer.
 const char *const TermsKeeper = "系统";
@@ -59,6 +65,8 @@ ServerCore::ServerCore(Database &db, const AllowList &allow, QObject *parent)
 {
     m_terms.setSingleShot(true);
     connect(&m_terms, &QTimer::timeout, this, &ServerCore::keepTerms);
+    m_texts.setInterval(WaitingTextsIntervalMs);
+    connect(&m_texts, &QTimer::timeout, this, &ServerCore::readWaitingTexts);
     // Workstations arrive in bursts (everyone starts at nine): a short kernel queue would drop
     // their connects and make them wait a second for the retry.
     m_server->setListenBacklogSize(1024);
@@ -426,7 +434,19 @@ bool ServerCore::start(quint16 port, QString *error)
         return false;
     }
     keepTerms();
+    m_texts.start();
     return listen(port, error);
+}
+
+// The reading itself runs in the background (fulltextjobs.h); a failure here is reported and
+// the next pass tries again.
+void ServerCore::readWaitingTexts()
+{
+    try {
+        withDatabase([this] { fulltextjobs::startWaiting(m_db, WaitingTextsPerPass); });
+    } catch (const DbError &e) {
+        report(e);
+    }
 }
 
 // Ended terms move on once a day, whichever workstations run: at the start and just after each

@@ -117,6 +117,7 @@ private:
     template <typename Work> auto withDatabase(Work work) -> decltype(work());
     void reconnectIfLost();
     void keepTerms();
+    void readWaitingTexts();
     void report(const DbError &error);
     static QString keyOf(const QString &ip, const QString &port) { return ip + u'|' + port; }
 
@@ -140,6 +141,7 @@ private:
     QElapsedTimer m_lastAttempt;
     int m_retryInterval = 2000;
     QTimer m_terms;
+    QTimer m_texts;
     QString m_backupFallback;
 };
 

@@ -1,4 +1,6 @@
 #include "client/queries/Tfrmhtzhsearch.h"
+#include "common/db/contractfiles.h"
+#include "common/db/fulltext.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
@@ -32,6 +34,9 @@ struct SearchFixture : ClientFixture
         dm->db().exec("update htfl set pyjm='HTFL' where pid=-1");  // the root
         dm->db().exec("insert into htfl (id, pid, htfl_name, pyjm) values (2, 0, ?, 'CGL')",
                       {QStringLiteral("采购类")});
+        const QByteArray letter = QStringLiteral("逾期交货的违约金为每日千分之一").toUtf8();
+        const auto file = contractfiles::add(dm->db(), "HT-002", QStringLiteral("补充协议.txt"), letter, "张三");
+        fulltext::store(dm->db(), file.sha256, textextract::extract(file.name, letter));
         dm->UniQry1().open(QStringLiteral("select * from pactinfo"));
     }
     QStringList listed()
@@ -87,6 +92,10 @@ private Q_SLOTS:
             << QStringList{"DTP1_jsrq=2030-01-01", "DTP2_jsrq=2030-01-01"} << all;
         QTest::newRow("two criteria together") << QStringList{"Edthtmc=设备", "Cmbsflx=收款"} << QStringList{"HT-001"};
         QTest::newRow("an apostrophe is searched for") << QStringList{"Edthtmc=O'Brien"} << QStringList{"HT-002"};
+        QTest::newRow("a stored file's text") << QStringList{"Edtwjnr=违约金"} << QStringList{"HT-002"};
+        QTest::newRow("a file's text with another criterion")
+            << QStringList{"Edtwjnr=违约金", "Edthtmc=设备"} << QStringList();
+        QTest::newRow("text in no file") << QStringList{"Edtwjnr=安装调试"} << QStringList();
     }
     void criteriaFilterTheList()
     {

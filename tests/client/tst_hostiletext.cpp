@@ -420,7 +420,10 @@ private Q_SLOTS:
         QFETCH(bool, exact);
         Tfrmhtzhsearch window(*f->dm);
         const QStringList controls = namesOf(CombinedCriteria);
-        QCOMPARE(controls, typedControls(&window));
+        // the file-content field looks in the files' text, not in a column: tst_fulltext has its cases
+        QStringList typed = typedControls(&window);
+        QVERIFY(typed.removeOne(QStringLiteral("Edtwjnr")));
+        QCOMPARE(controls, typed);
         chooseMode(&window, exact);
         for (const auto &[control, column, whole] : CombinedCriteria) {
             typeOnly(&window, controls, QLatin1String(control), text);
