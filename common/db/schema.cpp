@@ -267,6 +267,8 @@ std::vector<TableDef> approvalTables()
           text("dz", 10), longText("yj"), dateTime("czsj")},
          {plain({"htid"})}, 6},
     };
+}
+
 // Version 6: the searchable text of each stored content (zt: textextract::State, tqq: how it was
 // read, nr: the text, sy: its index form, fulltext.h); the index itself is made by fulltext::install.
 std::vector<TableDef> fileTexts()
