@@ -192,11 +192,22 @@ std::vector<TableDef> filesAndHistory()
     };
 }
 
+// Version 6: who dealt with a reminder and when. The event is named by its kind, its date (the
+// end, the notice date, the instalment's due date) and the instalment (fqid, null for the others),
+// so that a date edited later makes a new event that is reminded again.
+std::vector<TableDef> reminderAcknowledgements()
+{
+    return {{QStringLiteral("httxcl"),
+             {id(), text("htbh", 50), text("txlx", 20), date("sjrq"), integer("fqid"), text("clr", 50),
+              dateTime("clsj"), text("bz", 255)},
+             {plain({"htbh"}), plain({"sjrq"})}, 6}};
+}
+
 std::vector<TableDef> allTables()
 {
     std::vector<TableDef> all{contracts()};
     for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
-                      filesAndHistory()})
+                      filesAndHistory(), reminderAcknowledgements()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }

@@ -46,7 +46,7 @@ struct TableDef
 
 namespace schema {
 
-constexpr int Version = 5;
+constexpr int Version = 6;
 constexpr const char *DatabaseName = "ltpact22";
 
 const std::vector<TableDef> &tables();

@@ -333,6 +333,7 @@ std::vector<Grant> everyOperator()
     for (const QString &t : QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"wldwzl", "htwj"})
         grants.push_back({QStringLiteral("insert, update"), t});
     grants.push_back({QStringLiteral("insert"), QStringLiteral("htwjnr")});
+    grants.push_back({QStringLiteral("insert"), QStringLiteral("httxcl")});  // a reminder dealt with
     // notices and the postcode list have no permission of their own to write them
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("tongzhi")});
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("ybqh")});

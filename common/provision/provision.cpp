@@ -40,6 +40,14 @@ void addColumns(Database &db, int version)
         db.exec(db.dialect().addColumnStatement(*schema::table(tableName), column));
 }
 
+// Version 6's acknowledgements of reminders; every operator records them.
+void addReminderAcknowledgements(Database &db, const QString &workstationUser)
+{
+    createTables(db, {*schema::table(QStringLiteral("httxcl"))});
+    if (db.settings().engine == Engine::PostgreSQL)
+        operatorroles::install(db, workstationUser);
+}
+
 void dropHalfMade(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite) {
@@ -88,6 +96,8 @@ const UpgradeStep upgradeSteps[] = {
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
     },
+    // 6: who dealt with a reminder, and when
+    [](Database &db, const QString &workstationUser) { addReminderAcknowledgements(db, workstationUser); },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 
