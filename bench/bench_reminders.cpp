@@ -1,0 +1,73 @@
+// Reminders due: ten years of 1,000 made-up contracts lived through day by day (edits, renewals,
+// acknowledgements), every day's reminders checked against what the schedule says is due; then one
+// day's reminders over 100,000 contracts, against the bare driver reading the terms they come from.
+// Prints figures; never fails on them.
+#include "bench/support/engines.h"
+#include "bench/support/register.h"
+#include "bench/support/timing.h"
+#include "common/db/contractterms.h"
+#include "common/db/duereminders.h"
+#include "tests/support/remindersim.h"
+#include "tests/support/testdb.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int SimulatedContracts = 1000;
+constexpr int SimulatedDays = 3650;
+constexpr int Contracts = 100000;
+constexpr int Runs = 3;
+
+void simulate(Engine engine)
+{
+    TestDatabase t(engine);
+    remindersim::Simulation simulation(SimulatedContracts, SimulatedDays, 20270104);
+    simulation.fill(t.db());
+    const remindersim::Figures f = simulation.run(t.db());
+    std::printf("  simulation of %d contracts: %d days\n", SimulatedContracts, f.days);
+    std::printf("    expected %lld\n    raised %lld\n    missed %lld\n    extra %lld, repeated %lld\n", f.expected,
+                f.raised, f.missed, f.extra, f.repeated);
+    std::printf("    (ends %lld, notice dates %lld of which passed %lld; %lld edits, %lld renewals, %lld "
+                "acknowledged silencing %lld)\n",
+                f.ends, f.notices, f.passedNotices, f.edits, f.renewals, f.acknowledged, f.silenced);
+    std::printf("    %.2f ms per simulated day (edits, ending of terms, reminders, checks), %.1f s in all\n",
+                f.seconds * 1e3 / f.days, f.seconds);
+}
+
+// Half the register renews each year with a month's notice; the other half ends once.
+void oneDay(Engine engine)
+{
+    TestDatabase t(engine);
+    fillRegister(t.db(), Contracts);
+    t.owner().exec(QStringLiteral("update pactinfo set zdxy=1, xyzq=1, xyzqdw='年', tzq=1, tzqdw='月' where id%2=0"));
+    const QDate today(2027, 1, 4);
+    qsizetype due = 0;
+    const double dueSeconds = bestSeconds(Runs, [&] { due = duereminders::dueOn(t.db(), today).size(); });
+    const double bare = bestSeconds(Runs, [&] {
+        fetchBare(t.db(),
+                  QStringLiteral("select htbh, htmc, txts, htfl, %1 from pactinfo where end_date<>''")
+                      .arg(QLatin1String(contractterms::TermColumns)));
+    });
+    std::printf("  one day's reminders over %d contracts: %lld due, %.1f ms (bare read of their terms %.1f ms, "
+                "ratio %.2f)\n",
+                Contracts, qint64(due), dueSeconds * 1e3, bare * 1e3, dueSeconds / bare);
+}
+
+void benchEngine(Engine engine, const char *name)
+{
+    std::printf("%s:\n", name);
+    simulate(engine);
+    oneDay(engine);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    onEachEngine(benchEngine);
+    return 0;
+}

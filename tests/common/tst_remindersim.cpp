@@ -1,0 +1,38 @@
+// Ten years of a register, day by day: every reminder comes on its day, once, or each day while a
+// notice date has passed, and never early, late, after its date was edited or once dealt with.
+#include "tests/support/remindersim.h"
+#include "tests/support/testdb.h"
+
+#include <QTest>
+
+class TestReminderSimulation : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyReminderOnItsDayOnly()
+    {
+        TestDatabase t;
+        remindersim::Simulation simulation(1000, 3650, 20270104);
+        simulation.fill(t.db());
+        const remindersim::Figures f = simulation.run(t.db());
+        qInfo("%d days, expected %lld, raised %lld, missed %lld, extra %lld (%.1f s)", f.days, f.expected, f.raised,
+              f.missed, f.extra, f.seconds);
+        QVERIFY2(f.mismatches.isEmpty(), qPrintable(f.mismatches.join(u'\n')));
+        QCOMPARE(f.missed, 0);
+        QCOMPARE(f.extra, 0);
+        QCOMPARE(f.repeated, 0);
+        QCOMPARE(f.raised, f.expected);
+        // the schedule reached every case: terms ending and renewing, notices ahead and passed,
+        // edits, and acknowledgements that silenced what would otherwise have come again
+        QVERIFY(f.ends > 1000);
+        QVERIFY(f.notices > 1000);
+        QVERIFY(f.passedNotices > 1000);
+        QVERIFY(f.renewals > 100);
+        QVERIFY(f.edits > 300);
+        QVERIFY(f.acknowledged > 100);
+        QVERIFY(f.silenced > 100);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReminderSimulation)
+#include "tst_remindersim.moc"
