@@ -102,10 +102,10 @@ void Tfrmhttx::acknowledgeCurrent()
     if (!reminders::kindOf(page) || list.currentRow() < 0)
         return;
     const duereminders::Due due = reminders::dueAt(page, list, list.currentRow());
-    const std::optional<QString> note =
-        Msg::input(this, QStringLiteral("已处理"),
-                   QStringLiteral("%1 %2 %3\n处理说明（可不填）：")
-                       .arg(due.contract, duereminders::kindText(due.kind), due.event.toString(QStringLiteral("yyyy-MM-dd"))));
+    const std::optional<QString> note = Msg::input(
+        this, QStringLiteral("已处理"),
+        QStringLiteral("%1 %2 %3\n处理说明（可不填）：")
+            .arg(due.contract, duereminders::kindText(due.kind), due.event.toString(QStringLiteral("yyyy-MM-dd"))));
     if (!note)
         return;
     guarded(this, [&] {

@@ -84,9 +84,10 @@ std::vector<QVariantList> dueRows(Page page, const QList<duereminders::Due> &due
 
 duereminders::Due dueAt(Page page, const Dataset &list, int row)
 {
-    duereminders::Due due{*kindOf(page), list.value(row, QStringLiteral("htbh")).toString(),
-                          list.value(row, QStringLiteral("htmc")).toString(),
-                          QDate::fromString(list.value(row, QStringLiteral("sjrq")).toString(), QStringLiteral("yyyy-MM-dd"))};
+    duereminders::Due due{
+        *kindOf(page), list.value(row, QStringLiteral("htbh")).toString(),
+        list.value(row, QStringLiteral("htmc")).toString(),
+        QDate::fromString(list.value(row, QStringLiteral("sjrq")).toString(), QStringLiteral("yyyy-MM-dd"))};
     due.days = list.value(row, QStringLiteral("ts")).toInt();
     due.instalment = list.value(row, QStringLiteral("fqid")).toLongLong();
     return due;

@@ -66,8 +66,12 @@ QList<ReminderWatch::Item> ReminderWatch::dueNow(Database &db) const
             items << Item{watched.page, rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()};
     }
     for (const duereminders::Due &due : duereminders::dueOn(db, today)) {
-        items << Item{reminders::pageOf(due.kind), due.contract, due.name,
-                      due.event.toString(QStringLiteral("yyyy-MM-dd")), today, due.instalment};
+        items << Item{reminders::pageOf(due.kind),
+                      due.contract,
+                      due.name,
+                      due.event.toString(QStringLiteral("yyyy-MM-dd")),
+                      today,
+                      due.instalment};
     }
     return items;
 }

@@ -54,7 +54,8 @@ public:
         auto found = m_found.find(key);
         if (found == m_found.end())
             found = m_found.insert(
-                key, contractterms::firstOffsets(QStringList{own} + classDays(className) + QStringList{m_installation}));
+                key,
+                contractterms::firstOffsets(QStringList{own} + classDays(className) + QStringList{m_installation}));
         return *found;
     }
 
@@ -176,7 +177,8 @@ QList<Due> dueOn(Database &db, const QDate &day)
     QList<Due> due;
     termReminders(db, day, handled, due);
     std::sort(due.begin(), due.end(), [](const Due &a, const Due &b) {
-        return std::tie(a.kind, a.event, a.contract, a.instalment) < std::tie(b.kind, b.event, b.contract, b.instalment);
+        return std::tie(a.kind, a.event, a.contract, a.instalment) <
+            std::tie(b.kind, b.event, b.contract, b.instalment);
     });
     return due;
 }

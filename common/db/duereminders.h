@@ -20,10 +20,10 @@ enum class Kind { End, Notice, Instalment };
 struct Due
 {
     Kind kind;
-    QString contract;  // htbh
-    QString name;      // htmc
-    QDate event;       // the term's end, the notice date, the instalment's due date
-    int days = 0;      // to the event: before it positive, 0 on it, passed negative
+    QString contract;       // htbh
+    QString name;           // htmc
+    QDate event;            // the term's end, the notice date, the instalment's due date
+    int days = 0;           // to the event: before it positive, 0 on it, passed negative
     qint64 instalment = 0;  // the instalment's id; 0 for the others
 
     bool operator==(const Due &other) const

@@ -125,7 +125,8 @@ private Q_SLOTS:
         ClientFixture f;
         Database &db = f.dm->db();
         QDate today(2026, 3, 2);
-        db.exec("insert into pactinfo (htbh, htmc, end_date, tzq, tzqdw) values ('HT-N', '租约', '2026-03-20', 1, '月')");
+        db.exec(
+            "insert into pactinfo (htbh, htmc, end_date, tzq, tzqdw) values ('HT-N', '租约', '2026-03-20', 1, '月')");
         ReminderWatch watch([&today] { return today; });
         watch.start(db, 7);
         QCOMPARE(told(watch.newlyDue(db)), QStringList());
@@ -163,7 +164,8 @@ private Q_SLOTS:
             return rows;
         };
         QCOMPARE(rowsOf(Page::TermEnds),
-                 QStringList({"ends-today|" + day(today) + "|今天", "starts-today|" + day(today.addDays(30)) + "|还有30天"}));
+                 QStringList(
+                     {"ends-today|" + day(today) + "|今天", "starts-today|" + day(today.addDays(30)) + "|还有30天"}));
         QCOMPARE(rowsOf(Page::NoticeDates), QStringList{"ends-tomorrow|" + day(today.addDays(-9)) + "|已过9天"});
         auto *handled = child<QPushButton>(&window, "Btnhandled");
         QVERIFY(!handled->isEnabled());

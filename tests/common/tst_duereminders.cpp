@@ -73,7 +73,8 @@ private Q_SLOTS:
         QTest::newRow("notice date on a reminder day")
             << notice << day("2027-02-21") << QStringList{"通知期 2027-02-28 7"};
         QTest::newRow("notice date itself") << notice << day("2027-02-28") << QStringList{"通知期 2027-02-28 0"};
-        QTest::newRow("notice passed: every day") << notice << day("2027-03-15") << QStringList{"通知期 2027-02-28 -15"};
+        QTest::newRow("notice passed: every day")
+            << notice << day("2027-03-15") << QStringList{"通知期 2027-02-28 -15"};
         QTest::newRow("notice passed, on the end")
             << notice << day("2027-03-31") << QStringList{"合同到期 2027-03-31 0", "通知期 2027-02-28 -31"};
         QTest::newRow("notice passed, term over") << notice << day("2027-04-01") << QStringList();
@@ -108,8 +109,9 @@ private Q_SLOTS:
         t.owner().exec("update baseset set mrtxts='90,60,30,7'");
         const auto add = [&](const char *number, const char *className, const char *days, int ahead) {
             db.exec("insert into pactinfo (htbh, htmc, htfl, txts, end_date) values (?, ?, ?, ?, ?)",
-                    {QLatin1String(number), QString(QStringLiteral("合同") + QLatin1String(number)), QString::fromUtf8(className),
-                     QLatin1String(days), ahead < 0 ? QString() : dateText(today.addDays(ahead))});
+                    {QLatin1String(number), QString(QStringLiteral("合同") + QLatin1String(number)),
+                     QString::fromUtf8(className), QLatin1String(days),
+                     ahead < 0 ? QString() : dateText(today.addDays(ahead))});
         };
         add("own", "租赁", "10", 10);
         add("own-not-class", "租赁", "10", 20);

@@ -85,16 +85,17 @@ Simulation::Simulation(int contracts, int days, quint32 seed, const QDate &first
         c.renewalInYears = c.renewalMonths % 12 == 0 && random.bounded(2) == 0;
         c.renewalsAllowed = int(random.bounded(4));
         c.noticeInMonths = random.bounded(2) == 0;
-        c.noticeCount = random.bounded(2) == 0 ? 0 : c.noticeInMonths ? 1 + int(random.bounded(2))
-                                                                      : 5 + int(random.bounded(56));
+        c.noticeCount = random.bounded(2) == 0 ? 0
+            : c.noticeInMonths                 ? 1 + int(random.bounded(2))
+                                               : 5 + int(random.bounded(56));
         m_contracts.push_back(c);
         if (random.bounded(10) >= 3)
             continue;
         for (int e = 1 + int(random.bounded(2)); e > 0; --e) {
             const int day = 1 + int(random.bounded(days - 1));
             if (random.bounded(10) < 6)
-                m_edits.push_back({Edit::What::MoveEnd, day, i,
-                                   dayBefore28(first.addDays(day + 30 + random.bounded(670))), {}});
+                m_edits.push_back(
+                    {Edit::What::MoveEnd, day, i, dayBefore28(first.addDays(day + 30 + random.bounded(670))), {}});
             else
                 m_edits.push_back(
                     {Edit::What::ContractDays, day, i, {}, random.bounded(3) == 0 ? QList<int>() : someDays(random)});
@@ -102,7 +103,10 @@ Simulation::Simulation(int contracts, int days, quint32 seed, const QDate &first
     }
     for (int e = 0; e < 3; ++e) {
         const int day = 1 + int(random.bounded(days - 1));
-        m_edits.push_back({Edit::What::ClassDays, day, int(random.bounded(int(m_classes.size()))), {},
+        m_edits.push_back({Edit::What::ClassDays,
+                           day,
+                           int(random.bounded(int(m_classes.size()))),
+                           {},
                            random.bounded(3) == 0 ? QList<int>() : someDays(random)});
     }
     std::stable_sort(m_edits.begin(), m_edits.end(), [](const Edit &a, const Edit &b) { return a.day < b.day; });
@@ -119,13 +123,16 @@ void Simulation::fill(Database &db) const
                  daysText(m_classes[i].days)});
     }
     for (const Contract &c : m_contracts) {
-        db.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htfl, end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, "
-                               "tzqdw, txts) values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-                {c.number, QString(QStringLiteral("合同") + c.number), QStringLiteral("分类%1").arg(c.classIndex),
-                 dateText(c.end), c.renews ? 1 : 0, c.renewalInYears ? c.renewalMonths / 12 : c.renewalMonths,
-                 c.renewalInYears ? QStringLiteral("年") : QStringLiteral("月"), c.renewalsAllowed, c.noticeCount,
-                 c.noticeCount == 0 ? QString() : c.noticeInMonths ? QStringLiteral("月") : QStringLiteral("天"),
-                 daysText(c.days)});
+        db.exec(
+            QStringLiteral("insert into pactinfo (htbh, htmc, htfl, end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, "
+                           "tzqdw, txts) values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+            {c.number, QString(QStringLiteral("合同") + c.number), QStringLiteral("分类%1").arg(c.classIndex),
+             dateText(c.end), c.renews ? 1 : 0, c.renewalInYears ? c.renewalMonths / 12 : c.renewalMonths,
+             c.renewalInYears ? QStringLiteral("年") : QStringLiteral("月"), c.renewalsAllowed, c.noticeCount,
+             c.noticeCount == 0     ? QString()
+                 : c.noticeInMonths ? QStringLiteral("月")
+                                    : QStringLiteral("天"),
+             daysText(c.days)});
     }
     tx.commit();
 }

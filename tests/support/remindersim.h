@@ -28,11 +28,11 @@ struct Figures
     qint64 notices = 0;
     qint64 passedNotices = 0;  // of those, after the notice date
     qint64 edits = 0;
-    qint64 renewals = 0;       // written by the daily ending of terms
+    qint64 renewals = 0;  // written by the daily ending of terms
     qint64 acknowledged = 0;
-    qint64 silenced = 0;       // expected reminders an acknowledgement took away
-    QStringList mismatches;    // the first few, "yyyy-MM-dd missed|extra|repeated key"
-    double seconds = 0;        // the run, without filling the register
+    qint64 silenced = 0;     // expected reminders an acknowledgement took away
+    QStringList mismatches;  // the first few, "yyyy-MM-dd missed|extra|repeated key"
+    double seconds = 0;      // the run, without filling the register
 };
 
 class Simulation
@@ -49,9 +49,9 @@ public:
     {
         enum class What { MoveEnd, ContractDays, ClassDays } what;
         int day;
-        int target;        // the contract's or the class's index
-        QDate end;         // MoveEnd
-        QList<int> days;   // the new reminder days; empty: none of its own
+        int target;       // the contract's or the class's index
+        QDate end;        // MoveEnd
+        QList<int> days;  // the new reminder days; empty: none of its own
     };
     struct Contract
     {
@@ -89,7 +89,7 @@ private:
     QList<int> m_installation;
     std::vector<Class> m_classes;
     std::vector<Contract> m_contracts;
-    std::vector<Edit> m_edits;  // by day
+    std::vector<Edit> m_edits;                      // by day
     std::vector<std::vector<Expected>> m_expected;  // by day
 };
 
