@@ -5,6 +5,7 @@
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
+#include "common/db/paymentplan.h"
 #include "common/db/recordkinds.h"
 
 #include <algorithm>
@@ -73,8 +74,9 @@ void clear(Database &db, std::vector<Choice> chosen, const std::function<void(in
         if (done)
             done(++gone);
     }
-    if (contractsCleared) {  // their files and history go with them
+    if (contractsCleared) {  // their files, plans and history go with them
         contractfiles::dropOrphans(db);
+        paymentplan::dropOrphans(db);
         contracthistory::forgetDeleted(db);
     }
     transaction.commit();

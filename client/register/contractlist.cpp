@@ -16,10 +16,10 @@ const char *const AllContracts = "select * from pactinfo";
 
 namespace {
 
-// The rows that belong to a contract by its number: its follow-up records and its files.
+// The rows that belong to a contract by its number: its follow-up records, its files and its plan.
 QStringList recordTables()
 {
-    return recordkinds::tables() << QStringLiteral("htwj");
+    return recordkinds::tables() << QStringLiteral("htwj") << QStringLiteral("htfkjh");
 }
 
 const ContractColumn *searchColumn(const QString &title)

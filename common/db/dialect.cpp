@@ -193,7 +193,11 @@ bool Dialect::isMoneyColumn(const QString &name)
                                         QStringLiteral("wyje"),   QStringLiteral("spje"),  QStringLiteral("sjzje"),
                                         QStringLiteral("sqje"),   QStringLiteral("fpzje"), QStringLiteral("wkpje"),
                                         QStringLiteral("ysyfje"), QStringLiteral("wswfje")};
-    return names.contains(name.toLower());
+    // the payment plans': an instalment, what is paid and owed of it, the statistics' plan figures
+    static const QSet<QString> planNames = {QStringLiteral("je"),   QStringLiteral("sfje"),   QStringLiteral("wsje"),
+                                            QStringLiteral("jhje"), QStringLiteral("jhsfje"), QStringLiteral("jhwsje")};
+    const QString lower = name.toLower();
+    return names.contains(lower) || planNames.contains(lower);
 }
 
 bool Dialect::isUniqueViolation(const QSqlError &error) const

@@ -203,12 +203,31 @@ std::vector<TableDef> reminderAcknowledgements()
              {plain({"htbh"}), plain({"sjrq"})}, 6}};
 }
 
+// Version 6: a contract's plan of instalments, and the instalment an operator meant a payment for
+// (jhid, the instalment's id; 0 or null: matched by due date).
+std::vector<TableDef> paymentPlans()
+{
+    return {{QStringLiteral("htfkjh"),
+             withStamps({id(), text("htbh", 50), integer("qc"), date("dqrq"), money("je"), text("yt", 200),
+                         text("bz", 255)}),
+             {plain({"htbh"}), plain({"dqrq"})}, 6}};
+}
+
+void addPlanChoice(std::vector<TableDef> &tables)
+{
+    for (TableDef &t : tables) {
+        if (t.name == QLatin1String(recordkinds::of(RecordKind::Payment).table))
+            t.columns.push_back(since(6, integer("jhid")));
+    }
+}
+
 std::vector<TableDef> allTables()
 {
     std::vector<TableDef> all{contracts()};
     for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
-                      filesAndHistory(), reminderAcknowledgements()})
+                      filesAndHistory(), paymentPlans(), reminderAcknowledgements()})
         all.insert(all.end(), part.begin(), part.end());
+    addPlanChoice(all);
     return all;
 }
 

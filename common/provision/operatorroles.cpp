@@ -51,11 +51,14 @@ QStringList guardedColumns()
     return columns;
 }
 
+// A right to delete payments covers the payment plans as well.
 std::vector<Grant> deletes(const QStringList &tables)
 {
     std::vector<Grant> grants;
     for (const QString &t : tables)
         grants.push_back({QStringLiteral("delete"), t});
+    if (tables.contains(QLatin1String(recordkinds::of(RecordKind::Payment).table)))
+        grants.push_back({QStringLiteral("delete"), QStringLiteral("htfkjh")});
     return grants;
 }
 
@@ -96,6 +99,10 @@ void grantExactly(Database &owner, const QString &role, const std::vector<Grant>
         owner.exec(QStringLiteral("revoke all on all sequences in schema public from %1").arg(grantee));
     }
     for (const Grant &g : grants) {
+        // in an upgrade of several versions, a table a later version adds gets its rights when
+        // that version installs the rights again
+        if (owner.scalar(QStringLiteral("select to_regclass(?)"), {g.table}).isNull())
+            continue;
         const QString privileges = onExistingColumns(owner, g);
         if (privileges.isEmpty())
             continue;
@@ -330,7 +337,7 @@ std::vector<Grant> everyOperator()
     // the password column stays the owner's
     grants.push_back({QStringLiteral("select (id, czy, %1)").arg(allPermissionColumns().join(QStringLiteral(", "))),
                       QStringLiteral("operator")});
-    for (const QString &t : QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"wldwzl", "htwj"})
+    for (const QString &t : QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"wldwzl", "htwj", "htfkjh"})
         grants.push_back({QStringLiteral("insert, update"), t});
     grants.push_back({QStringLiteral("insert"), QStringLiteral("htwjnr")});
     grants.push_back({QStringLiteral("insert"), QStringLiteral("httxcl")});  // a reminder dealt with

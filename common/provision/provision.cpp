@@ -48,6 +48,17 @@ void addReminderAcknowledgements(Database &db, const QString &workstationUser)
         operatorroles::install(db, workstationUser);
 }
 
+// Version 6's payment plans and the instalment a payment names; operators get their rights on them.
+void addPaymentPlans(Database &db, const QString &workstationUser)
+{
+    createTables(db, {*schema::table(QStringLiteral("htfkjh"))});
+    const TableDef &payments = *schema::table(QStringLiteral("sfkjl"));
+    db.exec(db.dialect().addColumnStatement(payments, *payments.column(QStringLiteral("jhid"))));
+    workstationlogin::grantRights(db, workstationUser);
+    if (db.settings().engine == Engine::PostgreSQL)
+        operatorroles::install(db, workstationUser);
+}
+
 void dropHalfMade(const ConnectionSettings &settings)
 {
     if (settings.engine == Engine::SQLite) {
@@ -96,8 +107,11 @@ const UpgradeStep upgradeSteps[] = {
         if (db.settings().engine == Engine::PostgreSQL)
             operatorroles::install(db, workstationUser);
     },
-    // 6: who dealt with a reminder, and when
-    [](Database &db, const QString &workstationUser) { addReminderAcknowledgements(db, workstationUser); },
+    // 6: payment plans, and who dealt with a reminder and when
+    [](Database &db, const QString &workstationUser) {
+        addPaymentPlans(db, workstationUser);
+        addReminderAcknowledgements(db, workstationUser);
+    },
 };
 static_assert(std::size(upgradeSteps) == schema::Version - 1, "one upgrade step per schema version");
 

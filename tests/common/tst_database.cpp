@@ -24,7 +24,8 @@ const QList<QPair<QString, QString>> &expectedTables()
          "id htbh htmc htfl sfklx htje money_type jsfs htqdrq htzt ssxm htxs htzxfs zrbm zrr ywy htbd "
          "start_date end_date htjf htjf_fzr htyf htyf_fzr htzynr htycqk dzhtlj swhtwz htsfgd lrr htlrrq "
          "xgr htxgrq bz zdy1 zdy2 zdy3 zdy4 zdy5 zdy6 zdxy xyzq xyzqdw kxycs yxycs tzq tzqdw txts dqcl"},
-        {"sfkjl", "id htbh sfbh fpje sjje jsfs sfrq lrr lrrq xgr xgrq bz"},
+        {"sfkjl", "id htbh sfbh fpje sjje jsfs sfrq lrr lrrq xgr xgrq bz jhid"},
+        {"htfkjh", "id htbh qc dqrq je yt bz lrr lrrq xgr xgrq"},
         {"htzxqk", "id htbh rq zxjd zrr htzxqksm lrr lrrq xgr xgrq"},
         {"htbgqk", "id htbh bgbh bgxm bgq bgh bgrq bgsm sqr sqrq pzr pzrq bz lrr lrrq xgr xgrq"},
         {"htwyqk", "id htbh wybh htjd dfdsr wyyy wyksrq wyjsrq wyje clcx cljg bz lrr lrrq xgr xgrq"},

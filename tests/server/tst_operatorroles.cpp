@@ -126,6 +126,11 @@ private Q_SLOTS:
         row("remember 自动", "update baseset set HTID_Add=0", "", false, true, true);
         only("delete a contract", "delete from pactinfo where htbh='HT-1'", "htgl_deleteht");
         only("delete a payment", "delete from sfkjl", "htgl_sfkjl_delete");
+        row("plan an instalment", "insert into htfkjh (htbh, qc, dqrq, je) values ('HT-1', 1, '2027-01-31', 5)", "",
+            false, true, true);
+        row("change an instalment", "update htfkjh set je=6", "", false, true, true);
+        row("name an instalment for a payment", "update sfkjl set jhid=1", "", false, true, true);
+        only("delete an instalment", "delete from htfkjh", "htgl_sfkjl_delete");
         only("delete an execution note", "delete from htzxqk", "htgl_zxqk_delete");
         only("delete a change record", "delete from htbgqk", "htgl_htbg_delete");
         only("delete a breach record", "delete from htwyqk", "htgl_htwy_delete");

@@ -3,6 +3,7 @@
 #include "common/db/contracthistory.h"
 #include "common/db/duereminders.h"
 #include "common/db/operators.h"
+#include "common/db/paymentplan.h"
 #include "common/db/seed.h"
 #include "common/provision/operatorroles.h"
 #include "common/provision/provision.h"
@@ -341,6 +342,59 @@ private Q_SLOTS:
         QCOMPARE(history.value(2).toString(), QStringLiteral("是"));
         QCOMPARE(workstation->scalar("select xz from htls where htbh='HT-3' and zd='xyzqdw'").toString(),
                  QStringLiteral("年"));
+    }
+
+    // Version 5 databases (the release before payment plans) keep every payment, each matched by
+    // due date, and get the plans' table, which operators may write.
+    void fifthReleaseGetsPaymentPlansKeepingEveryRow()
+    {
+        TestDatabase t;
+        Database &owner = t.owner();
+        owner.exec("insert into pactinfo (htbh, htmc, htje, sfklx) values ('HT-1', '采购合同', ?, '付款')",
+                   {QVariant::fromValue(Money::fromWhole(1000))});
+        for (int i = 0; i < 10; ++i)
+            owner.exec("insert into sfkjl (htbh, sfbh, sjje, sfrq) values ('HT-1', ?, ?, '2027-01-02')",
+                       {QStringLiteral("SF-%1").arg(i), QVariant::fromValue(Money::fromUnits(10001 * i))});
+        const auto payments = [&] {
+            QStringList rows;
+            QSqlQuery q = owner.exec("select sfbh, sjje, sfrq from sfkjl order by sfbh");
+            while (q.next())
+                rows << q.value(0).toString() + u'|' +
+                        owner.dialect().fromDb(q.value(1), true).value<Money>().toPlain() + u'|' +
+                        q.value(2).toString();
+            return rows;
+        };
+        const QStringList before = payments();
+        makeRelease(t, 5);
+        QVERIFY_THROWS_EXCEPTION(DbError, owner.exec("select jhid from sfkjl"));
+        QVERIFY_THROWS_EXCEPTION(DbError, owner.exec("select count(*) from htfkjh"));
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings());
+
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::Ready));
+        QCOMPARE(start.db->scalar("select version from dbversion").toInt(), schema::Version);
+        QCOMPARE(payments(), before);
+        QCOMPARE(owner.count("select count(*) from sfkjl where jhid=0"), qint64(10));
+
+        const auto workstation = Database::open(handedOutSettings(*start.db));
+        QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(AdministratorName),
+                                   QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
+        paymentplan::save(
+            *workstation, QStringLiteral("HT-1"),
+            paymentplan::generate(Money::fromWhole(1000), 2, QDate(2027, 1, 31), paymentplan::Interval::Quarterly),
+            {QString::fromUtf8(AdministratorName), QDate(2027, 1, 4)});
+        // the old payments (45.0045 together) settle the first instalment in part
+        const QList<paymentplan::InstalmentState> states =
+            paymentplan::instalmentsOf(*workstation, QStringLiteral("HT-1"), QDate(2027, 1, 4));
+        QCOMPARE(states.size(), 2);
+        QCOMPARE(states[0].paid.toPlain(), QStringLiteral("45.0045"));
+        QCOMPARE(states[0].statusText, QStringLiteral("部分"));
+        QCOMPARE(states[1].instalment.due, QDate(2027, 4, 30));
+        workstation->exec("update sfkjl set jhid=? where sfbh='SF-9'", {states[1].instalment.id});
+        workstation->exec("delete from htfkjh where htbh='HT-1'");  // the administrator has every right
+        QCOMPARE(workstation->count("select count(*) from htfkjh"), qint64(0));
     }
 
     // Version 5 databases get the table of reminders dealt with, which every operator writes to
