@@ -42,6 +42,14 @@ QList<DataGrid::Column> dueColumns(const char *dateTitle)
                                   column("zt", "提醒"), column("ts", "天数")});
 }
 
+// An instalment's also with what is still owed of it.
+QList<DataGrid::Column> instalmentColumns()
+{
+    QList<DataGrid::Column> columns = dueColumns("应付日期");
+    columns.push_back(column("wswfje", "未收(未付)金额", F::Sum));
+    return columns;
+}
+
 constexpr std::pair<Page, duereminders::Kind> DuePages[] = {{Page::TermEnds, duereminders::Kind::End},
                                                             {Page::NoticeDates, duereminders::Kind::Notice},
                                                             {Page::Instalments, duereminders::Kind::Instalment}};
@@ -68,8 +76,8 @@ std::optional<duereminders::Kind> kindOf(Page page)
 
 QStringList dueFields()
 {
-    return {QStringLiteral("htbh"), QStringLiteral("htmc"), QStringLiteral("sjrq"),
-            QStringLiteral("ts"),   QStringLiteral("zt"),   QStringLiteral("fqid")};
+    return {QStringLiteral("htbh"), QStringLiteral("htmc"), QStringLiteral("sjrq"), QStringLiteral("ts"),
+            QStringLiteral("zt"),   QStringLiteral("fqid"), QStringLiteral("wswfje")};
 }
 
 std::vector<QVariantList> dueRows(Page page, const QList<duereminders::Due> &due)
@@ -77,7 +85,8 @@ std::vector<QVariantList> dueRows(Page page, const QList<duereminders::Due> &due
     std::vector<QVariantList> rows;
     for (const duereminders::Due &d : due) {
         if (kindOf(page) == d.kind)
-            rows.push_back({d.contract, d.name, day(d.event), qint64(d.days), daysText(d.days), d.instalment});
+            rows.push_back({d.contract, d.name, day(d.event), qint64(d.days), daysText(d.days), d.instalment,
+                            QVariant::fromValue(d.outstanding)});
     }
     return rows;
 }
@@ -122,7 +131,7 @@ const std::vector<PageView> &pages()
                                 column("bz", "备注")})},
         {Page::TermEnds, "合同到期提醒", "DBGridEh6", dueColumns("合同结束日期")},
         {Page::NoticeDates, "通知期提醒", "DBGridEh7", dueColumns("通知截止日期")},
-        {Page::Instalments, "分期付款提醒", "DBGridEh8", dueColumns("应付日期")},
+        {Page::Instalments, "分期付款提醒", "DBGridEh8", instalmentColumns()},
     };
     return all;
 }

@@ -37,7 +37,7 @@ BoundQuery query(Page page, const QDate &today, int days);
 // The pages of reminders due: the page of a kind, the kind of a page (nothing for the others).
 Page pageOf(duereminders::Kind kind);
 std::optional<duereminders::Kind> kindOf(Page page);
-// The fields of their rows (htbh, htmc, sjrq, ts, zt, fqid) and the rows of `due` of the page's
+// The fields of their rows (htbh, htmc, sjrq, ts, zt, fqid, wswfje) and the rows of `due` of the page's
 // kind, in that order.
 QStringList dueFields();
 std::vector<QVariantList> dueRows(Page page, const QList<duereminders::Due> &due);

@@ -1,6 +1,7 @@
 #include "common/db/duereminders.h"
 
 #include "common/db/database.h"
+#include "common/db/paymentplan.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,6 +21,14 @@ const char *const DateFormat = "yyyy-MM-dd";
 QString dateText(const QDate &date)
 {
     return date.toString(QLatin1String(DateFormat));
+}
+
+// The reminder days with the day itself, which is always one.
+QList<int> withTheDay(QList<int> days)
+{
+    if (!days.contains(0))
+        days << 0;
+    return days;
 }
 
 // An event's reminders fall on its reminder days before it and on the day itself.
@@ -106,9 +115,9 @@ QSet<QString> acknowledged(Database &db)
 }
 
 // The contracts whose terms may remind on `day`: an end still to come, or renewals left.
-void termReminders(Database &db, const QDate &day, const QSet<QString> &handled, QList<Due> &due)
+void termReminders(Database &db, const QDate &day, ReminderDays &days, const QSet<QString> &handled,
+                   QList<Due> &due)
 {
-    ReminderDays days(db);
     QSqlQuery rows = db.exec(QStringLiteral("select htbh, htmc, txts, htfl, %1 from pactinfo where end_date<>'' and "
                                             "(end_date>=? or (zdxy=1 and xyzq>0 and (kxycs<=0 or yxycs<kxycs)))")
                                  .arg(QLatin1String(contractterms::TermColumns)),
@@ -124,6 +133,32 @@ void termReminders(Database &db, const QDate &day, const QSet<QString> &handled,
             found.name = rows.value(1).toString();
             due.push_back(std::move(found));
         }
+    }
+}
+
+// An instalment not settled is reminded on its contract's reminder days before its due date, on
+// the day, and each day once it is overdue.
+void instalmentReminders(Database &db, const QDate &day, ReminderDays &days, const QSet<QString> &handled,
+                         QList<Due> &due)
+{
+    QHash<QString, QList<int>> daysOf;
+    QSqlQuery contracts = db.exec(QStringLiteral("select htbh, txts, htfl from pactinfo where exists "
+                                                 "(select 1 from htfkjh where htfkjh.htbh=pactinfo.htbh)"));
+    while (contracts.next())
+        daysOf.insert(contracts.value(0).toString(),
+                      withTheDay(days.of(contracts.value(1).toString(), contracts.value(2).toString())));
+    for (const paymentplan::Listed &listed : paymentplan::list(db, {}, day)) {
+        const paymentplan::InstalmentState &state = listed.state;
+        if (state.status == paymentplan::Status::Settled || !state.instalment.due.isValid())
+            continue;
+        const int before = int(day.daysTo(state.instalment.due));
+        if (before >= 0 && !daysOf.value(listed.contract).contains(before))
+            continue;
+        if (handled.contains(eventKey(Kind::Instalment, listed.contract, dateText(state.instalment.due),
+                                      state.instalment.id)))
+            continue;
+        due.push_back({Kind::Instalment, listed.contract, listed.contractName, state.instalment.due, before,
+                       state.instalment.id, state.outstanding});
     }
 }
 
@@ -148,9 +183,7 @@ QList<Due> dueOfTerms(const Terms &terms, const QDate &day)
     const contractterms::Dates now = contractterms::datesOn(terms, day);
     if (!now.end.isValid() || now.ended)
         return due;
-    QList<int> days = terms.offsets;
-    if (!days.contains(0))
-        days << 0;
+    const QList<int> days = withTheDay(terms.offsets);
     // a later term's end or notice date beyond every reminder day cannot remind today
     const QDate horizon = day.addDays(*std::max_element(days.begin(), days.end()));
     QDate end = now.end;
@@ -174,8 +207,10 @@ QList<Due> dueOfTerms(const Terms &terms, const QDate &day)
 QList<Due> dueOn(Database &db, const QDate &day)
 {
     const QSet<QString> handled = acknowledged(db);
+    ReminderDays days(db);
     QList<Due> due;
-    termReminders(db, day, handled, due);
+    termReminders(db, day, days, handled, due);
+    instalmentReminders(db, day, days, handled, due);
     std::sort(due.begin(), due.end(), [](const Due &a, const Due &b) {
         return std::tie(a.kind, a.event, a.contract, a.instalment) <
             std::tie(b.kind, b.event, b.contract, b.instalment);

@@ -1,6 +1,7 @@
 // The reminders of a day: by the reminder days before a term's end and its notice date, on the
 // dates themselves, a passed notice each day until the term ends, acknowledged ones no more.
 #include "common/db/duereminders.h"
+#include "common/db/paymentplan.h"
 #include "tests/support/testdb.h"
 
 #include <QTest>
@@ -144,6 +145,45 @@ private Q_SLOTS:
         QCOMPARE(shown(duereminders::dueOn(db, today), true),
                  QStringList({"class 合同到期 2027-05-10 0", "installation 合同到期 2027-05-17 7",
                               "own 合同到期 2027-05-20 10"}));
+    }
+
+    // An instalment not settled on its reminder days and its due date, then each day while
+    // overdue; one paid in full, early or late, no more; one acknowledged no more.
+    void instalments()
+    {
+        TestDatabase t;
+        Database &db = t.db();
+        const QDate today = day("2027-05-10");
+        db.exec("insert into pactinfo (htbh, htmc, txts, htje) values ('HT-P', '分期合同', '7', ?)",
+                {QVariant::fromValue(Money::fromWhole(500))});
+        QList<paymentplan::Instalment> plan;
+        for (const int ahead : {7, 5, 0, -3, -5})
+            plan.push_back({0, 0, today.addDays(ahead), Money::fromWhole(100), {}, {}});
+        paymentplan::save(db, "HT-P", plan, {"张三", today});
+        const auto instalmentId = [&](int ahead) {
+            return db.scalar("select id from htfkjh where dqrq=?", {dateText(today.addDays(ahead))}).toLongLong();
+        };
+        const auto pay = [&](int ahead, const char *amount) {
+            db.exec("insert into sfkjl (htbh, sfbh, sjje, sfrq, jhid) values ('HT-P', ?, ?, ?, ?)",
+                    {QStringLiteral("SF%1%2").arg(ahead).arg(QLatin1String(amount)),
+                     QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))), dateText(today), instalmentId(ahead)});
+        };
+        pay(-5, "100");
+        pay(-3, "40");
+        const QList<Due> due = duereminders::dueOn(db, today);
+        QCOMPARE(shown(due, true), QStringList({"HT-P 分期付款 2027-05-07 -3", "HT-P 分期付款 2027-05-10 0",
+                                                "HT-P 分期付款 2027-05-17 7"}));
+        QCOMPARE(due.first().instalment, instalmentId(-3));
+        QCOMPARE(due.first().outstanding, Money::fromWhole(60));
+        QCOMPARE(due.first().name, QStringLiteral("分期合同"));
+
+        pay(7, "100");  // early
+        duereminders::acknowledge(db, due.first(), "张三", QDateTime(today, QTime(12, 0)));
+        QCOMPARE(db.scalar("select fqid from httxcl").toLongLong(), instalmentId(-3));
+        QCOMPARE(shown(duereminders::dueOn(db, today), true), QStringList{"HT-P 分期付款 2027-05-10 0"});
+        QCOMPARE(shown(duereminders::dueOn(db, today.addDays(1)), true), QStringList{"HT-P 分期付款 2027-05-10 -1"});
+        pay(0, "100");
+        QVERIFY(duereminders::dueOn(db, today.addDays(2)).isEmpty());
     }
 };
 
