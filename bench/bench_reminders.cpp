@@ -30,19 +30,24 @@ void simulate(Engine engine)
     std::printf("  simulation of %d contracts: %d days\n", SimulatedContracts, f.days);
     std::printf("    expected %lld\n    raised %lld\n    missed %lld\n    extra %lld, repeated %lld\n", f.expected,
                 f.raised, f.missed, f.extra, f.repeated);
-    std::printf("    (ends %lld, notice dates %lld of which passed %lld; %lld edits, %lld renewals, %lld "
-                "acknowledged silencing %lld)\n",
-                f.ends, f.notices, f.passedNotices, f.edits, f.renewals, f.acknowledged, f.silenced);
+    std::printf("    (ends %lld, notice dates %lld of which passed %lld, instalments %lld of which overdue %lld; "
+                "%lld edits, %lld payments, %lld renewals, %lld acknowledged silencing %lld)\n",
+                f.ends, f.notices, f.passedNotices, f.instalments, f.overdue, f.edits, f.payments, f.renewals,
+                f.acknowledged, f.silenced);
     std::printf("    %.2f ms per simulated day (edits, ending of terms, reminders, checks), %.1f s in all\n",
                 f.seconds * 1e3 / f.days, f.seconds);
 }
 
-// Half the register renews each year with a month's notice; the other half ends once.
+// Half the register renews each year with a month's notice; the other half ends once. One contract
+// in ten has a plan of twelve monthly instalments of which no payment settles any.
 void oneDay(Engine engine)
 {
     TestDatabase t(engine);
     fillRegister(t.db(), Contracts);
     t.owner().exec(QStringLiteral("update pactinfo set zdxy=1, xyzq=1, xyzqdw='年', tzq=1, tzqdw='月' where id%2=0"));
+    t.owner().exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<12) "
+                                  "insert into htfkjh (htbh, qc, dqrq, je) select htbh, i, '2026-' || case when "
+                                  "i<10 then '0' else '' end || i || '-15', htje/12 from pactinfo, n where id%10=0"));
     const QDate today(2027, 1, 4);
     qsizetype due = 0;
     const double dueSeconds = bestSeconds(Runs, [&] { due = duereminders::dueOn(t.db(), today).size(); });
@@ -51,9 +56,10 @@ void oneDay(Engine engine)
                   QStringLiteral("select htbh, htmc, txts, htfl, %1 from pactinfo where end_date<>''")
                       .arg(QLatin1String(contractterms::TermColumns)));
     });
-    std::printf("  one day's reminders over %d contracts: %lld due, %.1f ms (bare read of their terms %.1f ms, "
-                "ratio %.2f)\n",
-                Contracts, qint64(due), dueSeconds * 1e3, bare * 1e3, dueSeconds / bare);
+    std::printf("  one day's reminders over %d contracts and %lld instalments: %lld due, %.1f ms (bare read of "
+                "their terms %.1f ms)\n",
+                Contracts, t.db().count(QStringLiteral("select count(*) from htfkjh")), qint64(due), dueSeconds * 1e3,
+                bare * 1e3);
 }
 
 void benchEngine(Engine engine, const char *name)

@@ -76,7 +76,7 @@ std::optional<duereminders::Kind> kindOf(Page page)
 
 QStringList dueFields()
 {
-    return {QStringLiteral("htbh"), QStringLiteral("htmc"), QStringLiteral("sjrq"), QStringLiteral("ts"),
+    return {QStringLiteral("htbh"), QStringLiteral("htmc"), QStringLiteral("sjrq"),  QStringLiteral("ts"),
             QStringLiteral("zt"),   QStringLiteral("fqid"), QStringLiteral("wswfje")};
 }
 

@@ -115,8 +115,7 @@ QSet<QString> acknowledged(Database &db)
 }
 
 // The contracts whose terms may remind on `day`: an end still to come, or renewals left.
-void termReminders(Database &db, const QDate &day, ReminderDays &days, const QSet<QString> &handled,
-                   QList<Due> &due)
+void termReminders(Database &db, const QDate &day, ReminderDays &days, const QSet<QString> &handled, QList<Due> &due)
 {
     QSqlQuery rows = db.exec(QStringLiteral("select htbh, htmc, txts, htfl, %1 from pactinfo where end_date<>'' and "
                                             "(end_date>=? or (zdxy=1 and xyzq>0 and (kxycs<=0 or yxycs<kxycs)))")
@@ -154,8 +153,8 @@ void instalmentReminders(Database &db, const QDate &day, ReminderDays &days, con
         const int before = int(day.daysTo(state.instalment.due));
         if (before >= 0 && !daysOf.value(listed.contract).contains(before))
             continue;
-        if (handled.contains(eventKey(Kind::Instalment, listed.contract, dateText(state.instalment.due),
-                                      state.instalment.id)))
+        if (handled.contains(
+                eventKey(Kind::Instalment, listed.contract, dateText(state.instalment.due), state.instalment.id)))
             continue;
         due.push_back({Kind::Instalment, listed.contract, listed.contractName, state.instalment.due, before,
                        state.instalment.id, state.outstanding});

@@ -11,9 +11,9 @@ class Database;
 
 // What is to be reminded on a day: a term's end, its notice date and each instalment of the
 // payment plan on each of the contract's reminder days before them and on the day itself; a notice
-// date that passed each day until the term ends, an instalment overdue each day until it is paid. Everything is computed from what is stored, each time: an edited date or
-// reminder day counts at once. Only an acknowledgement is kept, and it names the event's date, so
-// that a date edited afterwards is a new event.
+// date that passed each day until the term ends, an instalment overdue each day until it is paid. Everything is
+// computed from what is stored, each time: an edited date or reminder day counts at once. Only an acknowledgement is
+// kept, and it names the event's date, so that a date edited afterwards is a new event.
 namespace duereminders {
 
 enum class Kind { End, Notice, Instalment };
@@ -21,11 +21,11 @@ enum class Kind { End, Notice, Instalment };
 struct Due
 {
     Kind kind;
-    QString contract;       // htbh
-    QString name;           // htmc
-    QDate event;            // the term's end, the notice date, the instalment's due date
-    int days = 0;           // to the event: before it positive, 0 on it, passed negative
-    qint64 instalment = 0;  // the instalment's id; 0 for the others
+    QString contract;        // htbh
+    QString name;            // htmc
+    QDate event;             // the term's end, the notice date, the instalment's due date
+    int days = 0;            // to the event: before it positive, 0 on it, passed negative
+    qint64 instalment = 0;   // the instalment's id; 0 for the others
     Money outstanding = {};  // what is still owed of the instalment
 
     bool operator==(const Due &other) const

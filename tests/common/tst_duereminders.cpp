@@ -166,13 +166,15 @@ private Q_SLOTS:
         const auto pay = [&](int ahead, const char *amount) {
             db.exec("insert into sfkjl (htbh, sfbh, sjje, sfrq, jhid) values ('HT-P', ?, ?, ?, ?)",
                     {QStringLiteral("SF%1%2").arg(ahead).arg(QLatin1String(amount)),
-                     QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))), dateText(today), instalmentId(ahead)});
+                     QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))), dateText(today),
+                     instalmentId(ahead)});
         };
         pay(-5, "100");
         pay(-3, "40");
         const QList<Due> due = duereminders::dueOn(db, today);
-        QCOMPARE(shown(due, true), QStringList({"HT-P 分期付款 2027-05-07 -3", "HT-P 分期付款 2027-05-10 0",
-                                                "HT-P 分期付款 2027-05-17 7"}));
+        QCOMPARE(
+            shown(due, true),
+            QStringList({"HT-P 分期付款 2027-05-07 -3", "HT-P 分期付款 2027-05-10 0", "HT-P 分期付款 2027-05-17 7"}));
         QCOMPARE(due.first().instalment, instalmentId(-3));
         QCOMPARE(due.first().outstanding, Money::fromWhole(60));
         QCOMPARE(due.first().name, QStringLiteral("分期合同"));

@@ -1,5 +1,6 @@
 // Ten years of a register, day by day: every reminder comes on its day, once, or each day while a
-// notice date has passed, and never early, late, after its date was edited or once dealt with.
+// notice date has passed or an instalment is overdue, and never early, late, after its date was
+// edited, once paid or once dealt with.
 #include "tests/support/remindersim.h"
 #include "tests/support/testdb.h"
 
@@ -12,7 +13,10 @@ private Q_SLOTS:
     void everyReminderOnItsDayOnly()
     {
         TestDatabase t;
-        remindersim::Simulation simulation(1000, 3650, 20270104);
+        // PostgreSQL's round trips would take the whole register past a minute there; bench_reminders
+        // lives through all of it on both engines
+        const int contracts = TestDatabase::engine() == Engine::PostgreSQL ? 400 : 1000;
+        remindersim::Simulation simulation(contracts, 3650, 20270104);
         simulation.fill(t.db());
         const remindersim::Figures f = simulation.run(t.db());
         qInfo("%d days, expected %lld, raised %lld, missed %lld, extra %lld (%.1f s)", f.days, f.expected, f.raised,
@@ -27,6 +31,9 @@ private Q_SLOTS:
         QVERIFY(f.ends > 1000);
         QVERIFY(f.notices > 1000);
         QVERIFY(f.passedNotices > 1000);
+        QVERIFY(f.instalments - f.overdue > 500);
+        QVERIFY(f.overdue > 1000);
+        QVERIFY(f.payments > 300);
         QVERIFY(f.renewals > 100);
         QVERIFY(f.edits > 300);
         QVERIFY(f.acknowledged > 100);

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/duereminders.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -7,10 +9,12 @@
 #include <vector>
 
 class Database;
+class QRandomGenerator;
 
 // Years of a register lived through day by day: made-up contracts (fixed seed) with terms that
-// renew, notice periods, reminder days of their own or of their class, end dates moved and
-// reminder days changed on scheduled days, and reminders acknowledged. Each day the register is
+// renew, notice periods, payment plans, reminder days of their own or of their class; end dates
+// and due dates moved, reminder days changed and instalments paid (early, late, in part) on
+// scheduled days, and reminders acknowledged. Each day the register is
 // edited as scheduled, the server's daily ending of terms runs, and the reminders the windows
 // show are compared with what the schedule itself says is due that day (worked out from the
 // schedule alone, event by event, never by asking the register).
@@ -27,6 +31,9 @@ struct Figures
     qint64 ends = 0;      // expected of each kind
     qint64 notices = 0;
     qint64 passedNotices = 0;  // of those, after the notice date
+    qint64 instalments = 0;
+    qint64 overdue = 0;  // of those, after the due date
+    qint64 payments = 0;
     qint64 edits = 0;
     qint64 renewals = 0;  // written by the daily ending of terms
     qint64 acknowledged = 0;
@@ -47,11 +54,24 @@ public:
 
     struct Edit
     {
-        enum class What { MoveEnd, ContractDays, ClassDays } what;
+        enum class What { MoveEnd, ContractDays, ClassDays, MoveDue } what;
         int day;
-        int target;       // the contract's or the class's index
-        QDate end;        // MoveEnd
-        QList<int> days;  // the new reminder days; empty: none of its own
+        int target;          // the contract's or the class's index
+        QDate date;          // MoveEnd: the new end; MoveDue: the new due date
+        QList<int> days;     // the new reminder days; empty: none of its own
+        int instalment = 0;  // MoveDue: its index in the plan
+    };
+    struct Payment
+    {
+        int day;
+        int amount;  // whole yuan
+    };
+    struct Instalment
+    {
+        QDate due;
+        int amount;                     // whole yuan
+        std::vector<Payment> payments;  // by day, each naming the instalment
+        int settledOn;                  // the day the payments reach the amount; past the last day: never
     };
     struct Contract
     {
@@ -65,6 +85,7 @@ public:
         int renewalsAllowed;  // 0: no limit
         int noticeCount;      // 0: no notice period
         bool noticeInMonths;
+        std::vector<Instalment> plan;
     };
     struct Class
     {
@@ -77,11 +98,16 @@ private:
     {
         QString key;    // as the reminders are compared
         QString event;  // what an acknowledgement names
-        bool notice;
+        duereminders::Kind kind;
         bool passed;
     };
     void expect();
     void expectSegment(int contract, int from, int to);
+    void expectTerms(int contract, int from, int to);
+    void expectInstalments(int contract, int from, int to);
+    void add(int contract, duereminders::Kind kind, const QDate &event, int instalment, int day, int from, int to);
+    void plan(QRandomGenerator &random, Contract &contract, int index);
+    void pay(Database &db, int day, qint64 &payments) const;
     QList<int> daysOf(int contract, int day) const;
 
     QDate m_first;
