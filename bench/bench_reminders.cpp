@@ -38,28 +38,36 @@ void simulate(Engine engine)
                 f.seconds * 1e3 / f.days, f.seconds);
 }
 
-// Half the register renews each year with a month's notice; the other half ends once. One contract
-// in ten has a plan of twelve monthly instalments of which no payment settles any.
+double dueSeconds(Database &db, const QDate &today, qsizetype &due)
+{
+    return bestSeconds(Runs, [&] { due = duereminders::dueOn(db, today).size(); });
+}
+
+// Half the register renews each year with a month's notice; the other half ends once. Then one
+// contract in ten gets a plan of twelve monthly instalments, from July to June around the day, of
+// which no payment settles any.
 void oneDay(Engine engine)
 {
     TestDatabase t(engine);
     fillRegister(t.db(), Contracts);
     t.owner().exec(QStringLiteral("update pactinfo set zdxy=1, xyzq=1, xyzqdw='年', tzq=1, tzqdw='月' where id%2=0"));
-    t.owner().exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<12) "
-                                  "insert into htfkjh (htbh, qc, dqrq, je) select htbh, i, '2026-' || case when "
-                                  "i<10 then '0' else '' end || i || '-15', htje/12 from pactinfo, n where id%10=0"));
     const QDate today(2027, 1, 4);
-    qsizetype due = 0;
-    const double dueSeconds = bestSeconds(Runs, [&] { due = duereminders::dueOn(t.db(), today).size(); });
     const double bare = bestSeconds(Runs, [&] {
         fetchBare(t.db(),
                   QStringLiteral("select htbh, htmc, txts, htfl, %1 from pactinfo where end_date<>''")
                       .arg(QLatin1String(contractterms::TermColumns)));
     });
-    std::printf("  one day's reminders over %d contracts and %lld instalments: %lld due, %.1f ms (bare read of "
-                "their terms %.1f ms)\n",
-                Contracts, t.db().count(QStringLiteral("select count(*) from htfkjh")), qint64(due), dueSeconds * 1e3,
-                bare * 1e3);
+    qsizetype due = 0;
+    const double terms = dueSeconds(t.db(), today, due);
+    std::printf("  one day's reminders over %d contracts: %lld due, %.1f ms (bare read of their terms %.1f ms)\n",
+                Contracts, qint64(due), terms * 1e3, bare * 1e3);
+    t.owner().exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<12) "
+                                  "insert into htfkjh (htbh, qc, dqrq, je) select htbh, i, case when i<7 then "
+                                  "'2026-' || case when i+6<10 then '0' else '' end || (i+6) else '2027-0' || "
+                                  "(i-6) end || '-15', htje/12 from pactinfo, n where id%10=0"));
+    const double withPlans = dueSeconds(t.db(), today, due);
+    std::printf("  the same with %lld instalments: %lld due, %.1f ms\n",
+                t.db().count(QStringLiteral("select count(*) from htfkjh")), qint64(due), withPlans * 1e3);
 }
 
 void benchEngine(Engine engine, const char *name)

@@ -97,10 +97,15 @@ private:
     QHash<QString, QList<int>> m_found;
 };
 
-// The events dealt with, as "kind|contract|date|instalment".
-QString eventKey(Kind kind, const QString &contract, const QString &date, qint64 instalment)
+// An event dealt with, as "kind|contract|date|instalment".
+QString eventKey(const QString &kind, const QString &contract, const QString &date, qint64 instalment)
 {
-    return kindText(kind) + u'|' + contract + u'|' + date + u'|' + QString::number(instalment);
+    return kind + u'|' + contract + u'|' + date + u'|' + QString::number(instalment);
+}
+
+QString eventKey(const Due &due)
+{
+    return eventKey(kindText(due.kind), due.contract, dateText(due.event), due.instalment);
 }
 
 QSet<QString> acknowledged(Database &db)
@@ -108,8 +113,8 @@ QSet<QString> acknowledged(Database &db)
     QSet<QString> keys;
     QSqlQuery rows = db.exec(QStringLiteral("select txlx, htbh, sjrq, fqid from httxcl"));
     while (rows.next()) {
-        keys.insert(rows.value(0).toString() + u'|' + rows.value(1).toString() + u'|' + rows.value(2).toString() +
-                    u'|' + QString::number(rows.value(3).toLongLong()));
+        keys.insert(eventKey(rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                             rows.value(3).toLongLong()));
     }
     return keys;
 }
@@ -126,11 +131,10 @@ void termReminders(Database &db, const QDate &day, ReminderDays &days, const QSe
         terms.offsets = days.of(rows.value(2).toString(), rows.value(3).toString());
         const QString contract = rows.value(0).toString();
         for (Due &found : dueOfTerms(terms, day)) {
-            if (handled.contains(eventKey(found.kind, contract, dateText(found.event), 0)))
-                continue;
             found.contract = contract;
             found.name = rows.value(1).toString();
-            due.push_back(std::move(found));
+            if (!handled.contains(eventKey(found)))
+                due.push_back(std::move(found));
         }
     }
 }
@@ -153,11 +157,10 @@ void instalmentReminders(Database &db, const QDate &day, ReminderDays &days, con
         const int before = int(day.daysTo(state.instalment.due));
         if (before >= 0 && !daysOf.value(listed.contract).contains(before))
             continue;
-        if (handled.contains(
-                eventKey(Kind::Instalment, listed.contract, dateText(state.instalment.due), state.instalment.id)))
-            continue;
-        due.push_back({Kind::Instalment, listed.contract, listed.contractName, state.instalment.due, before,
-                       state.instalment.id, state.outstanding});
+        const Due found{Kind::Instalment, listed.contract,     listed.contractName, state.instalment.due,
+                        before,           state.instalment.id, state.outstanding};
+        if (!handled.contains(eventKey(found)))
+            due.push_back(found);
     }
 }
 
