@@ -7,6 +7,7 @@
 #include "bench/support/timing.h"
 #include "common/db/contractterms.h"
 #include "common/db/duereminders.h"
+#include "common/db/paymentplan.h"
 #include "tests/support/remindersim.h"
 #include "tests/support/testdb.h"
 
@@ -66,8 +67,12 @@ void oneDay(Engine engine)
                                   "'2026-' || case when i+6<10 then '0' else '' end || (i+6) else '2027-0' || "
                                   "(i-6) end || '-15', htje/12 from pactinfo, n where id%10=0"));
     const double withPlans = dueSeconds(t.db(), today, due);
-    std::printf("  the same with %lld instalments: %lld due, %.1f ms\n",
-                t.db().count(QStringLiteral("select count(*) from htfkjh")), qint64(due), withPlans * 1e3);
+    const BoundQuery instalments = paymentplan::listQuery(t.db().dialect(), {}, today);
+    const double bareInstalments = bestSeconds(Runs, [&] { fetchBare(t.db(), instalments.sql, instalments.values); });
+    std::printf("  the same with %lld instalments: %lld due, %.1f ms (bare read of the instalments as settled "
+                "%.1f ms)\n",
+                t.db().count(QStringLiteral("select count(*) from htfkjh")), qint64(due), withPlans * 1e3,
+                bareInstalments * 1e3);
 }
 
 void benchEngine(Engine engine, const char *name)

@@ -3,6 +3,7 @@
 #include "client/queries/reminders.h"
 #include "client/queries/reminderwatch.h"
 #include "common/db/duereminders.h"
+#include "common/db/paymentplan.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
@@ -154,6 +155,11 @@ private Q_SLOTS:
         ReminderFixture f(today);
         Database &db = f.dm->db();
         db.exec("update pactinfo set tzq=10, tzqdw='天' where htbh='ends-tomorrow'");
+        // of the 500.50 paid on it, 500 settle the first instalment and 0.50 the second, in part
+        paymentplan::save(db, "ends-today",
+                          {{0, 0, today.addDays(-40), Money::fromWhole(500), {}, {}},
+                           {0, 0, today.addDays(-1), Money::fromWhole(251), {}, {}}},
+                          {share::current_czy, today});
         Tfrmhttx window(*f.dm);
         const auto rowsOf = [&](Page page) {
             QStringList rows;
@@ -167,6 +173,8 @@ private Q_SLOTS:
                  QStringList(
                      {"ends-today|" + day(today) + "|今天", "starts-today|" + day(today.addDays(30)) + "|还有30天"}));
         QCOMPARE(rowsOf(Page::NoticeDates), QStringList{"ends-tomorrow|" + day(today.addDays(-9)) + "|已过9天"});
+        QCOMPARE(rowsOf(Page::Instalments), QStringList{"ends-today|" + day(today.addDays(-1)) + "|已过1天"});
+        QCOMPARE(child<DataGrid>(&window, "DBGridEh8")->footerText(5), QStringLiteral("250.50"));
         auto *handled = child<QPushButton>(&window, "Btnhandled");
         QVERIFY(!handled->isEnabled());
         auto *tabs = child<QTabWidget>(&window, "PageControl1");

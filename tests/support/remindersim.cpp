@@ -410,10 +410,11 @@ Figures Simulation::run(Database &db)
                 mismatch(day, "repeated", r.key());
             }
         }
-        // one in nine of what the schedule says is due is dealt with on the day
+        // one in nine of what the schedule says is due is dealt with on the day (chosen by a checksum:
+        // qHash is seeded anew in each process)
         for (const Due &d : due) {
             const QString event = eventOf(d.kind, d.contract, d.event, numberOf.value(d.instalment));
-            if (qHash(event, 7) % 9 != 0 || acknowledged.contains(event) || !expected.contains(keyOfDue(d)))
+            if (qChecksum(event.toUtf8()) % 9 != 0 || acknowledged.contains(event) || !expected.contains(keyOfDue(d)))
                 continue;
             duereminders::acknowledge(db, d, QStringLiteral("模拟"), QDateTime(today, QTime(17, 0)));
             acknowledged.insert(event);
