@@ -27,17 +27,18 @@ private Q_SLOTS:
         QCOMPARE(f.repeated, 0);
         QCOMPARE(f.raised, f.expected);
         // the schedule reached every case: terms ending and renewing, notices ahead and passed,
-        // edits, and acknowledgements that silenced what would otherwise have come again
-        QVERIFY(f.ends > 1000);
-        QVERIFY(f.notices > 1000);
-        QVERIFY(f.passedNotices > 1000);
-        QVERIFY(f.instalments - f.overdue > 500);
-        QVERIFY(f.overdue > 1000);
-        QVERIFY(f.payments > 300);
-        QVERIFY(f.renewals > 100);
-        QVERIFY(f.edits > 300);
-        QVERIFY(f.acknowledged > 100);
-        QVERIFY(f.silenced > 100);
+        // instalments ahead and overdue, payments, edits, and acknowledgements that silenced what
+        // would otherwise have come again
+        QVERIFY(f.ends > contracts);
+        QVERIFY(f.notices > contracts);
+        QVERIFY(f.passedNotices > contracts);
+        QVERIFY(f.instalments - f.overdue > contracts / 2);
+        QVERIFY(f.overdue > contracts);
+        QVERIFY(f.payments > contracts / 4);
+        QVERIFY(f.renewals > contracts / 10);
+        QVERIFY(f.edits > contracts / 5);
+        QVERIFY(f.acknowledged > contracts / 10);
+        QVERIFY(f.silenced > contracts / 10);
     }
 };
 
