@@ -150,15 +150,26 @@ void instalmentReminders(Database &db, const QDate &day, ReminderDays &days, con
     while (contracts.next())
         daysOf.insert(contracts.value(0).toString(),
                       withTheDay(days.of(contracts.value(1).toString(), contracts.value(2).toString())));
-    for (const paymentplan::Listed &listed : paymentplan::list(db, {}, day)) {
-        const paymentplan::InstalmentState &state = listed.state;
-        if (state.status == paymentplan::Status::Settled || !state.instalment.due.isValid())
+    // what the engine finds settled stays there
+    const BoundQuery listed = paymentplan::listQuery(db.dialect(), {}, day);
+    QSqlQuery rows =
+        db.exec(QStringLiteral("select id, htbh, htmc, dqrq, wsje from (%1) listed where zt<>?").arg(listed.sql),
+                listed.values + QVariantList{int(paymentplan::Status::Settled)});
+    while (rows.next()) {
+        const QDate dueDate = QDate::fromString(rows.value(3).toString(), QLatin1String(DateFormat));
+        const QString contract = rows.value(1).toString();
+        if (!dueDate.isValid())
             continue;
-        const int before = int(day.daysTo(state.instalment.due));
-        if (before >= 0 && !daysOf.value(listed.contract).contains(before))
+        const int before = int(day.daysTo(dueDate));
+        if (before >= 0 && !daysOf.value(contract).contains(before))
             continue;
-        const Due found{Kind::Instalment, listed.contract,     listed.contractName, state.instalment.due,
-                        before,           state.instalment.id, state.outstanding};
+        const Due found{Kind::Instalment,
+                        contract,
+                        rows.value(2).toString(),
+                        dueDate,
+                        before,
+                        rows.value(0).toLongLong(),
+                        db.dialect().moneyOf(rows.value(4)).value_or(Money())};
         if (!handled.contains(eventKey(found)))
             due.push_back(found);
     }
