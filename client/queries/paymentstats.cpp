@@ -33,6 +33,16 @@ Shape shapeOf(View view)
 const char *const Sums = ",sum(sfkjl.sjje) as sjzje,(pactinfo.htje-sum(sfkjl.sjje)) as sqje,"
                          "sum(sfkjl.fpje) as fpzje,(pactinfo.htje-sum(sfkjl.fpje)) as wkpje";
 
+// A contract's plan against what it was paid, once per contract: on its first payment record only.
+// What was paid settles the plan up to its sum (the instalments take every payment, oldest due
+// first, until all are settled).
+const char *const PlanSums = ",coalesce(sum(jh.jhje),0) as jhje,coalesce(sum(jh.jhsfje),0) as jhsfje,"
+                             "coalesce(sum(jh.jhje),0)-coalesce(sum(jh.jhsfje),0) as jhwsje";
+const char *const PlanJoin =
+    " left join (select h.jhje, s.sid, case when s.paid<=0 then 0 when s.paid<h.jhje then s.paid else h.jhje end "
+    "as jhsfje from (select htbh, sum(je) as jhje from htfkjh group by htbh) h join (select htbh, sum(sjje) as paid, "
+    "min(id) as sid from sfkjl group by htbh) s on s.htbh=h.htbh) jh on jh.sid=sfkjl.id";
+
 }  // namespace
 
 BoundQuery search(View view, const Condition &condition)
@@ -41,7 +51,8 @@ BoundQuery search(View view, const Condition &condition)
     Condition joined = condition;
     joined.addFixed(QStringLiteral("pactinfo.htbh=sfkjl.htbh"));
     QString sql = QStringLiteral("select ") + QLatin1String(shape.columns) +
-        (shape.groupBy ? QLatin1String(Sums) : QLatin1String()) + QStringLiteral(" from pactinfo,sfkjl") +
+        (shape.groupBy ? QLatin1String(Sums) + QLatin1String(PlanSums) : QString()) +
+        QStringLiteral(" from pactinfo,sfkjl") + (shape.groupBy ? QLatin1String(PlanJoin) : QLatin1String()) +
         joined.where();
     sql += shape.groupBy ? QStringLiteral(" group by ") + QLatin1String(shape.groupBy)
                          : QStringLiteral(" order by sfkjl.id desc");
@@ -68,7 +79,8 @@ QList<DataGrid::Column> withSums(QList<DataGrid::Column> columns)
 {
     columns << contractColumn("htje", F::Sum) << contractColumn("money_type") << column("sjzje", "实际金额", F::Sum)
             << column("sqje", "所欠金额", F::Sum) << column("fpzje", "发票金额", F::Sum)
-            << column("wkpje", "未开票金额", F::Sum);
+            << column("wkpje", "未开票金额", F::Sum) << column("jhje", "计划金额", F::Sum)
+            << column("jhsfje", "计划已收/付", F::Sum) << column("jhwsje", "计划未收/付", F::Sum);
     return withTotals(columns);
 }
 

@@ -1,5 +1,6 @@
 #include "client/queries/queryview.h"
 
+#include "client/queries/instalmentqueries.h"
 #include "client/queries/paymentstats.h"
 #include "client/queries/recordqueries.h"
 #include "common/db/contractcolumns.h"
@@ -35,6 +36,7 @@ std::vector<const QueryView *> all()
     for (auto view : {paymentstats::View::Detail, paymentstats::View::ByContract, paymentstats::View::ByPartners,
                       paymentstats::View::BySalesperson})
         views.push_back(&paymentstats::of(view));
+    views.push_back(&instalmentqueries::view());
     for (const QueryView &view : recordqueries::all())
         views.push_back(&view);
     return views;

@@ -3,6 +3,7 @@
 #include "client/foundation/datamodule.h"
 #include "client/reference/codelistwindow.h"
 #include "common/db/dataset.h"
+#include "common/db/paymentplan.h"
 #include "common/text/trim.h"
 #include "common/widgets/amountfield.h"
 #include "common/widgets/entermovesfocus.h"
@@ -35,8 +36,8 @@ Tfrmsfkjl_add::Tfrmsfkjl_add(TDM &dm, Dataset &records, RecordMode mode, QWidget
     keepForNext(ui->Cmbjsfs);
     for (QLineEdit *amount : {ui->Edtfpje, ui->Edtsjje})
         amountfield::install(amount, amountfield::Blank::Stays);
-    EnterMovesFocus::chain({ui->Edtsfbh, ui->DTsfrq, ui->Edtfpje, ui->Edtsjje, ui->Cmbjsfs, ui->Edtbz, ui->DTlrrq,
-                            ui->DTxgrq, ui->BtnSave});
+    EnterMovesFocus::chain({ui->Edtsfbh, ui->DTsfrq, ui->Edtfpje, ui->Edtsjje, ui->Cmbjsfs, ui->Edtbz, ui->Cmbjhid,
+                            ui->DTlrrq, ui->DTxgrq, ui->BtnSave});
     EnterMovesFocus::chain({ui->Chkautoid, ui->Edtfpje});
     guarded(this, [this] { fillPickList(ui->Cmbjsfs, this->dm().db(), CodeList::SettlementMethod); });
     start();
@@ -47,6 +48,35 @@ Tfrmsfkjl_add::~Tfrmsfkjl_add() = default;
 void Tfrmsfkjl_add::showEmpty()
 {
     ui->DTsfrq->setDate(QDate::currentDate());
+    showInstalments(0);
+}
+
+void Tfrmsfkjl_add::loaded()
+{
+    showInstalments(records().field(QStringLiteral("jhid")).toLongLong());
+}
+
+void Tfrmsfkjl_add::showInstalments(qint64 chosen)
+{
+    ui->Cmbjhid->clear();
+    ui->Cmbjhid->addItem(QStringLiteral("自动（最早到期）"), qint64(0));
+    guarded(this, [this] {
+        for (const paymentplan::InstalmentState &s :
+             paymentplan::instalmentsOf(dm().db(), contractNumber(), QDate::currentDate())) {
+            const paymentplan::Instalment &i = s.instalment;
+            ui->Cmbjhid->addItem(QStringLiteral("第%1期  %2  %3  %4  未收(未付)：%5  %6")
+                                     .arg(QString::number(i.number), i.due.toString(QStringLiteral("yyyy-MM-dd")),
+                                          i.amount.toPlain(), i.purpose, s.outstanding.toPlain(), s.statusText),
+                                 i.id);
+        }
+    });
+    ui->Cmbjhid->setCurrentIndex(std::max(0, ui->Cmbjhid->findData(chosen)));
+}
+
+// The instalment chosen; 0: matched oldest due first.
+void Tfrmsfkjl_add::storeMore(Dataset &rows)
+{
+    rows.setField(QStringLiteral("jhid"), ui->Cmbjhid->currentData().toLongLong());
 }
 
 bool Tfrmsfkjl_add::checked()

@@ -24,8 +24,13 @@ protected:
     bool mayWrite(Database &db) override;
     void refuse() override;
     QString savedText() const override;
+    void loaded() override;
+    void storeMore(Dataset &rows) override;
 
 private:
+    // The contract's instalments to choose from, after 自动, with `chosen` selected.
+    void showInstalments(qint64 chosen);
+
     std::unique_ptr<Ui::Tfrmsfkjl_add> ui;
     Money m_remainder;  // what this record may carry at most, after a refusal
 };

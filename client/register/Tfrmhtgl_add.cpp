@@ -7,6 +7,7 @@
 #include "client/foundation/permission.h"
 #include "client/foundation/recordnavigation.h"
 #include "client/foundation/share.h"
+#include "client/records/paymentplaneditor.h"
 #include "client/reference/Tfrmwldwzl.h"
 #include "client/reference/codelistwindow.h"
 #include "client/reference/treewindow.h"
@@ -72,6 +73,10 @@ Tfrmhtgl_add::Tfrmhtgl_add(TDM &dm, Dataset &list, Mode mode, QWidget *parent)
 {
     ui->setupUi(this);
     bindFields();
+    m_plan = new PaymentPlanEditor(ui->PageControl1);
+    m_plan->setDatabase(&m_dm.db());
+    m_plan->setContractAmount([this] { return Money::parse(ui->Edthtje->text()).value_or(Money()); });
+    ui->PageControl1->addTab(m_plan, QStringLiteral("付款计划"));
     m_modifier = std::make_unique<ModifierStamp>(ui->Edtxgr, ui->DTxgrq, QStringLiteral("htxgrq"));
     amountfield::install(ui->Edthtje);
     m_autoNumber = new AutoNumber(m_dm.db(), ContractNumbers, ui->Chkautoid, ui->Edthtbh, ui->Edthtmc);
@@ -256,8 +261,10 @@ void Tfrmhtgl_add::showMode()
         ui->Edtxgr->setEnabled(false);
         m_modifier->showNone();
         ui->DTlrrq->setDate(QDate::currentDate());  // a copy brings its own
-        if (m_mode == Mode::CopyAdd && !m_list.isEmpty())
+        if (m_mode == Mode::CopyAdd && !m_list.isEmpty()) {
             m_binding.load(m_list);
+            guarded(this, [this] { m_plan->load(savedNumber(), QDate::currentDate(), true); });
+        }
         EnterMovesFocus::focusFirstEditable(this);  // a proposed number moves it on
         m_autoNumber->startAdding();
         if (m_mode == Mode::Add)
@@ -267,6 +274,7 @@ void Tfrmhtgl_add::showMode()
     }
     m_autoNumber->startChanging();
     ui->BtnSave->setEnabled(m_mode == Mode::Modify);
+    m_plan->setReadOnly(m_mode == Mode::View);
     load();
     EnterMovesFocus::focusFirstEditable(this);
 }
@@ -306,6 +314,7 @@ void Tfrmhtgl_add::load()
     m_modifier->load(m_list);
     guarded(this, [this] { m_files.load(m_dm.db(), savedNumber()); });
     showFiles();
+    guarded(this, [this] { m_plan->load(savedNumber(), QDate::currentDate()); });
     if (m_mode == Mode::View)
         guarded(this, [this] { showLastChanges(); });
 }
@@ -506,7 +515,7 @@ bool Tfrmhtgl_add::checked()
             focus->setFocus();
         return false;
     }
-    return amountfield::check(ui->Edthtje);
+    return amountfield::check(ui->Edthtje) && m_plan->checked(Money::parse(ui->Edthtje->text()).value_or(Money()));
 }
 
 void Tfrmhtgl_add::save()
@@ -529,6 +538,7 @@ void Tfrmhtgl_add::insert()
                      m_autoNumber->savedText(QStringLiteral("合同〖%1〗信息录入成功！").arg(trimmed(ui->Edthtmc))));
     m_files.clear();
     showFiles();
+    m_plan->clear();
     m_binding.clear({ui->Edtlrr, ui->DTlrrq});
     ui->Edthtje->setText(QStringLiteral("0"));
     m_autoNumber->prepareNext();
@@ -552,6 +562,7 @@ Tfrmhtgl_add::Written Tfrmhtgl_add::writeNew(const QString &number)
             return;
         posted = true;
         m_files.storeWaiting(db, number);
+        m_plan->save(number, {share::current_czy, QDate::currentDate()});
         transaction.commit();
     });
     if (duplicate)
@@ -586,6 +597,7 @@ void Tfrmhtgl_add::modify(const QString &number)
             duplicate = true;
             return;
         }
+        m_plan->save(number, {share::current_czy, QDate::currentDate()});
         transaction.commit();
     });
     if (duplicate)

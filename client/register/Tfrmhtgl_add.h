@@ -12,6 +12,7 @@ class Tfrmhtgl_add;
 class AutoNumber;
 class ModifierStamp;
 class Dataset;
+class PaymentPlanEditor;
 class QComboBox;
 class QLineEdit;
 class TDM;
@@ -85,6 +86,7 @@ private:
     FormBinding m_binding;
     ContractFileList m_files;
     AutoNumber *m_autoNumber;
+    PaymentPlanEditor *m_plan;  // the tab 付款计划, saved with the contract
     std::unique_ptr<ModifierStamp> m_modifier;
     bool m_customFieldsRenamed = false;
 };

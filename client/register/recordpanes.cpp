@@ -4,7 +4,9 @@
 #include "client/foundation/permission.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/output/gridprinter.h"
+#include "common/db/database.h"
 #include "common/db/dataset.h"
+#include "common/db/paymentplan.h"
 #include "common/widgets/busycursor.h"
 #include "common/widgets/guarded.h"
 #include "common/widgets/msg.h"
@@ -64,6 +66,14 @@ Pane ofKind(RecordKind kind, Pane pane)
     return pane;
 }
 
+// The current contract's instalments with what its payments settled of them today.
+BoundQuery instalmentsOf(const Dialect &dialect, const QString &contract)
+{
+    paymentplan::Selection one;
+    one.contract = contract;
+    return paymentplan::listQuery(dialect, one, QDate::currentDate());
+}
+
 std::vector<Pane> definePanes()
 {
     return {
@@ -118,6 +128,12 @@ std::vector<Pane> definePanes()
                        unsorted(shown("xz", "新值", 200)), shown("czy", "操作员", 70), shown("gzz", "工作站", 100)},
          nullptr, nullptr, nullptr, nullptr, nullptr, "确实要导出合同变更历史到EXCEL文件吗？",
          "表格内没有要导出的变更历史！", "表格内没有要打印的变更历史！", std::nullopt, "htls", "htls", "  变更历史  "},
+        {QList<Column>{labelled("qc", "期次", "合计：", 60), counted("dqrq", "到期日期", 90), summed("je", "金额"),
+                       summed("sfje", "已收/付"), summed("wsje", "未收/付"), shown("ztmc", "状态", 70),
+                       shown("yt", "用途", 200), unsorted(shown("bz", "备注", 200))},
+         nullptr, nullptr, nullptr, nullptr, nullptr, "确实要导出付款计划到EXCEL文件吗？",
+         "表格内没有要导出的付款计划！", "表格内没有要打印的付款计划！", std::nullopt, "htfkjh", "htfkjh",
+         "  付款计划  ", &instalmentsOf},
     };
 }
 
@@ -230,10 +246,16 @@ void RecordPanes::show(int pane, const std::optional<QString> &contract)
     list.setDatabase(&m_dm.db());
     // ordered by id: both engines then show the records in the order they were entered; a
     // read-only pane, the history, shows the newest first
-    const bool newestFirst = !recordpanes::all()[size_t(pane)].kind;
-    list.open(QStringLiteral("select * from %1 where htbh=? order by id%2")
-                  .arg(list.table(), newestFirst ? QStringLiteral(" desc") : QString()),
-              {*contract});
+    const recordpanes::Pane &def = recordpanes::all()[size_t(pane)];
+    if (def.query) {
+        const BoundQuery query = def.query(m_dm.db().dialect(), *contract);
+        list.open(query.sql, query.values);
+    } else {
+        const bool newestFirst = !def.kind;
+        list.open(QStringLiteral("select * from %1 where htbh=? order by id%2")
+                      .arg(list.table(), newestFirst ? QStringLiteral(" desc") : QString()),
+                  {*contract});
+    }
     m_shown[size_t(pane)] = contract;
 }
 

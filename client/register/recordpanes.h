@@ -1,6 +1,7 @@
 #pragma once
 #include "client/foundation/datagrid.h"
 #include "client/records/recordeditors.h"
+#include "common/db/boundquery.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class Dataset;
+class Dialect;
 class TDBGridToExcel;
 class TDM;
 
@@ -38,6 +40,8 @@ struct Pane
     const char *table = nullptr;
     const char *name = nullptr;  // names the pane's buttons (TBtn<name>_Add) and grid (DBGridEh_<Name>)
     const char *caption = nullptr;
+    // A read-only pane's own statement for a contract's rows; none: the table's rows by id.
+    BoundQuery (*query)(const Dialect &dialect, const QString &contract) = nullptr;
 };
 
 // The panes in the order of their tabs.

@@ -30,6 +30,7 @@ public:
     // "" or " where …", to follow "select … from table".
     QString where() const;
     const QVariantList &values() const { return m_values; }
+    const Dialect &dialect() const { return m_dialect; }
 
 private:
     const Dialect &m_dialect;

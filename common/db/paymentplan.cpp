@@ -144,6 +144,12 @@ QString statusText(Status status, const QString &paymentType)
 
 BoundQuery listQuery(const Dialect &dialect, const Selection &selection, const QDate &today)
 {
+    return listQuery(selection, today, Condition(dialect));
+}
+
+BoundQuery listQuery(const Selection &selection, const QDate &today, Condition filter)
+{
+    const Dialect &dialect = filter.dialect();
     const Scope scope = scopeOf(dialect, selection, today);
     // chosen: what payments meant for an instalment of their own contract; direct (zj): what each
     // instalment takes of that; pool: every other amount of the contract, which fills the
@@ -165,7 +171,7 @@ BoundQuery listQuery(const Dialect &dialect, const Selection &selection, const Q
             "m.je-m.sfje as wsje, case when m.sfje>=m.je then %3 when m.dqrq<>'' and m.dqrq<? then %4 "
             "when m.sfje>0 then %5 else %6 end as zt, "
             "p.htmc, p.sfklx, p.htjf, p.htyf, p.ywy, p.htje from matched m join pactinfo p on p.htbh=m.htbh) "
-            "select l.*, %7 as ztmc from listed l where 1=1")
+            "select l.*, %7 as ztmc from listed l join pactinfo on pactinfo.htbh=l.htbh join htfkjh on htfkjh.id=l.id")
             .arg(on(scope, QStringLiteral("htbh")), on(scope, QStringLiteral("h.htbh")))
             .arg(int(Status::Settled))
             .arg(int(Status::Overdue))
@@ -174,17 +180,15 @@ BoundQuery listQuery(const Dialect &dialect, const Selection &selection, const Q
             .arg(statusCase(QStringLiteral("l.zt"), QStringLiteral("l.sfklx")));
     QVariantList values = scope.values + scope.values + scope.values;
     values << dateText(today);
-    QString where;
-    if (selection.overdueOnly) {
-        where += QStringLiteral(" and l.zt=?");
-        values << int(Status::Overdue);
-    }
+    if (selection.overdueOnly)
+        filter.addEqual(QStringLiteral("l.zt"), int(Status::Overdue));
     if (selection.dueWithinDays >= 0) {
-        where += QStringLiteral(" and l.zt<>? and l.dqrq between ? and ?");
-        values << int(Status::Settled) << dateText(today) << dateText(today.addDays(selection.dueWithinDays));
+        filter.addAnyOf(QStringLiteral("l.zt"), {int(Status::NotDue), int(Status::Partial), int(Status::Overdue)});
+        filter.addDateRange(QStringLiteral("l.dqrq"), today, today.addDays(selection.dueWithinDays));
     }
-    return {sql + where + QStringLiteral(" order by l.htbh, case when l.dqrq='' then 1 else 0 end, l.dqrq, l.qc, l.id"),
-            values};
+    return {sql + filter.where() +
+                QStringLiteral(" order by l.htbh, case when l.dqrq='' then 1 else 0 end, l.dqrq, l.qc, l.id"),
+            values + filter.values()};
 }
 
 QList<Listed> list(Database &db, const Selection &selection, const QDate &today)

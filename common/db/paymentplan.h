@@ -7,6 +7,7 @@
 #include <QString>
 
 class Database;
+class Condition;
 class Dialect;
 
 // A contract's plan of instalments (table htfkjh) and how its payments (sfkjl) settle them. A
@@ -77,6 +78,9 @@ struct Selection
 // (outstanding), zt (Status) and ztmc (its text), by contract and then oldest due first. The
 // matching is done by the engine in one pass over the selected contracts' records.
 BoundQuery listQuery(const Dialect &dialect, const Selection &selection, const QDate &today);
+// The same list narrowed further by `filter`, on the columns of pactinfo and htfkjh named with
+// their tables (pactinfo.htjf, htfkjh.yt) or on the list's own (l.zt, l.sfje).
+BoundQuery listQuery(const Selection &selection, const QDate &today, Condition filter);
 
 // A listed instalment with the contract it belongs to.
 struct Listed

@@ -334,7 +334,7 @@ struct HostileFixture : ClientFixture
         int id = 100;
         for (const QString &item : items()) {
             for (const char *table :
-                 {"pactinfo", "sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk", "wldwzl", "tongzhi", "ybqh"})
+                 {"pactinfo", "sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk", "htfkjh", "wldwzl", "tongzhi", "ybqh"})
                 insertItem(db, QLatin1String(table), item);
             for (const TreeDef *tree : allTrees())
                 insertItem(db, QLatin1String(tree->table), item, {{"id", ++id}, {"pid", 0}});

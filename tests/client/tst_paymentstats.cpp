@@ -1,5 +1,6 @@
 #include "client/queries/paymentstats.h"
 #include "common/db/dataset.h"
+#include "common/db/paymentplan.h"
 #include "tests/support/testdb.h"
 
 #include <QTest>
@@ -76,6 +77,60 @@ private Q_SLOTS:
                  QStringList({"李四:500.00/150.00/350.00/150.00/350.00", "王五:100.00/100.01/-0.01/0.00/100.00"}));
         QCOMPARE(f.rows(paymentstats::list(View::ByPartners, Type::Receipts, f.t.db().dialect()), "htjf"),
                  QStringList{"甲1:1000.00/600.00/400.00/500.00/500.00"});
+    }
+
+    // The plans' figures: what the contracts plan and what of it their payments settled, each
+    // contract once however many records it has; a contract without a plan plans nothing.
+    void planFigures_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("rows");  // key:jhje/jhsfje/jhwsje
+        QTest::newRow("by contract") << int(View::ByContract) << int(Type::All) << "htbh"
+                                     << QStringList{"HT-1:800.00/600.00/200.00", "HT-2:50.00/50.00/0.00",
+                                                    "HT-3:300.00/50.00/250.00", "HT-4:0.00/0.00/0.00"};
+        QTest::newRow("by salesperson") << int(View::BySalesperson) << int(Type::Payments) << "ywy"
+                                        << QStringList{"李四:350.00/100.00/250.00", "王五:0.00/0.00/0.00"};
+        QTest::newRow("by partners") << int(View::ByPartners) << int(Type::Receipts) << "htjf"
+                                     << QStringList{"甲1:800.00/600.00/200.00"};
+    }
+    void planFigures()
+    {
+        QFETCH(int, view);
+        QFETCH(int, type);
+        QFETCH(QString, key);
+        QFETCH(QStringList, rows);
+        StatsFixture f;
+        const std::tuple<const char *, const char *, const char *> plan[] = {{"HT-1", "2027-01-31", "400"},
+                                                                             {"HT-1", "2027-02-28", "400"},
+                                                                             {"HT-2", "2027-01-31", "50"},
+                                                                             {"HT-3", "2027-03-31", "300"}};
+        for (const auto &[contract, due, amount] : plan)
+            f.t.db().exec("insert into htfkjh (htbh, qc, dqrq, je) values (?, 1, ?, ?)",
+                          {QLatin1String(contract), QLatin1String(due), money(amount)});
+        const BoundQuery query = paymentstats::list(View(view), Type(type), f.t.db().dialect());
+        Dataset list(&f.t.db(), QString());
+        list.open(query.sql, query.values);
+        QStringList got;
+        for (int r = 0; r < list.count(); ++r) {
+            QStringList sums;
+            for (const char *field : {"jhje", "jhsfje", "jhwsje"})
+                sums << list.value(r, QLatin1String(field)).value<Money>().toDisplay();
+            got << list.value(r, key).toString() + u':' + sums.join(u'/');
+        }
+        got.sort();
+        QCOMPARE(got, rows);
+        // the contract summary agrees with what the instalments show one by one
+        if (View(view) != View::ByContract)
+            return;
+        for (int r = 0; r < list.count(); ++r) {
+            Money paid;
+            for (const paymentplan::InstalmentState &s :
+                 paymentplan::instalmentsOf(f.t.db(), list.value(r, "htbh").toString(), QDate(2027, 1, 1)))
+                paid += s.paid;
+            QCOMPARE(list.value(r, "jhsfje").value<Money>(), paid);
+        }
     }
 
     // The detail lists every record with its contract, newest first; a search narrows it.

@@ -180,7 +180,7 @@ private Q_SLOTS:
             captions << f.tabs()->tabText(pane);
         QCOMPARE(captions,
                  QStringList({"  收付款记录  ", "  执行情况  ", "  合同变更  ", "  合同违约  ", "  合同索赔  ",
-                              "  变更历史  "}));
+                              "  变更历史  ", "  付款计划  "}));
         QStringList buttons;
         for (const char *command : {"Add", "Edit", "Delete", "Export"})
             buttons << child<QAction>(f.w.get(), QByteArray(QByteArray("TBtnhtwy_") + command).constData())->text();
@@ -486,6 +486,44 @@ private Q_SLOTS:
             buttons << a->objectName() + u'=' + a->text();
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"TBtnhtls_Export= 导出  ", "TBtnhtls_Print= 打印  "}));
+    }
+
+    // 付款计划 shows the current contract's instalments oldest due first, with what its payments
+    // settled of each (HT-A's two payments: 150.25) and the footer's sums; export and print only.
+    void planPane()
+    {
+        PaneFixture f;
+        f.t.db().exec("update pactinfo set sfklx='付款' where htbh='HT-A'");
+        for (const char *due : {"2099-02-28", "2099-01-31"})
+            f.t.db().exec("insert into htfkjh (htbh, qc, dqrq, je, yt) values ('HT-A', 1, ?, ?, '货款')",
+                          {QLatin1String(due), money("100")});
+        f.list().open("select * from pactinfo order by id");
+        f.moveTo("HT-A");
+        f.choose(6);
+        DataGrid *grid = child<DataGrid>(f.w.get(), "DBGridEh_Htfkjh");
+        const Dataset &rows = *grid->dataset();
+        QStringList shown;
+        for (int r = 0; r < rows.count(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->view()->model()->columnCount(); ++c)
+                cells << grid->view()->model()->index(r, c).data().toString();
+            shown << cells.join(u'|');
+        }
+        QCOMPARE(
+            shown,
+            (QStringList{"1|2099-01-31|100.00|100.00|0.00|已付|货款|", "1|2099-02-28|100.00|50.25|49.75|部分|货款|"}));
+        QCOMPARE(grid->footerText(0), QStringLiteral("合计："));
+        QCOMPARE(grid->footerText(1), QStringLiteral("2"));
+        QCOMPARE(grid->footerText(2), QStringLiteral("200.00"));
+        QCOMPARE(grid->footerText(3), QStringLiteral("150.25"));
+        QCOMPARE(grid->footerText(4), QStringLiteral("49.75"));
+        f.moveTo("HT-C");
+        QCOMPARE(rows.count(), 0);
+        QStringList buttons;
+        for (const QAction *a : f.w->findChildren<QAction *>(QRegularExpression("^TBtnhtfkjh_")))
+            buttons << a->objectName();
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"TBtnhtfkjh_Export", "TBtnhtfkjh_Print"}));
     }
 
     void memoAndNoteTitlesDoNotSort_data()

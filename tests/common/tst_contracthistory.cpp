@@ -319,15 +319,15 @@ private slots:
             owner.exec(QStringLiteral("create trigger htls_pactinfo_update after update on pactinfo begin "
                                       "insert into htls (htbh, czlx) values ('stale', 'stale'); end"));
         }
-        // back to the version before the terms' columns, which the history learnt to follow
-        constexpr int TermsVersion = 5;
-        for (int later = TermsVersion; later <= schema::Version; ++later) {
+        // the database as the version before the last change of the triggers left it
+        constexpr int triggersChanged = 5;
+        for (int later = triggersChanged; later <= schema::Version; ++later) {
             for (const TableDef &table : schema::addedIn(later))
                 owner.exec(QStringLiteral("drop table %1").arg(table.name));
             for (const auto &[table, column] : schema::columnsAddedIn(later))
                 owner.exec(QStringLiteral("alter table %1 drop column %2").arg(table, column.name));
         }
-        owner.exec(QStringLiteral("update dbversion set version=?"), {TermsVersion - 1});
+        owner.exec(QStringLiteral("update dbversion set version=?"), {triggersChanged - 1});
 
         const auto upgraded = provision::openAsOwner(m_test->settings());
         QCOMPARE(upgraded->scalar(QStringLiteral("select version from dbversion")).toInt(), schema::Version);
