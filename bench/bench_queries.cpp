@@ -54,6 +54,8 @@ std::vector<Measured> queries(const Dialect &dialect)
     }
     // a day inside the made-up dates (2021-2025), with three months of warning
     for (const reminders::PageView &page : reminders::pages()) {
+        if (reminders::kindOf(page.page))
+            continue;  // worked out in C++, measured by bench_reminders
         const auto q = reminders::query(page.page, QDate(2023, 6, 1), 90);
         all.push_back({QStringLiteral("reminders, page %1").arg(int(page.page) + 1), q.sql, q.values});
     }

@@ -2,6 +2,7 @@
 
 #include "client/foundation/datagrid.h"
 #include "client/foundation/datamodule.h"
+#include "client/foundation/share.h"
 #include "client/output/dbgridtoexcel.h"
 #include "client/output/gridprinter.h"
 #include "common/text/trim.h"
@@ -10,6 +11,7 @@
 #include "common/widgets/msg.h"
 #include "ui_Tfrmhttx.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QRegularExpressionValidator>
 
@@ -39,13 +41,20 @@ Tfrmhttx::Tfrmhttx(TDM &dm, QWidget *parent)
     connect(ui->Btnexportexcel, &QPushButton::clicked, this, &Tfrmhttx::exportPage);
     connect(ui->BtnPrint, &QPushButton::clicked, this, &Tfrmhttx::printPage);
     connect(ui->Btnexit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->Btnhandled, &QPushButton::clicked, this, &Tfrmhttx::acknowledgeCurrent);
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, &Tfrmhttx::enableAcknowledge);
+    for (Dataset &list : m_lists)
+        connect(&list, &Dataset::currentRowChanged, this, &Tfrmhttx::enableAcknowledge);
     guarded(this, [this] {
         const BusyCursor busy;
         const reminders::Settings settings = reminders::load(m_dm.db());
         ui->Chkhttx->setChecked(settings.alert);
         ui->Edthttxts->setText(QString::number(settings.days));
-        for (const PageView &page : reminders::pages())
-            openPage(page.page, settings.days);
+        for (const PageView &page : reminders::pages()) {
+            if (!reminders::kindOf(page.page))
+                openPage(page.page, settings.days);
+        }
+        openDuePages();
     });
 }
 
@@ -69,6 +78,42 @@ void Tfrmhttx::openPage(Page page, int days)
     list.open(query.sql, query.values);
 }
 
+void Tfrmhttx::openDuePages()
+{
+    const QList<duereminders::Due> due = duereminders::dueOn(m_dm.db(), QDate::currentDate());
+    for (const Page page : {Page::TermEnds, Page::NoticeDates, Page::Instalments}) {
+        Dataset &list = m_lists[size_t(page)];
+        list.setDatabase(&m_dm.db());
+        list.openRows(reminders::dueFields(), reminders::dueRows(page, due));
+    }
+    enableAcknowledge();
+}
+
+void Tfrmhttx::enableAcknowledge()
+{
+    const auto page = Page(ui->PageControl1->currentIndex());
+    ui->Btnhandled->setEnabled(reminders::kindOf(page) && m_lists[size_t(page)].currentRow() >= 0);
+}
+
+void Tfrmhttx::acknowledgeCurrent()
+{
+    const auto page = Page(ui->PageControl1->currentIndex());
+    const Dataset &list = m_lists[size_t(page)];
+    if (!reminders::kindOf(page) || list.currentRow() < 0)
+        return;
+    const duereminders::Due due = reminders::dueAt(page, list, list.currentRow());
+    const std::optional<QString> note = Msg::input(
+        this, QStringLiteral("已处理"),
+        QStringLiteral("%1 %2 %3\n处理说明（可不填）：")
+            .arg(due.contract, duereminders::kindText(due.kind), due.event.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (!note)
+        return;
+    guarded(this, [&] {
+        duereminders::acknowledge(m_dm.db(), due, share::current_czy, QDateTime::currentDateTime(), trimBlanks(*note));
+        openDuePages();
+    });
+}
+
 int Tfrmhttx::typedDays() const
 {
     return trimBlanks(ui->Edthttxts->text()).toInt();
@@ -88,6 +133,7 @@ void Tfrmhttx::refresh()
         const BusyCursor busy;
         for (Page page : {Page::Starting, Page::Ending, Page::NoticesStarting, Page::Outstanding})
             openPage(page, typedDays());
+        openDuePages();
     });
 }
 

@@ -14,7 +14,8 @@ class DataGrid;
 class TDBGridToExcel;
 class TDM;
 
-// The contracts and notices falling due within the days of warning, one tab each. Closing the
+// The contracts and notices falling due within the days of warning, one tab each, and the term
+// ends, notice dates and instalments to be reminded of today, which 已处理 silences. Closing the
 // window, however it is closed, keeps its start-up box and the days for every workstation.
 class Tfrmhttx : public QDialog
 {
@@ -32,7 +33,12 @@ protected:
 
 private:
     void openPage(reminders::Page page, int days);
+    // The reminders due today, on their three pages.
+    void openDuePages();
     void refresh();
+    // Asks for a note and records the current reminder as dealt with by the operator, now.
+    void acknowledgeCurrent();
+    void enableAcknowledge();
     // The days typed, or nothing when the box is empty or 0.
     int typedDays() const;
     DataGrid *grid(int page) const;

@@ -2,6 +2,7 @@
 
 #include "client/queries/queryview.h"
 #include "common/db/database.h"
+#include "common/db/dataset.h"
 
 #include <QSqlQuery>
 
@@ -34,7 +35,79 @@ BoundQuery within(const QString &select, const char *dateColumn, const QDate &to
             {day(today), day(today.addDays(days))}};
 }
 
+// A reminder due: its contract, the date it is about, and how far that is from today.
+QList<DataGrid::Column> dueColumns(const char *dateTitle)
+{
+    return queryview::withTotals({contractColumn("htbh"), contractColumn("htmc"), column("sjrq", dateTitle),
+                                  column("zt", "提醒"), column("ts", "天数")});
+}
+
+// An instalment's also with what is still owed of it.
+QList<DataGrid::Column> instalmentColumns()
+{
+    QList<DataGrid::Column> columns = dueColumns("应付日期");
+    columns.push_back(column("wswfje", "未收(未付)金额", F::Sum));
+    return columns;
+}
+
+constexpr std::pair<Page, duereminders::Kind> DuePages[] = {{Page::TermEnds, duereminders::Kind::End},
+                                                            {Page::NoticeDates, duereminders::Kind::Notice},
+                                                            {Page::Instalments, duereminders::Kind::Instalment}};
+
 }  // namespace
+
+Page pageOf(duereminders::Kind kind)
+{
+    for (const auto &[page, itsKind] : DuePages) {
+        if (itsKind == kind)
+            return page;
+    }
+    return Page::TermEnds;
+}
+
+std::optional<duereminders::Kind> kindOf(Page page)
+{
+    for (const auto &[itsPage, kind] : DuePages) {
+        if (itsPage == page)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QStringList dueFields()
+{
+    return {QStringLiteral("htbh"), QStringLiteral("htmc"), QStringLiteral("sjrq"),  QStringLiteral("ts"),
+            QStringLiteral("zt"),   QStringLiteral("fqid"), QStringLiteral("wswfje")};
+}
+
+std::vector<QVariantList> dueRows(Page page, const QList<duereminders::Due> &due)
+{
+    std::vector<QVariantList> rows;
+    for (const duereminders::Due &d : due) {
+        if (kindOf(page) == d.kind)
+            rows.push_back({d.contract, d.name, day(d.event), qint64(d.days), daysText(d.days), d.instalment,
+                            QVariant::fromValue(d.outstanding)});
+    }
+    return rows;
+}
+
+duereminders::Due dueAt(Page page, const Dataset &list, int row)
+{
+    duereminders::Due due{
+        *kindOf(page), list.value(row, QStringLiteral("htbh")).toString(),
+        list.value(row, QStringLiteral("htmc")).toString(),
+        QDate::fromString(list.value(row, QStringLiteral("sjrq")).toString(), QStringLiteral("yyyy-MM-dd"))};
+    due.days = list.value(row, QStringLiteral("ts")).toInt();
+    due.instalment = list.value(row, QStringLiteral("fqid")).toLongLong();
+    return due;
+}
+
+QString daysText(int days)
+{
+    if (days == 0)
+        return QStringLiteral("今天");
+    return days > 0 ? QStringLiteral("还有%1天").arg(days) : QStringLiteral("已过%1天").arg(-days);
+}
 
 const std::vector<PageView> &pages()
 {
@@ -56,6 +129,9 @@ const std::vector<PageView> &pages()
                                 column("kstx_date", "开始提醒时间"), column("jstx_date", "结束提醒时间"),
                                 column("tzry", "通知人员"), column("zycd", "重要程度"), column("tznb", "通知类别"),
                                 column("bz", "备注")})},
+        {Page::TermEnds, "合同到期提醒", "DBGridEh6", dueColumns("合同结束日期")},
+        {Page::NoticeDates, "通知期提醒", "DBGridEh7", dueColumns("通知截止日期")},
+        {Page::Instalments, "分期付款提醒", "DBGridEh8", instalmentColumns()},
     };
     return all;
 }
@@ -78,9 +154,13 @@ BoundQuery query(Page page, const QDate &today, int days)
         return {QStringLiteral("select * from tongzhi where kstx_date>=? and kstx_date<=?"),
                 {day(today), day(today.addDays(days))}};
     case Page::NoticesNow:
-        break;
+        return {QStringLiteral("select * from tongzhi where kstx_date<=? and jstx_date>=?"), {day(today), day(today)}};
+    case Page::TermEnds:
+    case Page::NoticeDates:
+    case Page::Instalments:
+        break;  // worked out by duereminders, not a query
     }
-    return {QStringLiteral("select * from tongzhi where kstx_date<=? and jstx_date>=?"), {day(today), day(today)}};
+    return {};
 }
 
 Settings load(Database &db)

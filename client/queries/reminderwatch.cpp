@@ -79,6 +79,14 @@ QList<ReminderWatch::Item> ReminderWatch::dueNow(Database &db) const
         while (rows.next())
             items << Item{watched.page, rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()};
     }
+    for (const duereminders::Due &due : duereminders::dueOn(db, today)) {
+        items << Item{reminders::pageOf(due.kind),
+                      due.contract,
+                      due.name,
+                      due.event.toString(QStringLiteral("yyyy-MM-dd")),
+                      today,
+                      due.instalment};
+    }
     return items;
 }
 
@@ -87,7 +95,7 @@ QString ReminderWatch::keyOf(const Item &item)
     // a notice starting soon and the same notice being reminded are one
     const bool notice = item.page == Page::NoticesStarting || item.page == Page::NoticesNow;
     return (notice ? QStringLiteral("notice") : QString::number(int(item.page))) + u'|' + item.number + u'|' +
-        item.date;
+        item.date + u'|' + QString::number(item.instalment) + u'|' + item.on.toString(Qt::ISODate);
 }
 
 ReminderMessage reminderMessage(const QList<ReminderWatch::Item> &items)

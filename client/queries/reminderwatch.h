@@ -13,7 +13,8 @@ class Database;
 // While an operator works, finds the contracts and notices that have come into the reminder window
 // since the last look, so that they can be told without a box. What the window held when the watch
 // started counts as seen: the reminder window shown at login listed it. Each contract or notice is
-// told once for each of its dates on this workstation.
+// told once for each of its dates on this workstation, and a reminder due once on each day it is
+// due (a passed notice date each day until it is dealt with).
 class ReminderWatch
 {
 public:
@@ -23,6 +24,9 @@ public:
         QString number;  // contract or notice number
         QString name;
         QString date;  // the date that brought it into the window
+        // A reminder due (an end, a notice date, an instalment) is told on each day it is due.
+        QDate on = {};
+        qint64 instalment = 0;
     };
 
     explicit ReminderWatch(std::function<QDate()> today = &QDate::currentDate);

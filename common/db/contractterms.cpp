@@ -74,21 +74,6 @@ void writeRenewal(Database &db, const QString &contract, const Renewal &renewal,
              dateText(today)});
 }
 
-// The stored terms from `first` on: end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw.
-const char *const TermColumns = "end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw";
-
-Terms termsAt(const QSqlQuery &row, int first)
-{
-    Terms t;
-    t.end = dateOf(row.value(first).toString());
-    t.autoRenew = row.value(first + 1).toInt() == 1;
-    t.renewal = periodOf(row.value(first + 2).toInt(), row.value(first + 3).toString());
-    t.renewalsAllowed = row.value(first + 4).toInt();
-    t.renewalsDone = row.value(first + 5).toInt();
-    t.notice = periodOf(row.value(first + 6).toInt(), row.value(first + 7).toString());
-    return t;
-}
-
 // The reminder days of a class and of the classes above it, nearest first; a tree that loops
 // ends where it meets itself.
 QStringList classDays(Database &db, const QString &className)
@@ -130,6 +115,20 @@ std::vector<Stored> endedBefore(Database &db, const QDate &today, bool statusToT
 }
 
 }  // namespace
+
+const char *const TermColumns = "end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw";
+
+Terms termsAt(const QSqlQuery &row, int first)
+{
+    Terms t;
+    t.end = dateOf(row.value(first).toString());
+    t.autoRenew = row.value(first + 1).toInt() == 1;
+    t.renewal = periodOf(row.value(first + 2).toInt(), row.value(first + 3).toString());
+    t.renewalsAllowed = row.value(first + 4).toInt();
+    t.renewalsDone = row.value(first + 5).toInt();
+    t.notice = periodOf(row.value(first + 6).toInt(), row.value(first + 7).toString());
+    return t;
+}
 
 std::optional<Unit> unitFromText(const QString &text)
 {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Database;
+class QSqlQuery;
 
 // A contract's terms: whether it renews by itself and for how long, by when notice must be given,
 // and when to remind of both. Every date is computed here, from what the contract stores, each
@@ -109,6 +110,12 @@ struct Dates
 // `terms` on `today`: a term that ended before today is followed by the next while renewals are
 // left, as often as needed. Nothing (an invalid end) without an end date.
 Dates datesOn(const Terms &terms, const QDate &today);
+
+// The stored terms' columns, for a select of one's own: end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs,
+// tzq, tzqdw.
+extern const char *const TermColumns;
+// The terms of a row selected with TermColumns from column `first` on, without reminder days.
+Terms termsAt(const QSqlQuery &row, int first);
 
 // A contract's terms as stored, with the reminder days that apply to it: its own, else its class's
 // or the nearest class's above it, else the installation's. Nothing (no end) for an unknown

@@ -54,6 +54,29 @@ void Dataset::open(const QString &sql, const QVariantList &values)
     m_readRest.start();
 }
 
+void Dataset::openRows(const QStringList &fields, const std::vector<QVariantList> &rows)
+{
+    close();
+    beginResetModel();
+    m_columns.swap(m_spare);
+    m_columns.resize(size_t(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) {
+        m_fields << fields[i];
+        m_moneyField.push_back(Dialect::isMoneyColumn(fields[i]));
+        m_columns[size_t(i)].reset(QMetaType::fromType<QString>());
+    }
+    reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].append(row.value(int(i)));
+        m_rows.push_back(int(m_rows.size()));
+    }
+    m_state = State::Browse;
+    endResetModel();
+    emit stateChanged(m_state);
+    moveCurrent(loaded() > 0 ? 0 : -1);
+}
+
 void Dataset::readRest()
 {
     try {

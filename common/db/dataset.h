@@ -32,6 +32,9 @@ public:
 
     // Runs the query and loads every row; throws DbError (and is then closed).
     void open(const QString &sql, const QVariantList &values = {});
+    // Shows rows the program worked out rather than a query's: `fields` names the columns and each
+    // row gives their values in that order. Nothing to write back to.
+    void openRows(const QStringList &fields, const std::vector<QVariantList> &rows);
     // A long list shows its first `rows` rows at once: open() reads them, and the rest on the next
     // turn of the event loop. What works on the whole list (count, sorting, sums, appending, a row
     // further down) reads the rest first. 0, the default: open() reads every row.

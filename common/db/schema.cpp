@@ -207,6 +207,15 @@ std::vector<TableDef> documentTemplates()
           dateTime("lrsj"), text("bz", 255)},
          {unique({"mbmc"}), plain({"sha256"})}, 6},
     };
+// Version 6: who dealt with a reminder and when. The event is named by its kind, its date (the
+// end, the notice date, the instalment's due date) and the instalment (fqid, null for the others),
+// so that a date edited later makes a new event that is reminded again.
+std::vector<TableDef> reminderAcknowledgements()
+{
+    return {{QStringLiteral("httxcl"),
+             {id(), text("htbh", 50), text("txlx", 20), date("sjrq"), integer("fqid"), text("clr", 50),
+              dateTime("clsj"), text("bz", 255)},
+             {plain({"htbh"}), plain({"sjrq"})}, 6}};
 }
 
 // Version 6: a contract's plan of instalments, and the instalment an operator meant a payment for
@@ -284,7 +293,7 @@ std::vector<TableDef> allTables()
     std::vector<TableDef> all{contracts()};
     for (auto part : {followUpRecords(), referenceData(), std::vector<TableDef>{operators()}, settingsAndRegistry(),
                       filesAndHistory(), documentTemplates(), paymentPlans(),
-                      approvalTables(), fileTexts()})
+                      approvalTables(), fileTexts(), reminderAcknowledgements()})
         all.insert(all.end(), part.begin(), part.end());
     addPlanChoice(all);
     return all;

@@ -354,6 +354,7 @@ std::vector<Grant> everyOperator()
     grants.push_back({QStringLiteral("insert"), QStringLiteral("htwjnr")});
     // whoever adds a file writes its text, and its OCR text later
     grants.push_back({QStringLiteral("insert, update"), QStringLiteral("htwjwb")});
+    grants.push_back({QStringLiteral("insert"), QStringLiteral("httxcl")});  // a reminder dealt with
     // notices and the postcode list have no permission of their own to write them
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("tongzhi")});
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("ybqh")});

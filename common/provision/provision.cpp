@@ -94,7 +94,7 @@ const UpgradeStep upgradeSteps[] = {
     // 6: templates of contract documents, payment plans and the instalment a payment names; the
     // operators' rights on them; the terms among the main grid's columns, hidden; approval flows and each
     // contract's way through one, the history following its approval state, a contract in approval
-    // keeping its fields; the text of the stored files, searchable
+    // keeping its fields; the text of the stored files, searchable; who dealt with a reminder and when
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(6));
         addColumns(db, 6);

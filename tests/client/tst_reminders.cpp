@@ -2,12 +2,15 @@
 #include "client/queries/Tfrmhttx.h"
 #include "client/queries/reminders.h"
 #include "client/queries/reminderwatch.h"
+#include "common/db/duereminders.h"
+#include "common/db/paymentplan.h"
 #include "tests/support/clientfixture.h"
 #include "tests/support/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -114,6 +117,91 @@ private Q_SLOTS:
         // the notice starting soon, then being reminded: told once
         today = QDate(2026, 3, 11);
         QCOMPARE(told(watch.newlyDue(db)), QStringList());
+    }
+
+    // A passed notice date is told again each day until it is dealt with; an end on its reminder
+    // day is told on that day.
+    void watchTellsDueRemindersEachDay()
+    {
+        ClientFixture f;
+        Database &db = f.dm->db();
+        QDate today(2026, 3, 2);
+        db.exec(
+            "insert into pactinfo (htbh, htmc, end_date, tzq, tzqdw) values ('HT-N', '租约', '2026-03-20', 1, '月')");
+        ReminderWatch watch([&today] { return today; });
+        watch.start(db, 7);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList());
+        today = QDate(2026, 3, 3);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList{"6|HT-N|2026-02-20"});
+        QCOMPARE(told(watch.newlyDue(db)), QStringList());
+        today = QDate(2026, 3, 4);
+        const QList<ReminderWatch::Item> again = watch.newlyDue(db);
+        QCOMPARE(told(again), QStringList{"6|HT-N|2026-02-20"});
+
+        duereminders::acknowledge(db, {duereminders::Kind::Notice, "HT-N", {}, QDate(2026, 2, 20)}, "张三",
+                                  QDateTime(today, QTime(10, 0)));
+        today = QDate(2026, 3, 5);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList());
+        today = QDate(2026, 3, 13);
+        QCOMPARE(told(watch.newlyDue(db)), QStringList({"1|HT-N|2026-03-20", "5|HT-N|2026-03-20"}));
+        QCOMPARE(reminderMessage(again).text, QStringLiteral("通知期提醒 1 项：HT-N 租约"));
+    }
+
+    // Today's term ends and notice dates on their pages; 已处理 records the operator, the time and
+    // the note, and the row goes; cancelling the note records nothing.
+    void dueRemindersAreAcknowledged()
+    {
+        const QDate today = QDate::currentDate();
+        ReminderFixture f(today);
+        Database &db = f.dm->db();
+        db.exec("update pactinfo set tzq=10, tzqdw='天' where htbh='ends-tomorrow'");
+        // of the 500.50 paid on it, 500 settle the first instalment and 0.50 the second, in part
+        paymentplan::save(db, "ends-today",
+                          {{0, 0, today.addDays(-40), Money::fromWhole(500), {}, {}},
+                           {0, 0, today.addDays(-1), Money::fromWhole(251), {}, {}}},
+                          {share::current_czy, today});
+        Tfrmhttx window(*f.dm);
+        const auto rowsOf = [&](Page page) {
+            QStringList rows;
+            const Dataset &list = window.list(page);
+            for (int r = 0; r < list.count(); ++r)
+                rows << list.value(r, "htbh").toString() + u'|' + list.value(r, "sjrq").toString() + u'|' +
+                        list.value(r, "zt").toString();
+            return rows;
+        };
+        QCOMPARE(rowsOf(Page::TermEnds),
+                 QStringList(
+                     {"ends-today|" + day(today) + "|今天", "starts-today|" + day(today.addDays(30)) + "|还有30天"}));
+        QCOMPARE(rowsOf(Page::NoticeDates), QStringList{"ends-tomorrow|" + day(today.addDays(-9)) + "|已过9天"});
+        QCOMPARE(rowsOf(Page::Instalments), QStringList{"ends-today|" + day(today.addDays(-1)) + "|已过1天"});
+        QCOMPARE(child<DataGrid>(&window, "DBGridEh8")->footerText(5), QStringLiteral("250.50"));
+        auto *handled = child<QPushButton>(&window, "Btnhandled");
+        QVERIFY(!handled->isEnabled());
+        auto *tabs = child<QTabWidget>(&window, "PageControl1");
+        tabs->setCurrentIndex(int(Page::TermEnds));
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("合同到期提醒"));
+        QVERIFY(handled->isEnabled());
+
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QTableView *grid = child<DataGrid>(&window, "DBGridEh6")->view();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(window.list(Page::TermEnds).currentRow(), 1);
+        Msg::setNextText(QStringLiteral(" 已续签 "));
+        click(&window, "Btnhandled");
+        QCOMPARE(rowsOf(Page::TermEnds), QStringList{"ends-today|" + day(today) + "|今天"});
+        QSqlQuery stored = db.exec("select htbh, txlx, sjrq, clr, bz, clsj from httxcl");
+        QVERIFY(stored.next());
+        QCOMPARE(QStringList({stored.value(0).toString(), stored.value(1).toString(), stored.value(2).toString(),
+                              stored.value(3).toString(), stored.value(4).toString()}),
+                 QStringList({"starts-today", "合同到期", day(today.addDays(30)), share::current_czy, "已续签"}));
+        QVERIFY(!share::current_czy.isEmpty());
+        QVERIFY(stored.value(5).toDateTime() >= before);
+        QVERIFY(!stored.next());
+
+        click(&window, "Btnhandled");  // the note box cancelled
+        QCOMPARE(db.count("select count(*) from httxcl"), qint64(1));
+        QCOMPARE(rowsOf(Page::TermEnds).size(), 1);
     }
 
     void reminderMessageNamesWhatIsDue()

@@ -370,6 +370,30 @@ private Q_SLOTS:
         QCOMPARE(ds.sum("htmc"), Money());
     }
 
+    // Rows worked out by the program replace what a query loaded, sum their money and sort like
+    // any list; a query after them loads its own columns again.
+    void rowsGivenByTheProgram()
+    {
+        TestDatabase t;
+        addContracts(t.db(), {{"HT-1", "甲", money("1")}});
+        Dataset ds(&t.db(), QString());
+        ds.open("select htbh, htje from pactinfo");
+        ds.openRows({"htbh", "ts", "wswfje"}, {{"HT-9", qint64(-3), money("2.5")}, {"HT-8", qint64(12), money("7")}});
+        QCOMPARE(ds.fieldNames(), QStringList({"htbh", "ts", "wswfje"}));
+        QCOMPARE(ds.count(), 2);
+        QCOMPARE(ds.currentRow(), 0);
+        QCOMPARE(ds.value(0, "ts").toLongLong(), -3);
+        QCOMPARE(ds.sum("wswfje"), money("9.5").value<Money>());
+        ds.sortBy("ts", Qt::DescendingOrder);
+        QCOMPARE(ds.value(0, "htbh").toString(), QStringLiteral("HT-8"));
+        ds.openRows({"htbh"}, {});
+        QVERIFY(ds.isOpen());
+        QVERIFY(ds.isEmpty());
+        QCOMPARE(ds.currentRow(), -1);
+        ds.open("select htbh, htje from pactinfo");
+        QCOMPARE(ds.value(0, "htje"), money("1"));
+    }
+
     // Amounts at the ends of the 64-bit range, and ids past 32 bits, come back exactly, sum, sort
     // and find their row again when it is written.
     void numbersStayExact_data()

@@ -4,6 +4,7 @@
 #include "common/db/contractcolumns.h"
 #include "common/db/contracthistory.h"
 #include "common/db/contracttemplates.h"
+#include "common/db/duereminders.h"
 #include "common/db/operators.h"
 #include "common/db/paymentplan.h"
 #include "common/db/seed.h"
@@ -439,6 +440,34 @@ private Q_SLOTS:
         workstation->exec("update sfkjl set jhid=? where sfbh='SF-9'", {states[1].instalment.id});
         workstation->exec("delete from htfkjh where htbh='HT-1'");  // the administrator has every right
         QCOMPARE(workstation->count("select count(*) from htfkjh"), qint64(0));
+    }
+
+    // Version 5 databases get the table of reminders dealt with, which every operator writes to
+    // and which only the owner may empty.
+    void fifthReleaseIsUpgradedWithAcknowledgements()
+    {
+        TestDatabase t;
+        t.owner().exec("insert into pactinfo (htbh, htmc, end_date) values ('HT-1', '租约', '2027-03-01')");
+        makeRelease(t, 5);
+        QVERIFY_THROWS_EXCEPTION(DbError, t.owner().exec("select count(*) from httxcl"));
+        QTemporaryDir dir;
+        writeServerSettings(dir.path(), t.settings());
+
+        const ServerStart start = startFromSettings(dir.path());
+        QCOMPARE(int(start.state), int(ServerStart::State::Ready));
+        QCOMPARE(start.db->scalar("select version from dbversion").toInt(), schema::Version);
+        const auto workstation = Database::open(handedOutSettings(*start.db));
+        QCOMPARE(operators::signIn(*workstation, QString::fromUtf8(AdministratorName),
+                                   QString::fromLatin1(InitialAdminPassword)),
+                 operators::Check::Right);
+        const QList<duereminders::Due> due = duereminders::dueOn(*workstation, QDate(2027, 3, 1));
+        QCOMPARE(due.size(), 1);
+        duereminders::acknowledge(*workstation, due.first(), QString::fromUtf8(AdministratorName),
+                                  QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
+        QVERIFY(duereminders::dueOn(*workstation, QDate(2027, 3, 1)).isEmpty());
+        if (t.settings().engine == Engine::PostgreSQL)
+            QVERIFY_THROWS_EXCEPTION(DbError, workstation->exec("delete from httxcl"));
+        QCOMPARE(t.owner().count("select count(*) from httxcl where htbh='HT-1' and sjrq='2027-03-01'"), qint64(1));
     }
 
     void refusedRoleChangesNothing_data()
