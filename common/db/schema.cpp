@@ -207,6 +207,8 @@ std::vector<TableDef> documentTemplates()
           dateTime("lrsj"), text("bz", 255)},
          {unique({"mbmc"}), plain({"sha256"})}, 6},
     };
+}
+
 // Version 6: who dealt with a reminder and when. The event is named by its kind, its date (the
 // end, the notice date, the instalment's due date) and the instalment (fqid, null for the others),
 // so that a date edited later makes a new event that is reminded again.
