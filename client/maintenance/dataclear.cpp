@@ -5,6 +5,7 @@
 #include "common/db/contractfiles.h"
 #include "common/db/contracthistory.h"
 #include "common/db/database.h"
+#include "common/db/duereminders.h"
 #include "common/db/paymentplan.h"
 #include "common/db/recordkinds.h"
 
@@ -74,9 +75,10 @@ void clear(Database &db, std::vector<Choice> chosen, const std::function<void(in
         if (done)
             done(++gone);
     }
-    if (contractsCleared) {  // their files, plans and history go with them
+    if (contractsCleared) {  // their files, plans, reminders dealt with and history go with them
         contractfiles::dropOrphans(db);
         paymentplan::dropOrphans(db);
+        duereminders::dropOrphans(db);
         contracthistory::forgetDeleted(db);
     }
     transaction.commit();

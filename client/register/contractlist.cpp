@@ -16,10 +16,11 @@ const char *const AllContracts = "select * from pactinfo";
 
 namespace {
 
-// The rows that belong to a contract by its number: its follow-up records, its files and its plan.
+// The rows that belong to a contract by its number: its follow-up records, its files, its plan and
+// the reminders dealt with.
 QStringList recordTables()
 {
-    return recordkinds::tables() << QStringLiteral("htwj") << QStringLiteral("htfkjh");
+    return recordkinds::tables() << QStringLiteral("htwj") << QStringLiteral("htfkjh") << QStringLiteral("httxcl");
 }
 
 const ContractColumn *searchColumn(const QString &title)

@@ -238,4 +238,10 @@ void acknowledge(Database &db, const Due &due, const QString &by, const QDateTim
              due.kind == Kind::Instalment ? QVariant(due.instalment) : QVariant(), by, at, note});
 }
 
+void dropOrphans(Database &db)
+{
+    db.exec(
+        QStringLiteral("delete from httxcl where not exists (select 1 from pactinfo where pactinfo.htbh=httxcl.htbh)"));
+}
+
 }  // namespace duereminders

@@ -49,5 +49,7 @@ QList<Due> dueOn(Database &db, const QDate &day);
 
 // Records that `due`'s event was dealt with: it is not reminded again. Throws DbError.
 void acknowledge(Database &db, const Due &due, const QString &by, const QDateTime &at, const QString &note = {});
+// Forgets what was dealt with for contracts that no longer exist. Throws DbError.
+void dropOrphans(Database &db);
 
 }  // namespace duereminders

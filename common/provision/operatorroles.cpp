@@ -354,7 +354,8 @@ std::vector<Grant> everyOperator()
     grants.push_back({QStringLiteral("insert"), QStringLiteral("htwjnr")});
     // whoever adds a file writes its text, and its OCR text later
     grants.push_back({QStringLiteral("insert, update"), QStringLiteral("htwjwb")});
-    grants.push_back({QStringLiteral("insert"), QStringLiteral("httxcl")});  // a reminder dealt with
+    // a reminder dealt with, which follows its contract's new number
+    grants.push_back({QStringLiteral("insert, update (htbh)"), QStringLiteral("httxcl")});
     // notices and the postcode list have no permission of their own to write them
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("tongzhi")});
     grants.push_back({QStringLiteral("insert, update, delete"), QStringLiteral("ybqh")});
@@ -370,7 +371,8 @@ const std::vector<Guarded> &guardedPermissions()
     static const std::vector<Guarded> guarded = [] {
         std::vector<Guarded> all = {
             {QStringLiteral("htgl_deleteht"),
-             deletes(QStringList{"pactinfo"} + recordkinds::tables() + QStringList{"htwj", "htwjnr", "htwjwb"})},
+             deletes(QStringList{"pactinfo"} + recordkinds::tables() +
+                     QStringList{"htwj", "htwjnr", "htwjwb", "httxcl"})},
             {QStringLiteral("base_wldwzl_delete"), deletes({"wldwzl"})},
             {QStringLiteral("base_gsxx_set"),
              {{QStringLiteral("update (gs_name, gs_fr, gs_dh, gs_dz)"), QStringLiteral("baseset")}}},
@@ -395,7 +397,7 @@ const std::vector<Guarded> &guardedPermissions()
             {QStringLiteral("sjwh_sjcsh"),
              deletes(recordkinds::tables() +
                      QStringList{"tongzhi", "pactinfo", "wldwzl", "dwfl", "htfl", "xmgl", "departset", "zrrset",
-                                 "ywyset", "htwj", "htwjnr", "htwjwb"})},
+                                 "ywyset", "htwj", "htwjnr", "htwjwb", "httxcl"})},
         };
         for (const RecordKindDef &kind : recordkinds::all())
             all.push_back({QString::fromLatin1(recordkinds::permission(kind, RecordCommand::Delete)),

@@ -341,11 +341,12 @@ private Q_SLOTS:
         QCOMPARE(text(editor.get(), "Edthtmc"), QStringLiteral("测试合同"));  // kept for another try
     }
 
-    // A new number takes all five kinds of records along; a number in use changes nothing.
+    // A new number takes all five kinds of records along, and the reminders dealt with; a number in
+    // use changes nothing.
     void modifyMovesTheRecords()
     {
         EditorFixture f;
-        for (const char *records : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"})
+        for (const char *records : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk", "httxcl"})
             f.t.db().exec(QStringLiteral("insert into %1 (htbh) values ('HT-A')").arg(QLatin1String(records)));
         const auto editor = f.open(Tfrmhtgl_add::Mode::Modify);
         QCOMPARE(editor->windowTitle(), QStringLiteral("修改合同信息"));
@@ -365,7 +366,7 @@ private Q_SLOTS:
         set(editor.get(), "Edthtbh=HT-Z");
         click(editor.get(), "BtnSave");
         QCOMPARE(shownTexts(), QStringList{"提示|合同〖改名〗信息修改成功！"});
-        for (const char *records : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"})
+        for (const char *records : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk", "httxcl"})
             QCOMPARE(f.t.db().scalar(QStringLiteral("select htbh from %1").arg(QLatin1String(records))).toString(),
                      QStringLiteral("HT-Z"));
         QCOMPARE(f.stored("HT-Z", "htmc").toString(), QStringLiteral("改名"));

@@ -63,6 +63,13 @@ void fill(Database &db)
     }
 }
 
+// An instalment and a reminder dealt with for every contract.
+void planAndAcknowledgeEach(Database &db)
+{
+    db.exec("insert into htfkjh (htbh, qc, dqrq) select htbh, 1, '2026-04-01' from pactinfo");
+    db.exec("insert into httxcl (htbh, txlx, sjrq) select htbh, '合同到期', '2026-04-01' from pactinfo");
+}
+
 // What every table holds, by its rows' keys.
 QMap<QString, QStringList> contents(Database &db)
 {
@@ -179,14 +186,23 @@ private Q_SLOTS:
         QCOMPARE(contents(t.db()), expected);
     }
 
-    // Clearing contracts takes the history of those it cleared; the others keep theirs.
+    // Clearing contracts takes the history, plans and reminders dealt with of those it cleared; the
+    // others keep theirs.
     void clearingContractsTakesTheirHistory()
     {
         TestDatabase t;
         fill(t.db());
+        planAndAcknowledgeEach(t.db());
         dataclear::clear(t.db(), {{kind("Chkhtinfo"), From, To}});
-        QCOMPARE(t.db().count("select count(*) from htls where htbh not in (select htbh from pactinfo)"), 0);
-        QCOMPARE(t.db().count("select count(*) from htls"), t.db().count("select count(*) from pactinfo"));
+        const qint64 left = t.db().count("select count(*) from pactinfo");
+        QVERIFY(left > 0);
+        for (const char *table : {"htls", "htfkjh", "httxcl"}) {
+            QCOMPARE(
+                t.db().count(QStringLiteral("select count(*) from %1 where htbh not in (select htbh from pactinfo)")
+                                 .arg(QLatin1String(table))),
+                0);
+            QCOMPARE(t.db().count(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), left);
+        }
     }
 
     // The right to initialise the data is all an operator needs to clear every kind; on
@@ -195,6 +211,7 @@ private Q_SLOTS:
     {
         TestDatabase t;
         fill(t.db());
+        planAndAcknowledgeEach(t.db());
         t.addOperator(QStringLiteral("张三"), QStringLiteral("pw"));
         const auto operatorOnly = t.openAs(QStringLiteral("张三"), QStringLiteral("pw"));
         std::vector<dataclear::Choice> all;
@@ -206,6 +223,7 @@ private Q_SLOTS:
         dataclear::clear(*operatorOnly, all);
         QCOMPARE(t.db().count("select count(*) from pactinfo where htqdrq<>''"), 0);  // undated ones stay
         QCOMPARE(t.db().count("select count(*) from htls"), t.db().count("select count(*) from pactinfo"));
+        QCOMPARE(t.db().count("select count(*) from httxcl"), t.db().count("select count(*) from pactinfo"));
         QCOMPARE(t.db().count("select count(*) from ywyset"), 0);
     }
 

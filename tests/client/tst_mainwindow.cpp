@@ -284,6 +284,8 @@ private Q_SLOTS:
     {
         MainFixture f;
         f.t.db().exec("insert into sfkjl (htbh, sfbh) values ('HT-2010-001', 'SF-1')");
+        // a reminder dealt with goes too: a new contract of that number has its own
+        f.t.db().exec("insert into httxcl (htbh, txlx, sjrq) values ('HT-2010-001', '合同到期', '2027-01-31')");
         auto *grid = child<DataGrid>(f.w.get(), "DBGridEh1");
         grid->view()->selectRow(rowOf(f.list(), "HT-2010-001"));
         Msg::setNextAnswer(QMessageBox::Yes);
@@ -291,6 +293,7 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), QStringList{"提示|确实要删除该合同(合同编号：HT-2010-001，合同名称：采购合同)吗？"});
         QCOMPARE(f.list().count(), 2);
         QCOMPARE(f.t.db().count("select count(*) from sfkjl"), 0);
+        QCOMPARE(f.t.db().count("select count(*) from httxcl"), 0);
 
         // a batch where one contract was deleted elsewhere deletes nothing
         selectRows(grid, {rowOf(f.list(), "HT-2011-003"), rowOf(f.list(), "HT-2010-002")});
