@@ -1,5 +1,7 @@
 #include "client/register/Tfrmhtgl_add.h"
 
+#include "client/register/Tfrmhtwb.h"
+
 #include "client/foundation/autonumber.h"
 #include "client/foundation/datamodule.h"
 #include "client/foundation/modifierstamp.h"
@@ -242,6 +244,7 @@ void Tfrmhtgl_add::connectFiles()
     connect(ui->BtnFileOpen, &QPushButton::clicked, this, &Tfrmhtgl_add::openFile);
     connect(ui->BtnFileSaveAs, &QPushButton::clicked, this, &Tfrmhtgl_add::saveFileAs);
     connect(ui->BtnFileDelete, &QPushButton::clicked, this, &Tfrmhtgl_add::deleteFile);
+    connect(ui->BtnFileFromTemplate, &QPushButton::clicked, this, &Tfrmhtgl_add::makeDocument);
 }
 
 // Enter in the file list opens the file instead of pressing the default button (saving).
@@ -467,6 +470,17 @@ void Tfrmhtgl_add::updateFileButtons()
     ui->BtnFileOpen->setEnabled(chosen);
     ui->BtnFileSaveAs->setEnabled(chosen);
     ui->BtnFileDelete->setEnabled(chosen && changing);
+    ui->BtnFileFromTemplate->setEnabled(!adding());  // a document needs the stored contract
+}
+
+// The document may be kept as files of the contract: the list shows them at once.
+void Tfrmhtgl_add::makeDocument()
+{
+    if (!permitted(this, m_dm.db(), "htprint_dqht"))
+        return;
+    Tfrmhtwb(m_dm, savedNumber(), this).exec();
+    guarded(this, [this] { m_files.load(m_dm.db(), savedNumber()); });
+    showFiles();
 }
 
 int Tfrmhtgl_add::chosenFile() const
@@ -584,7 +598,7 @@ bool Tfrmhtgl_add::checked()
         return false;
     }
     return amountfield::check(ui->Edthtje) && termsChecked() &&
-           m_plan->checked(Money::parse(ui->Edthtje->text()).value_or(Money()));
+        m_plan->checked(Money::parse(ui->Edthtje->text()).value_or(Money()));
 }
 
 // Counts left empty are stored as 0 (no period, no limit), reminder days in their stored form.

@@ -78,6 +78,7 @@ private:
     void openFile();
     void saveFileAs();
     void deleteFile();
+    void makeDocument();
 
     void save();
     // The checks before writing; false (after saying why) when one fails.

@@ -1,10 +1,12 @@
 #include "client/output/pdfconversion.h"
 #include "client/output/reportformat.h"
+#include "client/register/Tfrmhtgl_add.h"
 #include "client/register/Tfrmhtmb.h"
 #include "client/register/Tfrmhtwb.h"
 #include "client/register/contractdocument.h"
 #include "common/db/contractfiles.h"
 #include "common/db/contracttemplates.h"
+#include "common/db/dataset.h"
 #include "common/text/docxtemplate.h"
 #include "common/widgets/filedialog.h"
 #include "tests/support/clientfixture.h"
@@ -19,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -593,6 +597,37 @@ private Q_SLOTS:
         });
         Tfrmhtwb::openFor(*f.dm, nullptr);
         QVERIFY2(shown.contains("HT-2"), qPrintable(shown));
+    }
+
+    // The contract editor makes the document of the contract it shows, and lists it among the
+    // contract's files at once when kept; a contract not yet stored has none to make.
+    void editorMakesItsContractsDocument()
+    {
+        ClientFixture f;
+        addContract(f.t.db(), "HT-1", "1");
+        addContract(f.t.db(), "HT-2", "2");
+        addTemplate(f.t.db(), "模板", "", contractTemplate());
+        Dataset &list = f.dm->UniQry1();
+        list.open("select * from pactinfo order by htbh");
+        list.setCurrentRow(1);
+        Tfrmhtgl_add editor(*f.dm, list, Tfrmhtgl_add::Mode::Modify);
+        QString shown;
+        whenDialogOpens<Tfrmhtwb>(this, [&](Tfrmhtwb *window) {
+            shown = child<QLabel>(window, "LblContract")->text();
+            child<QCheckBox>(window, "ChkStore")->setChecked(true);
+            FileDialog::setNextFileName(f.dir.filePath("文本.docx"));
+            click(window, "BtnMake");
+            window->reject();
+        });
+        click(&editor, "BtnFileFromTemplate");
+        QVERIFY2(shown.contains("HT-2"), qPrintable(shown));
+        QCOMPARE(contractfiles::list(f.t.db(), "HT-2").size(), 1);
+        auto *files = child<QTableWidget>(&editor, "GrdFiles");
+        QCOMPARE(files->rowCount(), 1);
+        QCOMPARE(files->item(0, 0)->text(), QStringLiteral("文本.docx"));
+
+        Tfrmhtgl_add adding(*f.dm, list, Tfrmhtgl_add::Mode::Add);
+        QVERIFY(!child<QPushButton>(&adding, "BtnFileFromTemplate")->isEnabled());
     }
 
     // Cancelling the file dialog makes nothing and keeps nothing.
