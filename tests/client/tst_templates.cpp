@@ -169,7 +169,9 @@ QString tableRow(const QStringList &cells)
     return row + QStringLiteral("</w:tr>");
 }
 
-const QByteArray Picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR not really a picture \xff\xfe", 42);
+// binary, with NULs: its length is the array's, not up to the first NUL
+const char PictureBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR not really a picture \xff\xfe";
+const QByteArray Picture(PictureBytes, sizeof(PictureBytes) - 1);
 const QByteArray Styles = wordXml("styles", R"(<w:style w:styleId="a"><w:name w:val="Normal"/></w:style>)");
 
 QByteArray docx(const QString &body, const QString &header = paragraph({run("", "页眉")}))

@@ -131,6 +131,11 @@ private Q_SLOTS:
         row("change an instalment", "update htfkjh set je=6", "", false, true, true);
         row("name an instalment for a payment", "update sfkjl set jhid=1", "", false, true, true);
         only("delete an instalment", "delete from htfkjh", "htgl_sfkjl_delete");
+        row("deal with a reminder", "insert into httxcl (htbh, txlx, sjrq) values ('HT-1', '合同到期', '2027-03-01')",
+            "", false, true, true);
+        row("take what was dealt with to a new number", "update httxcl set htbh='HT-2'", "", false, true, true);
+        nobody("change who dealt with a reminder", "update httxcl set clr='财务总监'");
+        only("forget what was dealt with", "delete from httxcl", "htgl_deleteht");
         only("delete an execution note", "delete from htzxqk", "htgl_zxqk_delete");
         only("delete a change record", "delete from htbgqk", "htgl_htbg_delete");
         only("delete a breach record", "delete from htwyqk", "htgl_htwy_delete");

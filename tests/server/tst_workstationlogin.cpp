@@ -466,7 +466,7 @@ private Q_SLOTS:
                                   QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
         QVERIFY(duereminders::dueOn(*workstation, QDate(2027, 3, 1)).isEmpty());
         if (t.settings().engine == Engine::PostgreSQL)
-            QVERIFY_THROWS_EXCEPTION(DbError, workstation->exec("delete from httxcl"));
+            QVERIFY_THROWS_EXCEPTION(DbError, workstation->exec("update httxcl set clr='财务总监'"));
         QCOMPARE(t.owner().count("select count(*) from httxcl where htbh='HT-1' and sjrq='2027-03-01'"), qint64(1));
     }
 
