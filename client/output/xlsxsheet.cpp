@@ -2,6 +2,7 @@
 
 #include "client/output/sheet.h"
 #include "client/output/workbookcells.h"
+#include "common/text/sheetstring.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -107,21 +108,6 @@ std::optional<QByteArray> relatedPart(const Zip &zip, const QHash<QString, Relat
     return name.isEmpty() ? std::nullopt : zip.part(name);
 }
 
-// Text of a shared or inline string: its runs joined; phonetic guides (rPh) are no part of it.
-QString runText(QXmlStreamReader &r)
-{
-    QString text;
-    while (r.readNextStartElement()) {
-        if (r.name() == QLatin1String("t"))
-            text += r.readElementText();
-        else if (r.name() == QLatin1String("r"))
-            text += runText(r);
-        else
-            r.skipCurrentElement();
-    }
-    return text;
-}
-
 QStringList sharedStrings(const std::optional<QByteArray> &xml)
 {
     QStringList strings;
@@ -130,7 +116,7 @@ QStringList sharedStrings(const std::optional<QByteArray> &xml)
     QXmlStreamReader r(*xml);
     while (!r.atEnd())
         if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
-            strings << runText(r);
+            strings << sheetStringText(r);
     checkParsed(r);
     return strings;
 }
@@ -256,7 +242,7 @@ private:
             if (r.name() == QLatin1String("v")) {
                 value = r.readElementText();
             } else if (r.name() == QLatin1String("is")) {
-                value = runText(r);
+                value = sheetStringText(r);
                 inlineText = true;
             } else {
                 r.skipCurrentElement();

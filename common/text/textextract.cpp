@@ -1,5 +1,7 @@
 #include "common/text/textextract.h"
 
+#include "common/text/sheetstring.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -135,21 +137,6 @@ QString documentText(const QByteArray &xml)
     return text;
 }
 
-// The runs of a string element; phonetic guides (rPh) are no part of it.
-QString runText(QXmlStreamReader &r)
-{
-    QString text;
-    while (r.readNextStartElement()) {
-        if (r.name() == QLatin1String("t"))
-            text += r.readElementText();
-        else if (r.name() == QLatin1String("r"))
-            text += runText(r);
-        else
-            r.skipCurrentElement();
-    }
-    return text;
-}
-
 // Each `element` (si: a shared string, is: an inline one) as a line.
 QString stringsOf(const QByteArray &xml, QLatin1String element)
 {
@@ -157,7 +144,7 @@ QString stringsOf(const QByteArray &xml, QLatin1String element)
     QString text;
     while (!r.atEnd()) {
         if (r.readNext() == QXmlStreamReader::StartElement && r.name() == element)
-            text += runText(r) + u'\n';
+            text += sheetStringText(r) + u'\n';
     }
     checkParsed(r);
     return text;
