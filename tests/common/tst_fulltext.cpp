@@ -255,10 +255,10 @@ private Q_SLOTS:
         TestDatabase t;
         Database &db = t.db();
         addRegister(db);
-        if (sharedContent)
-            addRead(db, "HT-1", QStringLiteral("副本.pdf"), pdfWithPages({PdfText}));
-        const qint64 before = texts(db);
         const qint64 first = contractfiles::list(db, "HT-1").first().id;
+        if (sharedContent)  // the same bytes: a PDF written again may carry another second as its date
+            addRead(db, "HT-1", QStringLiteral("副本.pdf"), contractfiles::content(db, first));
+        const qint64 before = texts(db);
         if (byContract) {
             db.exec("delete from pactinfo where htbh=?", {"HT-1"});
             contractfiles::dropOrphans(db);
