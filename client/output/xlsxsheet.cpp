@@ -3,6 +3,7 @@
 #include "client/output/sheet.h"
 #include "client/output/workbookcells.h"
 #include "common/text/sheetstring.h"
+#include "common/text/zipparts.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,47 +15,9 @@
 
 #include <optional>
 
-#include <unzip.h>
-
 using namespace workbookcells;
 
 namespace {
-
-// Through minizip, not QuaZip: QuaZip carries its own copy of minizip's functions, and libxlsxwriter
-// in the same program would bind to the wrong one.
-class Zip
-{
-public:
-    explicit Zip(const QString &file) : m_zip(unzOpen64(QFile::encodeName(file).constData()))
-    {
-        if (!m_zip)
-            failDamaged();
-    }
-    ~Zip() { unzClose(m_zip); }
-    Zip(const Zip &) = delete;
-    Zip &operator=(const Zip &) = delete;
-
-    // Part names are case-insensitive in these packages. Empty when the part is not there.
-    std::optional<QByteArray> part(const QString &name) const
-    {
-        if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK)
-            return std::nullopt;
-        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
-            failDamaged();
-        QByteArray data;
-        char buffer[65536];
-        int got = 0;
-        while ((got = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
-            data.append(buffer, got);
-        // a wrong checksum shows only when the part is closed
-        if (unzCloseCurrentFile(m_zip) != UNZ_OK || got < 0)
-            failDamaged();
-        return data;
-    }
-
-private:
-    unzFile m_zip;
-};
 
 void checkParsed(const QXmlStreamReader &xml)
 {
@@ -74,7 +37,7 @@ struct Relation
 };
 
 // The relations of `part` (its .rels beside it in _rels/), targets made full names.
-QHash<QString, Relation> relations(const Zip &zip, const QString &part)
+QHash<QString, Relation> relations(const ZipParts &zip, const QString &part)
 {
     const qsizetype slash = part.lastIndexOf(QLatin1Char('/')) + 1;
     const QString folder = part.left(slash);
@@ -102,7 +65,8 @@ QString relatedOfType(const QHash<QString, Relation> &related, QLatin1String typ
     return QString();
 }
 
-std::optional<QByteArray> relatedPart(const Zip &zip, const QHash<QString, Relation> &related, QLatin1String typeEnd)
+std::optional<QByteArray> relatedPart(const ZipParts &zip, const QHash<QString, Relation> &related,
+                                      QLatin1String typeEnd)
 {
     const QString name = relatedOfType(related, typeEnd);
     return name.isEmpty() ? std::nullopt : zip.part(name);
@@ -155,7 +119,7 @@ struct Workbook
     bool from1904 = false;
 };
 
-Workbook workbook(const Zip &zip, const QString &name)
+Workbook workbook(const ZipParts &zip, const QString &name)
 {
     const auto xml = zip.part(name);
     if (!xml)
@@ -274,11 +238,9 @@ private:
     CellGrid m_grid;
 };
 
-}  // namespace
-
-Sheet readXlsxFirstSheet(const QString &file)
+Sheet readFirstSheet(const QString &file)
 {
-    const Zip zip(file);
+    const ZipParts zip(file);
     QString bookName = relatedOfType(relations(zip, QString()), QLatin1String("/officeDocument"));
     if (bookName.isEmpty())
         bookName = QStringLiteral("xl/workbook.xml");
@@ -292,4 +254,15 @@ Sheet readXlsxFirstSheet(const QString &file)
     if (!xml)
         failDamaged();
     return SheetReader(strings, kinds, book.from1904).read(*xml);
+}
+
+}  // namespace
+
+Sheet readXlsxFirstSheet(const QString &file)
+{
+    try {
+        return readFirstSheet(file);
+    } catch (const ZipParts::Damaged &) {
+        failDamaged();
+    }
 }

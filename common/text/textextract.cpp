@@ -1,6 +1,7 @@
 #include "common/text/textextract.h"
 
 #include "common/text/sheetstring.h"
+#include "common/text/zipparts.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -16,7 +17,6 @@
 #include <QXmlStreamReader>
 
 #include <poppler-qt6.h>
-#include <unzip.h>
 
 #include <algorithm>
 #include <memory>
@@ -25,10 +25,9 @@
 namespace textextract {
 namespace {
 
-// Thrown inside by the readers of a damaged file; extract() turns it into the Failed state.
-struct Damaged
-{
-};
+// Thrown inside by the readers of a damaged file, the package's too; extract() turns it into the
+// Failed state.
+using Damaged = ZipParts::Damaged;
 
 // Scanned pages are rendered at this resolution, and never larger than MaxRenderedSide pixels.
 constexpr double OcrDpi = 200;
@@ -48,61 +47,21 @@ bool isImage(const QString &kind)
 class Zip
 {
 public:
-    explicit Zip(const QByteArray &bytes)
+    explicit Zip(const QByteArray &bytes) : m_parts(copied(bytes), MaxUnpackedBytes) {}
+
+    std::optional<QByteArray> part(const QString &name) const { return m_parts.part(name); }
+    QStringList names() const { return m_parts.names(); }
+
+private:
+    QString copied(const QByteArray &bytes)
     {
         if (!m_copy.open() || m_copy.write(bytes) != bytes.size() || !m_copy.flush())
             throw Damaged();
-        m_zip = unzOpen64(QFile::encodeName(m_copy.fileName()).constData());
-        if (!m_zip)
-            throw Damaged();
-    }
-    ~Zip() { unzClose(m_zip); }
-    Zip(const Zip &) = delete;
-    Zip &operator=(const Zip &) = delete;
-
-    std::optional<QByteArray> part(const QString &name) const
-    {
-        if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK)
-            return std::nullopt;
-        return current();
+        return m_copy.fileName();
     }
 
-    QStringList names() const
-    {
-        QStringList found;
-        for (int at = unzGoToFirstFile(m_zip); at == UNZ_OK; at = unzGoToNextFile(m_zip)) {
-            char name[512];
-            if (unzGetCurrentFileInfo64(m_zip, nullptr, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-                throw Damaged();
-            found << QString::fromUtf8(name);
-        }
-        return found;
-    }
-
-private:
-    // The declared size is checked first and the bytes read are counted too: a header may lie.
-    QByteArray current() const
-    {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > quint64(MaxUnpackedBytes) || unzOpenCurrentFile(m_zip) != UNZ_OK)
-            throw Damaged();
-        QByteArray data;
-        char buffer[65536];
-        int got = 0;
-        while ((got = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
-            data.append(buffer, got);
-            if (data.size() > MaxUnpackedBytes)
-                break;
-        }
-        // a wrong checksum shows only when the part is closed
-        if (unzCloseCurrentFile(m_zip) != UNZ_OK || got < 0 || data.size() > MaxUnpackedBytes)
-            throw Damaged();
-        return data;
-    }
-
-    QTemporaryFile m_copy;
-    unzFile m_zip = nullptr;
+    QTemporaryFile m_copy;  // before m_parts, which reads it
+    ZipParts m_parts;
 };
 
 void checkParsed(const QXmlStreamReader &xml)
