@@ -161,7 +161,12 @@ bool PaymentPlanEditor::refuse(int row, int column, const QString &text)
     return false;
 }
 
-bool PaymentPlanEditor::checked(Money contractAmount)
+Money PaymentPlanEditor::contractAmount() const
+{
+    return m_contractAmount ? m_contractAmount() : Money();
+}
+
+bool PaymentPlanEditor::checked()
 {
     const int purposeWidth = schema::textWidth(QStringLiteral("htfkjh"), QStringLiteral("yt"));
     const int remarkWidth = schema::textWidth(QStringLiteral("htfkjh"), QStringLiteral("bz"));
@@ -179,7 +184,7 @@ bool PaymentPlanEditor::checked(Money contractAmount)
             return refuse(row, Remark,
                           QStringLiteral("付款计划第%1期的备注不能超过%2个字！").arg(number).arg(remarkWidth));
     }
-    const Money excess = paymentplan::excessOver(plan(), contractAmount);
+    const Money excess = paymentplan::excessOver(plan(), contractAmount());
     if (excess.isZero())
         return true;
     return refuse(std::max(0, m_grid->currentRow()), Amount, paymentplan::excessMessage(excess));
@@ -198,7 +203,7 @@ void PaymentPlanEditor::addInstalment()
     next.due = instalments.isEmpty() || !instalments.last().due.isValid()
         ? QDate::currentDate()
         : contractterms::shifted(instalments.last().due, {1, contractterms::Unit::Month});
-    const Money left = (m_contractAmount ? m_contractAmount() : Money()) - paymentplan::sumOf(instalments);
+    const Money left = contractAmount() - paymentplan::sumOf(instalments);
     next.amount = left > Money() ? left : Money();
     addRow(next);
     renumber();
@@ -233,7 +238,7 @@ bool PaymentPlanEditor::holdsStored() const
 
 void PaymentPlanEditor::generatePlan()
 {
-    const Money total = m_contractAmount ? m_contractAmount() : Money();
+    const Money total = contractAmount();
     if (total <= Money()) {
         Msg::information(this, QStringLiteral("请先填写合同金额！"));
         return;

@@ -39,8 +39,8 @@ public:
     // The instalments as shown, in the grid's order; rows not yet checked may hold invalid values.
     QList<paymentplan::Instalment> plan() const;
     // Every row a date and an amount above zero, texts within their columns, and the sum within
-    // `contractAmount`; false after saying the first fault.
-    bool checked(Money contractAmount);
+    // the contract's amount; false after saying the first fault.
+    bool checked();
     // Stores the plan as `contract`'s (see paymentplan::save). Throws DbError.
     void save(const QString &contract, const paymentplan::Stamp &stamp);
 
@@ -53,6 +53,7 @@ private:
     void generatePlan();
     bool holdsStored() const;
     bool refuse(int row, int column, const QString &text);
+    Money contractAmount() const;
 
     Database *m_db = nullptr;
     std::function<Money()> m_contractAmount;

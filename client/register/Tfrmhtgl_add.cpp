@@ -549,11 +549,7 @@ void Tfrmhtgl_add::saveFileAs()
         FileDialog::saveFileName(this, QStringLiteral("另存为"), proposed, QStringLiteral("所有文件(*.*)"));
     if (target.isEmpty())
         return;
-    guarded(this, [&] {
-        QString error;
-        if (!filecopies::write(target, m_files.bytesOf(m_dm.db(), row), &error))
-            Msg::error(this, QStringLiteral("文件“%1”保存失败：%2").arg(QDir::toNativeSeparators(target), error));
-    });
+    guarded(this, [&] { filecopies::writeOrSay(this, target, m_files.bytesOf(m_dm.db(), row)); });
 }
 
 // A kept file goes from the database at once; one waiting for a new contract only from the list.
@@ -597,8 +593,7 @@ bool Tfrmhtgl_add::checked()
             focus->setFocus();
         return false;
     }
-    return amountfield::check(ui->Edthtje) && termsChecked() &&
-        m_plan->checked(Money::parse(ui->Edthtje->text()).value_or(Money()));
+    return amountfield::check(ui->Edthtje) && termsChecked() && m_plan->checked();
 }
 
 // Counts left empty are stored as 0 (no period, no limit), reminder days in their stored form.
@@ -645,7 +640,7 @@ void Tfrmhtgl_add::save()
 {
     if (!adding() && m_list.fieldIndex(QStringLiteral("spzt")) >= 0 &&
         m_list.field(QStringLiteral("spzt")).toString() == QString::fromUtf8(approval::InApproval)) {
-        Msg::information(this, QStringLiteral("合同正在审批中，不能修改，请先撤回！"));
+        Msg::information(this, QString::fromUtf8(approval::LockedText));
         return;
     }
     if (!checked())

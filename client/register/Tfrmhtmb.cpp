@@ -209,9 +209,5 @@ void Tfrmhtmb::saveCopy()
         FileDialog::saveFileName(this, QStringLiteral("另存为"), proposed, QString::fromUtf8(DocxFilter));
     if (target.isEmpty())
         return;
-    guarded(this, [&] {
-        QString error;
-        if (!filecopies::write(target, contracttemplates::content(m_dm.db(), id), &error))
-            Msg::error(this, QStringLiteral("文件“%1”保存失败：%2").arg(QDir::toNativeSeparators(target), error));
-    });
+    guarded(this, [&] { filecopies::writeOrSay(this, target, contracttemplates::content(m_dm.db(), id)); });
 }

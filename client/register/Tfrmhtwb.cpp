@@ -32,15 +32,6 @@ QString withSuffix(const QString &path, const char *suffix)
                                                                                   : path + u'.' + QLatin1String(suffix);
 }
 
-bool writeOrSay(QWidget *parent, const QString &path, const QByteArray &bytes)
-{
-    QString error;
-    if (filecopies::write(path, bytes, &error))
-        return true;
-    Msg::error(parent, QStringLiteral("文件“%1”保存失败：%2").arg(QDir::toNativeSeparators(path), error));
-    return false;
-}
-
 }  // namespace
 
 Tfrmhtwb::Tfrmhtwb(TDM &dm, const QString &contract, QWidget *parent)
@@ -133,7 +124,7 @@ bool Tfrmhtwb::saveOut(const QString &templateName, const QByteArray &docx, Made
     if (chosen.isEmpty())
         return false;
     const QString target = withSuffix(chosen, "docx");
-    if (!writeOrSay(this, target, docx))
+    if (!filecopies::writeOrSay(this, target, docx))
         return false;
     made.append({QFileInfo(target).fileName(), docx});
     if (!ui->ChkPdf->isChecked() || !ui->ChkPdf->isEnabled())
@@ -149,7 +140,7 @@ bool Tfrmhtwb::saveOut(const QString &templateName, const QByteArray &docx, Made
     }
     const QString pdfPath =
         QFileInfo(target).path() + u'/' + QFileInfo(target).completeBaseName() + QStringLiteral(".pdf");
-    if (writeOrSay(this, pdfPath, pdf.pdf))
+    if (filecopies::writeOrSay(this, pdfPath, pdf.pdf))
         made.append({QFileInfo(pdfPath).fileName(), pdf.pdf});
     return true;
 }
@@ -159,15 +150,17 @@ void Tfrmhtwb::keepWithContract(const Made &made)
     Database &db = m_dm.db();
     guarded(this, [&] {
         const BusyCursor busy;
+        // all refused before any is kept: a kept file starts reading its text at once
         const qint64 limit = contractfiles::limitBytes(db);
-        Transaction tx(db, Transaction::Kind::Write);
         for (const auto &[name, bytes] : made) {
             if (bytes.size() > limit)
                 throw DbError(DbError::Kind::Statement,
                               QStringLiteral("文件“%1”（%2）超过了合同文件的大小限制 %3，没有保存为合同文件。")
                                   .arg(name, filecopies::readableSize(bytes.size()), filecopies::readableSize(limit)));
-            contractfiles::add(db, m_contract, name, bytes, share::current_czy);
         }
+        Transaction tx(db, Transaction::Kind::Write);
+        for (const auto &[name, bytes] : made)
+            contractfiles::add(db, m_contract, name, bytes, share::current_czy);
         tx.commit();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "common/db/contractfiles.h"
 #include "common/widgets/busycursor.h"
+#include "common/widgets/msg.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -92,6 +93,15 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     *error = file.errorString();
+    return false;
+}
+
+bool writeOrSay(QWidget *parent, const QString &path, const QByteArray &bytes)
+{
+    QString error;
+    if (write(path, bytes, &error))
+        return true;
+    Msg::error(parent, QStringLiteral("文件“%1”保存失败：%2").arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 

@@ -4,6 +4,8 @@
 
 // Contract files on this workstation's disk: read for keeping in the database, written back for
 // opening or saving. A stored name may come from anywhere, so it never names a folder here.
+class QWidget;
+
 namespace filecopies {
 
 // "1023 B", "1.2 MB", "50 MB"
@@ -26,6 +28,8 @@ Read readForStoring(const QString &path, qint64 limit);
 QString privateFolder();
 // Writes the bytes whole or not at all; false with the reason in `error`.
 bool write(const QString &path, const QByteArray &bytes, QString *error);
+// The same, telling the operator in the standard error box when it fails.
+bool writeOrSay(QWidget *parent, const QString &path, const QByteArray &bytes);
 // Writes a copy for opening into the private folder under its stored name made safe, in a
 // folder of its own (two files may share a name); the path, or empty with the reason in `error`.
 QString copyForOpening(const QString &storedName, const QByteArray &bytes, QString *error);

@@ -12,7 +12,6 @@ namespace approval {
 namespace {
 
 // The refusals, the same on both engines.
-const char *const LockedText = "合同正在审批中，不能修改，请先撤回！";
 const char *const NoContractText = "合同不存在！";
 const char *const AlreadyInText = "该合同已在审批中！";
 const char *const AlreadyApprovedText = "该合同已审批通过！";

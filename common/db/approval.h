@@ -20,6 +20,8 @@ namespace approval {
 // pactinfo.spzt; empty: the contract needs no approval.
 inline constexpr const char *Draft = "草稿";
 inline constexpr const char *InApproval = "审批中";
+// What refuses a change of a contract in approval, in the program and in the database.
+inline constexpr const char *LockedText = "合同正在审批中，不能修改，请先撤回！";
 inline constexpr const char *Rejected = "已驳回";
 inline constexpr const char *Approved = "已批准";
 // htspjl.dz
