@@ -6,6 +6,7 @@
 #include "common/db/recordkinds.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -74,21 +75,6 @@ void writeRenewal(Database &db, const QString &contract, const Renewal &renewal,
              dateText(today)});
 }
 
-// The reminder days of a class and of the classes above it, nearest first; a tree that loops
-// ends where it meets itself.
-QStringList classDays(Database &db, const QString &className)
-{
-    QStringList days;
-    QSqlQuery row = db.exec(QStringLiteral("select pid, txts, id from htfl where htfl_name=?"), {className});
-    QList<qint64> seen;
-    while (row.next() && !seen.contains(row.value(2).toLongLong())) {
-        seen << row.value(2).toLongLong();
-        days << row.value(1).toString();
-        row = db.exec(QStringLiteral("select pid, txts, id from htfl where id=?"), {row.value(0).toLongLong()});
-    }
-    return days;
-}
-
 struct Stored
 {
     qint64 id;
@@ -103,8 +89,8 @@ struct Stored
 std::vector<Stored> endedBefore(Database &db, const QDate &today, bool statusToTake)
 {
     QString select = QStringLiteral("select id, htbh, dqcl, %1 from pactinfo where end_date<>'' and end_date<? and "
-                                    "((zdxy=1 and xyzq>0 and (kxycs<=0 or yxycs<kxycs))")
-                         .arg(QLatin1String(TermColumns));
+                                    "((%2)")
+                         .arg(QLatin1String(TermColumns), QLatin1String(RenewsAgainCondition));
     select += statusToTake ? QStringLiteral(" or dqcl<>end_date) order by id") : QStringLiteral(") order by id");
     QSqlQuery rows = db.exec(db.dialect().forUpdate(select), {dateText(today)});
     std::vector<Stored> found;
@@ -117,6 +103,7 @@ std::vector<Stored> endedBefore(Database &db, const QDate &today, bool statusToT
 }  // namespace
 
 const char *const TermColumns = "end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs, tzq, tzqdw";
+const char *const RenewsAgainCondition = "zdxy=1 and xyzq>0 and (kxycs<=0 or yxycs<kxycs)";
 
 Terms termsAt(const QSqlQuery &row, int first)
 {
@@ -272,16 +259,50 @@ Terms termsOf(Database &db, const QString &contract)
     if (!row.next())
         return {};
     Terms terms = termsAt(row, 2);
-    terms.offsets = firstOffsets({row.value(0).toString()});
-    if (terms.offsets.isEmpty())
-        terms.offsets = inheritedOffsets(db, row.value(1).toString());
+    terms.offsets = ReminderDays(db).of(row.value(0).toString(), row.value(1).toString());
     return terms;
 }
 
 QList<int> inheritedOffsets(Database &db, const QString &className)
 {
-    return firstOffsets(classDays(db, className) +
-                        QStringList{db.scalar(QStringLiteral("select mrtxts from baseset")).toString()});
+    return ReminderDays(db).of({}, className);
+}
+
+ReminderDays::ReminderDays(Database &db)
+{
+    QSqlQuery rows = db.exec(QStringLiteral("select id, pid, htfl_name, txts from htfl order by id"));
+    while (rows.next()) {
+        const qint64 id = rows.value(0).toLongLong();
+        m_classes.insert(id, {rows.value(1).toLongLong(), rows.value(3).toString()});
+        if (!m_byName.contains(rows.value(2).toString()))
+            m_byName.insert(rows.value(2).toString(), id);
+    }
+    m_installation = db.scalar(QStringLiteral("select mrtxts from baseset")).toString();
+}
+
+QList<int> ReminderDays::of(const QString &own, const QString &className)
+{
+    const QString key = own + u'\x1f' + className;
+    auto found = m_found.find(key);
+    if (found == m_found.end())
+        found =
+            m_found.insert(key, firstOffsets(QStringList{own} + classDays(className) + QStringList{m_installation}));
+    return *found;
+}
+
+QStringList ReminderDays::classDays(const QString &className) const
+{
+    QStringList days;
+    const auto named = m_byName.constFind(className);
+    if (named == m_byName.constEnd())
+        return days;
+    QSet<qint64> seen;
+    for (auto node = m_classes.constFind(*named); node != m_classes.constEnd() && !seen.contains(node.key());
+         node = m_classes.constFind(node->parent)) {
+        seen.insert(node.key());
+        days << node->days;
+    }
+    return days;
 }
 
 Advanced advanceEndedTerms(Database &db, const QDate &today, const QString &enteredBy)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,8 @@ Dates datesOn(const Terms &terms, const QDate &today);
 // The stored terms' columns, for a select of one's own: end_date, zdxy, xyzq, xyzqdw, kxycs, yxycs,
 // tzq, tzqdw.
 extern const char *const TermColumns;
+// The SQL of renewsAgain on pactinfo's columns, after the renewals it has done.
+extern const char *const RenewsAgainCondition;
 // The terms of a row selected with TermColumns from column `first` on, without reminder days.
 Terms termsAt(const QSqlQuery &row, int first);
 
@@ -121,6 +124,30 @@ Terms termsAt(const QSqlQuery &row, int first);
 // or the nearest class's above it, else the installation's. Nothing (no end) for an unknown
 // contract. Throws DbError.
 Terms termsOf(Database &db, const QString &contract);
+// The reminder days of contracts by their own text and their class, as termsOf finds them: their
+// own, else their class's or the nearest class's above it, else the installation's. The classes and
+// the installation's days are read once, for as many contracts as asked. Throws DbError.
+class ReminderDays
+{
+public:
+    explicit ReminderDays(Database &db);
+    QList<int> of(const QString &own, const QString &className);
+
+private:
+    struct Class
+    {
+        qint64 parent;
+        QString days;
+    };
+    // A tree that loops ends where it meets itself.
+    QStringList classDays(const QString &className) const;
+
+    QHash<qint64, Class> m_classes;
+    QHash<QString, qint64> m_byName;
+    QString m_installation;
+    QHash<QString, QList<int>> m_found;
+};
+
 // The reminder days a contract of `className` takes when it names none of its own: its class's or
 // the nearest class's above it, else the installation's. Throws DbError.
 QList<int> inheritedOffsets(Database &db, const QString &className);

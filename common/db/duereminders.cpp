@@ -39,64 +39,6 @@ void remindOn(Kind kind, const QDate &event, const QList<int> &days, const QDate
         due.push_back({kind, {}, {}, event, before});
 }
 
-// The reminder days of each contract as contractterms::termsOf finds them (its own, its class's or
-// the nearest class's above, the installation's), for the whole register: the classes and the
-// installation's days are read once.
-class ReminderDays
-{
-public:
-    explicit ReminderDays(Database &db)
-    {
-        QSqlQuery rows = db.exec(QStringLiteral("select id, pid, htfl_name, txts from htfl order by id"));
-        while (rows.next()) {
-            const qint64 id = rows.value(0).toLongLong();
-            m_classes.insert(id, {rows.value(1).toLongLong(), rows.value(3).toString()});
-            if (!m_byName.contains(rows.value(2).toString()))
-                m_byName.insert(rows.value(2).toString(), id);
-        }
-        m_installation = db.scalar(QStringLiteral("select mrtxts from baseset")).toString();
-    }
-
-    QList<int> of(const QString &own, const QString &className)
-    {
-        const QString key = own + u'\x1f' + className;
-        auto found = m_found.find(key);
-        if (found == m_found.end())
-            found = m_found.insert(
-                key,
-                contractterms::firstOffsets(QStringList{own} + classDays(className) + QStringList{m_installation}));
-        return *found;
-    }
-
-private:
-    struct Class
-    {
-        qint64 parent;
-        QString days;
-    };
-
-    // A tree that loops ends where it meets itself.
-    QStringList classDays(const QString &className) const
-    {
-        QStringList days;
-        const auto named = m_byName.constFind(className);
-        if (named == m_byName.constEnd())
-            return days;
-        QSet<qint64> seen;
-        for (auto node = m_classes.constFind(*named); node != m_classes.constEnd() && !seen.contains(node.key());
-             node = m_classes.constFind(node->parent)) {
-            seen.insert(node.key());
-            days << node->days;
-        }
-        return days;
-    }
-
-    QHash<qint64, Class> m_classes;
-    QHash<QString, qint64> m_byName;
-    QString m_installation;
-    QHash<QString, QList<int>> m_found;
-};
-
 // An event dealt with, as "kind|contract|date|instalment".
 QString eventKey(const QString &kind, const QString &contract, const QString &date, qint64 instalment)
 {
@@ -120,12 +62,14 @@ QSet<QString> acknowledged(Database &db)
 }
 
 // The contracts whose terms may remind on `day`: an end still to come, or renewals left.
-void termReminders(Database &db, const QDate &day, ReminderDays &days, const QSet<QString> &handled, QList<Due> &due)
+void termReminders(Database &db, const QDate &day, contractterms::ReminderDays &days, const QSet<QString> &handled,
+                   QList<Due> &due)
 {
-    QSqlQuery rows = db.exec(QStringLiteral("select htbh, htmc, txts, htfl, %1 from pactinfo where end_date<>'' and "
-                                            "(end_date>=? or (zdxy=1 and xyzq>0 and (kxycs<=0 or yxycs<kxycs)))")
-                                 .arg(QLatin1String(contractterms::TermColumns)),
-                             {dateText(day)});
+    QSqlQuery rows =
+        db.exec(QStringLiteral("select htbh, htmc, txts, htfl, %1 from pactinfo where end_date<>'' and "
+                               "(end_date>=? or (%2))")
+                    .arg(QLatin1String(contractterms::TermColumns), QLatin1String(contractterms::RenewsAgainCondition)),
+                {dateText(day)});
     while (rows.next()) {
         Terms terms = contractterms::termsAt(rows, 4);
         terms.offsets = days.of(rows.value(2).toString(), rows.value(3).toString());
@@ -141,27 +85,22 @@ void termReminders(Database &db, const QDate &day, ReminderDays &days, const QSe
 
 // An instalment not settled is reminded on its contract's reminder days before its due date, on
 // the day, and each day once it is overdue.
-void instalmentReminders(Database &db, const QDate &day, ReminderDays &days, const QSet<QString> &handled,
-                         QList<Due> &due)
+void instalmentReminders(Database &db, const QDate &day, contractterms::ReminderDays &days,
+                         const QSet<QString> &handled, QList<Due> &due)
 {
-    QHash<QString, QList<int>> daysOf;
-    QSqlQuery contracts = db.exec(QStringLiteral("select htbh, txts, htfl from pactinfo where exists "
-                                                 "(select 1 from htfkjh where htfkjh.htbh=pactinfo.htbh)"));
-    while (contracts.next())
-        daysOf.insert(contracts.value(0).toString(),
-                      withTheDay(days.of(contracts.value(1).toString(), contracts.value(2).toString())));
     // what the engine finds settled stays there
     const BoundQuery listed = paymentplan::listQuery(db.dialect(), {}, day);
-    QSqlQuery rows =
-        db.exec(QStringLiteral("select id, htbh, htmc, dqrq, wsje from (%1) listed where zt<>?").arg(listed.sql),
-                listed.values + QVariantList{int(paymentplan::Status::Settled)});
+    QSqlQuery rows = db.exec(QStringLiteral("select l.id, l.htbh, l.htmc, l.dqrq, l.wsje, p.txts, p.htfl from (%1) l "
+                                            "join pactinfo p on p.htbh=l.htbh where l.zt<>?")
+                                 .arg(listed.sql),
+                             listed.values + QVariantList{int(paymentplan::Status::Settled)});
     while (rows.next()) {
         const QDate dueDate = QDate::fromString(rows.value(3).toString(), QLatin1String(DateFormat));
         const QString contract = rows.value(1).toString();
         if (!dueDate.isValid())
             continue;
         const int before = int(day.daysTo(dueDate));
-        if (before >= 0 && !daysOf.value(contract).contains(before))
+        if (before >= 0 && !withTheDay(days.of(rows.value(5).toString(), rows.value(6).toString())).contains(before))
             continue;
         const Due found{Kind::Instalment,
                         contract,
@@ -220,7 +159,7 @@ QList<Due> dueOfTerms(const Terms &terms, const QDate &day)
 QList<Due> dueOn(Database &db, const QDate &day)
 {
     const QSet<QString> handled = acknowledged(db);
-    ReminderDays days(db);
+    contractterms::ReminderDays days(db);
     QList<Due> due;
     termReminders(db, day, days, handled, due);
     instalmentReminders(db, day, days, handled, due);
