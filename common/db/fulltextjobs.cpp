@@ -101,6 +101,11 @@ int startWaiting(Database &db, int limit)
     return started;
 }
 
+void prepare()
+{
+    pool().start([] { textextract::ocrAvailable(); });
+}
+
 void waitForAll()
 {
     pool().waitForDone();

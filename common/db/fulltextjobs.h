@@ -14,6 +14,9 @@ void start(Database &db, const QString &sha256, const QString &fileName, const Q
 // Starts, at most `limit`, the contents with no text yet and, where OCR is installed, those
 // waiting for it; the job reads the content itself. The number started.
 int startWaiting(Database &db, int limit);
+// Finds out in the background whether OCR is installed (asking tesseract may take seconds), so
+// that startWaiting, called later, does not wait for it.
+void prepare();
 // Until every job started has ended.
 void waitForAll();
 

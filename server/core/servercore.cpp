@@ -434,6 +434,7 @@ bool ServerCore::start(quint16 port, QString *error)
         return false;
     }
     keepTerms();
+    fulltextjobs::prepare();
     m_texts.start();
     return listen(port, error);
 }
