@@ -81,10 +81,12 @@ void Tfrmhttx::openPage(Page page, int days)
 void Tfrmhttx::openDuePages()
 {
     const QList<duereminders::Due> due = duereminders::dueOn(m_dm.db(), QDate::currentDate());
-    for (const Page page : {Page::TermEnds, Page::NoticeDates, Page::Instalments}) {
-        Dataset &list = m_lists[size_t(page)];
+    for (const reminders::PageView &view : reminders::pages()) {
+        if (!reminders::kindOf(view.page))
+            continue;
+        Dataset &list = m_lists[size_t(view.page)];
         list.setDatabase(&m_dm.db());
-        list.openRows(reminders::dueFields(), reminders::dueRows(page, due));
+        list.openRows(reminders::dueFields(), reminders::dueRows(view.page, due));
     }
     enableAcknowledge();
 }

@@ -27,17 +27,23 @@ void bindConditions(FormBinding &binding, QComboBox *contractClass, QComboBox *d
     binding.bind(direction, QStringLiteral("sfklx"), Kind::Combo);
 }
 
-void fill(QComboBox *combo, Database &db, const QString &sql, bool withEmpty = true)
+// The same choices in each of `combos`, from one query; each keeps the text it showed.
+void fill(std::initializer_list<QComboBox *> combos, Database &db, const QString &sql, bool withEmpty = true)
 {
-    const QString kept = combo->currentText();
-    combo->clear();
+    QList<std::pair<QString, QVariant>> items;
     if (withEmpty)
-        combo->addItem(QString());
+        items.append({QString(), QVariant()});
     QSqlQuery names = db.exec(sql);
     const bool withData = names.record().count() > 1;  // the operators' ids
     while (names.next())
-        combo->addItem(names.value(0).toString(), withData ? names.value(1) : QVariant());
-    combo->setCurrentText(kept);
+        items.append({names.value(0).toString(), withData ? names.value(1) : QVariant()});
+    for (QComboBox *combo : combos) {
+        const QString kept = combo->currentText();
+        combo->clear();
+        for (const auto &[text, value] : items)
+            combo->addItem(text, value);
+        combo->setCurrentText(kept);
+    }
 }
 
 QString names(const char *field)
@@ -116,18 +122,18 @@ Tfrmsplc::~Tfrmsplc() = default;
 void Tfrmsplc::fillChoices()
 {
     Database &db = m_dm.db();
-    fill(ui->Cmbjszt, db, names("htzt"));
-    for (QComboBox *c : {ui->Cmbhtfl, ui->Cmbbzhtfl})
-        fill(c, db, names("htfl"));
-    for (QComboBox *c : {ui->Cmbzrbm, ui->Cmbbzzrbm})
-        fill(c, db, names("zrbm"));
-    const QString operatorsSql = QStringLiteral("select czy, id from operator order by id");
-    fill(ui->Cmbczy, db, operatorsSql, false);
-    fill(ui->Cmbzmczy, db, operatorsSql, false);
-    // a group is named freely; the departments are offered
-    const QString groupsSql = QStringLiteral("select zm from spzy union select departname from departset order by 1");
-    fill(ui->Cmbzm, db, groupsSql, false);
-    fill(ui->Cmbzmmc, db, groupsSql, false);
+    fill({ui->Cmbjszt}, db, names("htzt"));
+    fill({ui->Cmbhtfl, ui->Cmbbzhtfl}, db, names("htfl"));
+    fill({ui->Cmbzrbm, ui->Cmbbzzrbm}, db, names("zrbm"));
+    fill({ui->Cmbczy, ui->Cmbzmczy}, db, QStringLiteral("select czy, id from operator order by id"), false);
+    fillGroups();
+}
+
+// A group is named freely; the departments are offered.
+void Tfrmsplc::fillGroups()
+{
+    fill({ui->Cmbzm, ui->Cmbzmmc}, m_dm.db(),
+         QStringLiteral("select zm from spzy union select departname from departset order by 1"), false);
 }
 
 void Tfrmsplc::openFlows()
@@ -406,7 +412,7 @@ void Tfrmsplc::addMember()
             return;
         }
         openMembers();
-        fillChoices();
+        fillGroups();  // a new group's name is offered at once
     });
 }
 

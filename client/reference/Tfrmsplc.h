@@ -29,6 +29,7 @@ public:
 
 private:
     void fillChoices();
+    void fillGroups();
     void openFlows();
     void openSteps();
     void openApprovers();

@@ -27,15 +27,6 @@ void createTables(Database &db, const std::vector<TableDef> &tables)
     }
 }
 
-// Version 3's settings of contract files, added to the settings row of an older database.
-void addFileSettings(Database &db)
-{
-    const TableDef &settings = *schema::table(QStringLiteral("baseset"));
-    for (const char *column : {"htwj_db", "htwj_max_mb"})
-        db.exec(db.dialect().addColumnStatement(settings, *settings.column(QLatin1String(column))));
-    db.exec(QStringLiteral("update baseset set htwj_max_mb=?"), {contractfiles::DefaultLimitMb});
-}
-
 // The columns a version added to the tables it found; existing rows take their defaults.
 void addColumns(Database &db, int version)
 {
@@ -68,7 +59,8 @@ const UpgradeStep upgradeSteps[] = {
     [](Database &db, const QString &workstationUser) {
         createTables(db, schema::addedIn(3));
         contracthistory::install(db, 3);
-        addFileSettings(db);
+        addColumns(db, 3);  // the settings of contract files
+        db.exec(QStringLiteral("update baseset set htwj_max_mb=?"), {contractfiles::DefaultLimitMb});
         workstationlogin::grantRights(db, workstationUser);
     },
     // 4: on PostgreSQL each operator logs in as a role of their own, and the database enforces
