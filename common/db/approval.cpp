@@ -196,8 +196,9 @@ QString currentState(Database &db, qint64 contractId)
 }
 
 // The last step approved: the flow's status and perhaps a new number.
-void finish(Run &run)
+void finish(Database &db, Run &run)
 {
+    run.values.insert(QStringLiteral("number"), proposedNumber(db));
     run.values.insert(QStringLiteral("state"), u8(Approved));
     run.values.insert(QStringLiteral("step"), 0);
     run.exec(MoveSql);
@@ -210,7 +211,6 @@ QString submitOnSqlite(Database &db, qint64 contractId)
     Run run(db);
     run.identify();
     run.values.insert(QStringLiteral("htid"), contractId);
-    run.values.insert(QStringLiteral("number"), proposedNumber(db));
     const QVariant state = run.scalar("select spzt from pactinfo where id={htid}");
     if (!state.isValid())
         Run::refuse(NoContractText);
@@ -240,7 +240,7 @@ QString submitOnSqlite(Database &db, qint64 contractId)
     run.values.insert(QStringLiteral("xh"), 0);
     const int first = run.scalar(NextStepSql).toInt();
     if (first == 0)
-        finish(run);
+        finish(db, run);
     else
         run.setState(InApproval, first);
     tx.commit();
@@ -254,7 +254,6 @@ QString decideOnSqlite(Database &db, qint64 contractId, int step, bool agree, co
     run.identify();
     run.values.insert(QStringLiteral("htid"), contractId);
     run.values.insert(QStringLiteral("xh"), step);
-    run.values.insert(QStringLiteral("number"), proposedNumber(db));
     QSqlQuery head = run.exec("select id, zt, dqbz from htsp where htid={htid}");
     if (!head.next())
         Run::refuse(NotInApprovalText);
@@ -283,7 +282,7 @@ QString decideOnSqlite(Database &db, qint64 contractId, int step, bool agree, co
         run.exec(StepDecidedSql);
         const int next = run.scalar(NextStepSql).toInt();
         if (next == 0)
-            finish(run);
+            finish(db, run);
         else
             run.setState(InApproval, next);
     }
