@@ -88,19 +88,25 @@ void termReminders(Database &db, const QDate &day, contractterms::ReminderDays &
 void instalmentReminders(Database &db, const QDate &day, contractterms::ReminderDays &days,
                          const QSet<QString> &handled, QList<Due> &due)
 {
-    // what the engine finds settled stays there
+    QHash<QString, QList<int>> daysOf;
+    QSqlQuery contracts = db.exec(QStringLiteral("select htbh, txts, htfl from pactinfo where exists "
+                                                 "(select 1 from htfkjh where htfkjh.htbh=pactinfo.htbh)"));
+    while (contracts.next())
+        daysOf.insert(contracts.value(0).toString(),
+                      withTheDay(days.of(contracts.value(1).toString(), contracts.value(2).toString())));
+    // what the engine finds settled stays there; joined to the contracts here, PostgreSQL would
+    // settle the instalments again for each contract
     const BoundQuery listed = paymentplan::listQuery(db.dialect(), {}, day);
-    QSqlQuery rows = db.exec(QStringLiteral("select l.id, l.htbh, l.htmc, l.dqrq, l.wsje, p.txts, p.htfl from (%1) l "
-                                            "join pactinfo p on p.htbh=l.htbh where l.zt<>?")
-                                 .arg(listed.sql),
-                             listed.values + QVariantList{int(paymentplan::Status::Settled)});
+    QSqlQuery rows =
+        db.exec(QStringLiteral("select id, htbh, htmc, dqrq, wsje from (%1) listed where zt<>?").arg(listed.sql),
+                listed.values + QVariantList{int(paymentplan::Status::Settled)});
     while (rows.next()) {
         const QDate dueDate = QDate::fromString(rows.value(3).toString(), QLatin1String(DateFormat));
         const QString contract = rows.value(1).toString();
         if (!dueDate.isValid())
             continue;
         const int before = int(day.daysTo(dueDate));
-        if (before >= 0 && !withTheDay(days.of(rows.value(5).toString(), rows.value(6).toString())).contains(before))
+        if (before >= 0 && !daysOf.value(contract).contains(before))
             continue;
         const Due found{Kind::Instalment,
                         contract,
